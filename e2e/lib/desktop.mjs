@@ -1,0 +1,115 @@
+// Starts the real korvane binary under WebKitWebDriver with its own home and data folders.
+
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { Session } from "./webdriver.mjs";
+
+const repo = resolve(import.meta.dirname, "../..");
+export const binary = process.env.KORVANE_BINARY ?? join(repo, "build/korvane");
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+    server.on("error", fail);
+  });
+}
+
+async function waitForDriver(baseUrl, child) {
+  for (let i = 0; i < 200; i++) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`${baseUrl}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+/**
+ * A running app. `home` is a fresh temporary home folder (also holding XDG_DATA_HOME) unless one
+ * is passed, so a second launch can see what the first one wrote.
+ */
+export class Desktop {
+  static async launch({ home, env = {} } = {}) {
+    const ownHome = home ?? mkdtempSync(join(tmpdir(), "korvane-e2e-"));
+    const port = await freePort();
+    const childEnv = {
+      ...process.env,
+      HOME: ownHome,
+      XDG_DATA_HOME: join(ownHome, ".local/share"),
+      XDG_CONFIG_HOME: join(ownHome, ".config"),
+      XDG_CACHE_HOME: join(ownHome, ".cache"),
+      ...env,
+    };
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: childEnv, stdio: ["ignore", "ignore", "pipe"] });
+    let driverLog = "";
+    driver.stderr.on("data", (chunk) => (driverLog += chunk));
+    const baseUrl = `http://127.0.0.1:${port}`;
+    await waitForDriver(baseUrl, driver);
+    const session = await Session.create(baseUrl, {
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    });
+    const desktop = new Desktop(session, driver, ownHome, home === undefined);
+    desktop.driverLog = () => driverLog;
+    await desktop.waitFor("document.readyState === 'complete' && !!document.getElementById('root')");
+    return desktop;
+  }
+
+  constructor(session, driver, home, ownsHome) {
+    this.session = session;
+    this.driver = driver;
+    this.home = home;
+    this.ownsHome = ownsHome;
+  }
+
+  /** Calls a host command through the page's bridge: {ok, value} or {ok: false, error}. */
+  invoke(name, args) {
+    return this.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__KORVANE_HOST__.invoke(arguments[0], arguments[1]).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: typeof error === "string" ? error : "not a string: " + String(error) }));`,
+      [name, args],
+    );
+  }
+
+  /** Evaluates an async function body in the page; its resolved value comes back. */
+  evalAsync(body, args = []) {
+    return this.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       (async (...a) => { ${body} })(...Array.from(arguments).slice(0, -1)).then(
+         (v) => done({ ok: true, v }), (e) => done({ ok: false, e: String(e) }));`,
+      args,
+    );
+  }
+
+  async waitFor(expression, timeoutMs = 15000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        if (await this.session.execute(`return !!(${expression});`)) return;
+      } catch {
+        // the page may be between loads
+      }
+      if (Date.now() > end) throw new Error(`timed out waiting for ${expression}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+
+  async close() {
+    await this.session.delete();
+    this.driver.kill("SIGTERM");
+    await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}

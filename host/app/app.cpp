@@ -1,0 +1,41 @@
+#include "host/app/app.hpp"
+
+#include "host/app/identity.hpp"
+#include "host/commands/fs_commands.hpp"
+#include "host/commands/keychain_commands.hpp"
+#include "host/shell/app_plugins.hpp"
+#include "host/shell/platform.hpp"
+
+namespace korvane {
+
+std::unique_ptr<CommandRegistry> create_registry_with_plugins() {
+    auto registry = std::make_unique<CommandRegistry>();
+    std::string home = home_dir_path();
+    register_platform_plugins(*registry, app_data_dir(), PathScope::for_home(home), kApiBase);
+    return registry;
+}
+
+Result<AppContext> build_app_context(const StartOptions& options) {
+    AssetTable assets(embedded_assets());
+    if (assets.find("/index.html") == nullptr)
+        return fail("the embedded UI has no index.html");
+    std::string home = home_dir_path();
+    if (home.empty())
+        return fail("the home folder is unknown");
+    WindowConfig window;
+    window.title = kProductName;
+    return AppContext{kProductName,    kVersion,     kAppIdentifier, kEntryUrl,
+                      app_data_dir(),  kApiBase,     window,         PathScope::for_home(home),
+                      assets,          options.automation};
+}
+
+void register_host_commands(CommandRegistry& registry, const AppContext& context) {
+    // Process-lifetime services: the commands keep references to them.
+    static std::unique_ptr<Keychain> keychain = create_platform_keychain();
+    static std::unique_ptr<Trash> trash = create_platform_trash();
+    register_fs_commands(registry, *trash);
+    register_keychain_commands(registry, *keychain);
+    register_app_plugins(registry, context);
+}
+
+} // namespace korvane

@@ -1,0 +1,25 @@
+#pragma once
+// Wiring of the program: the plug-ins, the host commands and the application context.
+
+#include "host/app/command_registry.hpp"
+#include "host/shell/shell.hpp"
+
+#include <memory>
+
+namespace korvane {
+
+struct StartOptions {
+    Automation automation = Automation::Off;
+};
+
+// The registry with the platform plug-ins in their fixed order: key-value store, dialogs (added
+// by the shell with its window), opener, notifications, HTTP client.
+std::unique_ptr<CommandRegistry> create_registry_with_plugins();
+
+// Identity, window and security configuration, permission scope and the embedded asset table.
+Result<AppContext> build_app_context(const StartOptions& options);
+
+// The host commands of the registry (files, keychain, encryption) and app information.
+void register_host_commands(CommandRegistry& registry, const AppContext& context);
+
+} // namespace korvane

@@ -1,0 +1,92 @@
+#pragma once
+// The host's command table. Every command and plug-in operation the page may call is registered
+// here with its argument list; arguments are checked against that list before any body runs, so a
+// missing or mistyped argument never reaches a command.
+
+#include "host/core/result.hpp"
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+using Json = nlohmann::json;
+
+enum class ArgType { Text, Boolean, UnsignedInteger, TextArray, Object, Any };
+enum class Required { Yes, No };
+
+struct ArgSpec {
+    std::string key;
+    ArgType type;
+    Required required = Required::Yes;
+};
+
+// Where a command's body runs. Main: on the event-loop thread, answered when it returns.
+// Background: on a worker; the body must touch no GTK state. Deferred: on the event-loop
+// thread, answering later through its reply (dialogs, network requests).
+enum class RunsOn { Main, Background, Deferred };
+
+// Decoded, already-validated arguments of one call.
+class Args {
+  public:
+    Args(std::string command, Json object) : m_command(std::move(command)), m_object(std::move(object)) {}
+
+    const std::string& command() const { return m_command; }
+    const std::string& text(const std::string& key) const;
+    std::optional<std::string> optional_text(const std::string& key) const;
+    bool boolean(const std::string& key, bool fallback) const;
+    std::optional<std::uint64_t> unsigned_integer(const std::string& key) const;
+    std::vector<std::string> text_array(const std::string& key) const;
+    const Json& json(const std::string& key) const;
+    bool has(const std::string& key) const;
+
+  private:
+    std::string m_command;
+    Json m_object;
+};
+
+using Reply = std::function<void(Result<Json>)>;
+using SyncBody = std::function<Result<Json>(const Args&)>;
+using DeferredBody = std::function<void(const Args&, Reply)>;
+
+struct Command {
+    std::string name;
+    RunsOn runs_on;
+    std::vector<ArgSpec> args;
+    SyncBody sync_body;         // Main and Background
+    DeferredBody deferred_body; // Deferred
+};
+
+class CommandRegistry {
+  public:
+    // Registers a command that answers when its body returns (Main or Background).
+    void add(std::string name, RunsOn runs_on, std::vector<ArgSpec> args, SyncBody body);
+    // Registers a main-thread command that answers later through its reply.
+    void add_deferred(std::string name, std::vector<ArgSpec> args, DeferredBody body);
+
+    const Command* find(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+    // Checks the call against the command's argument list: the sentence names the command and
+    // the key. `args_text` is the JSON text the page sent (an object, or empty for none).
+    Result<Args> decode(const Command& command, const Json& args) const;
+
+    // Finds, decodes and runs a Main or Background command on the calling thread. Unknown
+    // names and Deferred commands are refused with a sentence; no exception escapes.
+    Result<Json> call(const std::string& name, const Json& args) const;
+
+  private:
+    std::map<std::string, Command, std::less<>> m_commands;
+};
+
+std::string unknown_command_message(const std::string& name);
+
+// Runs `body`, turning any exception that escapes it into an error sentence, so that nothing
+// is thrown across a GLib callback or the bridge.
+Result<Json> run_guarded(const std::string& name, const std::function<Result<Json>()>& body);
+
+} // namespace korvane

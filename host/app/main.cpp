@@ -1,0 +1,59 @@
+// Start-up: register the plug-ins and host commands, build the application context on a thread
+// with an 8 MiB stack, then run the shell until the main window closes.
+
+#include "host/app/app.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+
+namespace {
+
+struct ContextJob {
+    korvane::StartOptions options;
+    korvane::Result<korvane::AppContext> context = korvane::fail("not built");
+};
+
+void* build_context_thread(void* data) {
+    auto* job = static_cast<ContextJob*>(data);
+    job->context = korvane::build_app_context(job->options);
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ContextJob job;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--automation") == 0)
+            job.options.automation = korvane::Automation::On;
+
+    auto registry = korvane::create_registry_with_plugins();
+
+    // The context is large to build; give it a stack of its own rather than trust the main one.
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_t thread;
+    if (pthread_attr_setstacksize(&attr, 8u << 20) != 0 ||
+        pthread_create(&thread, &attr, build_context_thread, &job) != 0) {
+        std::fputs("unable to create thread with 8MiB stack\n", stderr);
+        std::exit(1);
+    }
+    pthread_attr_destroy(&attr);
+    pthread_join(thread, nullptr);
+    if (!job.context) {
+        std::fprintf(stderr, "creating the generated context failed: %s\n",
+                     job.context.error().c_str());
+        return 101;
+    }
+    korvane::register_host_commands(*registry, job.context.value());
+
+    auto shell = korvane::create_platform_shell();
+    auto ran = shell->run(job.context.value(), *registry);
+    if (!ran) {
+        std::fprintf(stderr, "running the application failed: %s\n", ran.error().c_str());
+        return 1;
+    }
+    return 0;
+}

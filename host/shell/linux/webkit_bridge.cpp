@@ -1,0 +1,167 @@
+#include "host/shell/linux/webkit_bridge.hpp"
+
+#include "host/shell/linux/glib_ptr.hpp"
+#include "host/shell/linux/main_loop.hpp"
+
+#include <openssl/rand.h>
+
+namespace korvane {
+namespace {
+
+constexpr const char* kHandlerName = "korvane";
+
+std::string random_token() {
+    unsigned char bytes[24];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        g_error("no secure random source for the bridge token");
+    static const char* kHex = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+// The answer travels as one JSON text: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
+std::string encode_answer(const Result<Json>& answer) {
+    if (answer)
+        return R"({"ok":true,"value":)" + answer.value().dump(-1, ' ', false,
+                                                              Json::error_handler_t::replace) +
+               "}";
+    return R"({"ok":false,"error":)" +
+           Json(answer.error()).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+}
+
+// Owns one pending reply until it is answered, on the main thread.
+class PendingReply {
+  public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* js)
+        : m_reply(webkit_script_message_reply_ref(reply)),
+          m_js(GObjectPtr<JSCContext>::ref(js)) {}
+    ~PendingReply() {
+        if (m_reply != nullptr)
+            webkit_script_message_reply_unref(m_reply);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void answer(const Result<Json>& result) {
+        std::string text = encode_answer(result);
+        GObjectPtr<JSCValue> value(jsc_value_new_string(m_js.get(), text.c_str()));
+        webkit_script_message_reply_return_value(m_reply, value.get());
+    }
+
+  private:
+    WebKitScriptMessageReply* m_reply;
+    GObjectPtr<JSCContext> m_js;
+};
+
+} // namespace
+
+std::string WebKitBridge::page_script(const std::string& token) {
+    return R"JS((() => {
+  const handler = window.webkit.messageHandlers.)JS" +
+           std::string(kHandlerName) + R"JS(;
+  const token = ")JS" + token + R"JS(";
+  const invoke = (name, args) => {
+    let message;
+    try {
+      message = JSON.stringify({ t: token, cmd: String(name), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(String(e));
+    }
+    return handler.postMessage(message).then((text) => {
+      const answer = JSON.parse(text);
+      if (answer.ok) return answer.value;
+      throw answer.error;
+    });
+  };
+  const convertFileSrc = (path) => "asset://localhost/" + encodeURIComponent(path);
+  Object.defineProperty(window, "__KORVANE_HOST__", {
+    value: Object.freeze({ invoke, convertFileSrc }),
+    writable: false,
+    configurable: false,
+  });
+})();)JS";
+}
+
+WebKitBridge::WebKitBridge(WebKitUserContentManager* content_manager,
+                           const CommandRegistry& registry)
+    : m_content_manager(content_manager), m_registry(registry), m_token(random_token()) {
+    std::string source = page_script(m_token);
+    // Top frame only: previews in frames of other origins never see the bridge object.
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_manager, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
+                                                                           kHandlerName, nullptr);
+    std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
+    m_handler_id = g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_message), this);
+}
+
+WebKitBridge::~WebKitBridge() {
+    // Disconnect first so no message arrives while the bridge is being destroyed.
+    if (m_handler_id != 0)
+        g_signal_handler_disconnect(m_content_manager, m_handler_id);
+}
+
+gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer self) {
+    auto* bridge = static_cast<WebKitBridge*>(self);
+    if (!jsc_value_is_string(value)) {
+        webkit_script_message_reply_return_error_message(reply, "Malformed host message.");
+        return TRUE;
+    }
+    GCharPtr text(jsc_value_to_string(value));
+    bridge->dispatch(text.get(), reply, jsc_value_get_context(value));
+    return TRUE;
+}
+
+void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply* reply,
+                            JSCContext* js) {
+    auto pending = std::make_shared<PendingReply>(reply, js);
+    Json parsed = Json::parse(message, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("t") ||
+        !parsed["t"].is_string() || parsed["t"].get_ref<const std::string&>() != m_token ||
+        !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
+        pending->answer(fail("Malformed host message."));
+        return;
+    }
+    std::string name = parsed["cmd"].get<std::string>();
+    const Command* command = m_registry.find(name);
+    if (command == nullptr) {
+        pending->answer(fail(unknown_command_message(name)));
+        return;
+    }
+    auto args = m_registry.decode(*command, parsed["args"]);
+    if (!args) {
+        pending->answer(fail(args.error()));
+        return;
+    }
+    switch (command->runs_on) {
+    case RunsOn::Main:
+        pending->answer(run_guarded(name, [&] { return command->sync_body(args.value()); }));
+        return;
+    case RunsOn::Background:
+        m_workers.post([command, name, args = std::move(args.value()), pending]() {
+            auto result = run_guarded(name, [&] { return command->sync_body(args); });
+            run_on_main_loop([pending, result = std::move(result)] { pending->answer(result); });
+        });
+        return;
+    case RunsOn::Deferred: {
+        Reply answer = [pending](Result<Json> result) { pending->answer(result); };
+        auto started = run_guarded(name, [&]() -> Result<Json> {
+            command->deferred_body(args.value(), answer);
+            return Json();
+        });
+        if (!started)
+            pending->answer(started);
+        return;
+    }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,131 @@
+// The GTK 3 + WebKitGTK backend of the shell: one undecorated, maximised window holding the web
+// view; navigation never leaves the app's own origin.
+
+#include "host/app/identity.hpp"
+#include "host/shell/linux/dialog_plugin.hpp"
+#include "host/shell/linux/glib_ptr.hpp"
+#include "host/shell/linux/webkit_bridge.hpp"
+#include "host/shell/linux/webkit_schemes.hpp"
+#include "host/shell/linux/window_plugin.hpp"
+#include "host/shell/shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace korvane {
+namespace {
+
+bool stays_inside(const std::string& uri) {
+    for (const char* prefix : {"korvane://localhost/", "asset://localhost/", "about:", "blob:", "data:"})
+        if (uri.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// Web addresses go to the system browser, never into the window.
+void open_outside(const std::string& uri) {
+    if (!opener_url_allowed(uri))
+        return;
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    std::string uri = webkit_uri_request_get_uri(request);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && stays_inside(uri))
+        return FALSE; // default: use
+    webkit_policy_decision_ignore(decision);
+    open_outside(uri);
+    return TRUE;
+}
+
+class WebKitShell final : public Shell {
+  public:
+    Result<void> run(const AppContext& context, CommandRegistry& registry) override;
+
+  private:
+    static WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer self) {
+        return static_cast<WebKitShell*>(self)->m_view;
+    }
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self) {
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, kProductName);
+        webkit_application_info_set_version(info, 0, 1, 0);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), self);
+    }
+
+    WebKitWebView* m_view = nullptr;
+};
+
+Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& registry) {
+    if (!gtk_init_check(nullptr, nullptr))
+        return fail("cannot open the display");
+
+    // Nothing the page stores is written by the web view: the data map has its own files.
+    GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_ephemeral());
+    bool automated = context.automation == Automation::On;
+    webkit_web_context_set_automation_allowed(web_context.get(), automated);
+    if (automated)
+        g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started),
+                         this);
+    register_schemes(web_context.get(), context);
+
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    WebKitBridge bridge(content.get(), registry);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
+    gtk_window_set_decorated(GTK_WINDOW(window), context.window.decorated);
+    gtk_window_set_default_size(GTK_WINDOW(window), context.window.width, context.window.height);
+    GdkGeometry limits{};
+    limits.min_width = context.window.min_width;
+    limits.min_height = context.window.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    gtk_window_set_role(GTK_WINDOW(window), context.window.label.c_str());
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
+                                          "user-content-manager", content.get(),
+                                          "is-controlled-by-automation", automated, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
+
+    register_window_plugin(registry, GTK_WINDOW(window));
+    register_dialog_plugin(registry, GTK_WINDOW(window), context.automation);
+    registry.add("plugin:webview|toggle_devtools", RunsOn::Main, {},
+                 [view = m_view](const Args&) -> Result<Json> {
+                     WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+                     if (webkit_web_inspector_get_web_view(inspector) != nullptr)
+                         webkit_web_inspector_close(inspector);
+                     else
+                         webkit_web_inspector_show(inspector);
+                     return Json();
+                 });
+
+    webkit_web_view_load_uri(m_view, context.entry_url.c_str());
+    if (context.window.start_maximized)
+        gtk_window_maximize(GTK_WINDOW(window));
+    gtk_widget_show_all(window);
+    gtk_window_present(GTK_WINDOW(window));
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    gtk_main();
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Shell> create_platform_shell() { return std::make_unique<WebKitShell>(); }
+
+} // namespace korvane

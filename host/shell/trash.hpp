@@ -1,0 +1,18 @@
+#pragma once
+// The desktop's Trash: items moved there can be put back from the file manager.
+
+#include "host/core/result.hpp"
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class Trash {
+  public:
+    virtual ~Trash() = default;
+    // Moves every item; the sentence describes the first failure.
+    virtual Result<void> move_to_trash(const std::vector<std::string>& paths) = 0;
+};
+
+} // namespace korvane

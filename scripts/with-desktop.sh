@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a command inside a private desktop session: its own D-Bus session bus with an unlocked
+# gnome-keyring (the real Secret Service), and a virtual display with a window manager unless a
+# display is already there. Usage: scripts/with-desktop.sh COMMAND [ARGS...]
+set -euo pipefail
+
+if [ -z "${KORVANE_IN_SESSION:-}" ]; then
+  export KORVANE_IN_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+cleanup() {
+  for pid in ${wm_pid:-} ${xvfb_pid:-} ${keyring_pid:-}; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# The keyring's own password only protects this throw-away session's collection.
+keyring_env=$(echo -n "${KORVANE_TEST_KEYRING_PASSWORD:-session}" |
+  gnome-keyring-daemon --unlock --components=secrets --daemonize 2>/dev/null || true)
+eval "$(echo "$keyring_env" | sed -n 's/^\(GNOME_KEYRING_CONTROL=.*\)$/export \1/p')"
+keyring_pid=$(echo "$keyring_env" | sed -n 's/^GNOME_KEYRING_PID=//p')
+
+if [ -z "${DISPLAY:-}" ]; then
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r display_number <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$display_number"
+  echo "with-desktop: started a virtual display on $DISPLAY" >&2
+  # A window manager, so that maximising and minimising mean what they do on a desktop.
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+fi
+
+"$@"
