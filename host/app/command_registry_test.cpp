@@ -64,7 +64,7 @@ TEST_F(CommandRegistryTest, ArgumentOfTheWrongTypeNamesCommandKeyAndExpectedType
     const TypeCase cases[] = {
         {ArgType::Text, "words", 5, "Command typed needs the argument value as text."},
         {ArgType::Boolean, true, "true", "Command typed needs the argument value as a boolean."},
-        {ArgType::UnsignedInteger, 42, -1,
+        {ArgType::UnsignedInteger, Json::parse("42"), -1,
          "Command typed needs the argument value as an unsigned integer."},
         {ArgType::UnsignedInteger, 3.0, 1.5,
          "Command typed needs the argument value as an unsigned integer."},
@@ -105,7 +105,7 @@ TEST_F(CommandRegistryTest, OptionalArgumentThatIsNullOrAbsentTakesTheFallback) 
 
     ASSERT_TRUE(registry.call("optional", Json::object()));
     ASSERT_TRUE(registry.call("optional", Json{{"flag", nullptr}, {"limit", nullptr}}));
-    ASSERT_TRUE(registry.call("optional", Json{{"flag", false}, {"limit", 7}}));
+    ASSERT_TRUE(registry.call("optional", Json{{"flag", false}, {"limit", 7u}}));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::make_pair(true, std::optional<std::uint64_t>()));
     EXPECT_EQ(seen[1], std::make_pair(true, std::optional<std::uint64_t>()));

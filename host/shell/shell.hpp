@@ -7,6 +7,7 @@
 #include "host/shell/asset_table.hpp"
 #include "host/shell/scope.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ struct AppContext {
     PathScope asset_scope;
     AssetTable assets;
     Automation automation = Automation::Off;
+    // Called once, when the entry page has loaded and the view has drawn a frame (start-up
+    // benchmarks). Empty in the program itself.
+    std::function<void()> on_first_paint;
 };
 
 class Shell {

@@ -10,6 +10,7 @@
 #include "host/shell/shell.hpp"
 
 #include <gtk/gtk.h>
+#include <memory>
 #include <webkit2/webkit2.h>
 
 namespace korvane {
@@ -43,6 +44,33 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     open_outside(uri);
     return TRUE;
+}
+
+// Calls `done` after the first frame drawn once the entry page has finished loading.
+void watch_first_paint(WebKitWebView* view, const std::function<void()>& done) {
+    struct Watch {
+        std::function<void()> done;
+        bool loaded = false;
+        bool fired = false;
+    };
+    // Lives as long as the view: the load-changed closure owns it.
+    Watch* watch = std::make_unique<Watch>(Watch{done}).release();
+    g_signal_connect_data(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+            if (event == WEBKIT_LOAD_FINISHED)
+                static_cast<Watch*>(data)->loaded = true;
+        }),
+        watch, [](gpointer data, GClosure*) { std::unique_ptr<Watch>(static_cast<Watch*>(data)); },
+        GConnectFlags(0));
+    g_signal_connect_after(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                               auto* w = static_cast<Watch*>(data);
+                               if (w->loaded && !w->fired) {
+                                   w->fired = true;
+                                   w->done();
+                               }
+                               return FALSE;
+                           }),
+                           watch);
 }
 
 class WebKitShell final : public Shell {
@@ -114,6 +142,8 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
                      return Json();
                  });
 
+    if (context.on_first_paint)
+        watch_first_paint(m_view, context.on_first_paint);
     webkit_web_view_load_uri(m_view, context.entry_url.c_str());
     if (context.window.start_maximized)
         gtk_window_maximize(GTK_WINDOW(window));

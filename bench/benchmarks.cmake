@@ -1,0 +1,11 @@
+# Start-up probes: the real program and a bare web view over the same embedded bundle, each
+# printing the monotonic time of its first painted frame.
+add_executable(korvane_paint_probe bench/startup/paint_probe_main.cpp host/app/app.cpp
+  ${CMAKE_BINARY_DIR}/embedded_assets.cpp)
+target_link_libraries(korvane_paint_probe PRIVATE korvane_linux)
+
+add_executable(bare_webview bench/startup/bare_webview.cpp ${CMAKE_BINARY_DIR}/embedded_assets.cpp)
+target_link_libraries(bare_webview PRIVATE korvane_linux)
+
+add_executable(list_dir_bench bench/list_dir_bench.cpp)
+target_link_libraries(list_dir_bench PRIVATE korvane_linux)

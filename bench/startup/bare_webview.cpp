@@ -1,0 +1,44 @@
+// The peer for start-up figures: a plain GTK window with a WebKit view showing the same
+// embedded bundle through the same scheme, with no bridge, plug-ins or commands.
+
+#include "bench/startup/first_paint.hpp"
+#include "host/app/identity.hpp"
+#include "host/shell/linux/webkit_schemes.hpp"
+
+#include <cstring>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+int main(int argc, char** argv) {
+    static bool exit_after_paint = argc > 1 && std::strcmp(argv[1], "--exit") == 0;
+    gtk_init(nullptr, nullptr);
+    korvane::AppContext context{.assets = korvane::AssetTable(korvane::embedded_assets())};
+    WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+    korvane::register_schemes(web_context, context);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, nullptr));
+    static bool loaded = false;
+    static bool fired = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         loaded = loaded || event == WEBKIT_LOAD_FINISHED;
+                     }),
+                     nullptr);
+    g_signal_connect_after(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) {
+                               if (loaded && !fired) {
+                                   fired = true;
+                                   korvane::bench::report_first_paint();
+                                   if (exit_after_paint)
+                                       gtk_main_quit();
+                               }
+                               return FALSE;
+                           }),
+                           nullptr);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), korvane::kEntryUrl);
+    gtk_window_maximize(GTK_WINDOW(window));
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include "host/shell/kv_store.hpp"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kvstore-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<fs::path> folder_listing(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` as a user without file privileges, so that permission bits apply even when the
+// tests run as root: a thread of its own with another file-system uid, which drops the file
+// capabilities for that thread only. False when that is not possible here.
+bool run_without_file_privileges(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    bool switched = false;
+    std::thread worker([&] {
+        constexpr uid_t kNobody = 65534;
+        ::setfsuid(kNobody);
+        switched = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == kNobody;
+        if (switched)
+            body();
+        ::setfsuid(0);
+    });
+    worker.join();
+    return switched;
+}
+
+TEST(KvStore, MissingFileGivesEmptyStoreAndRoundTripsEveryKindOfValue) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "nested" / "store.json";
+
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_EQ(store->length(), 0u);
+    EXPECT_FALSE(store->moved_aside());
+
+    const std::string unicode_key = "khách hàng 🙂";
+    store->set("text", "xin chào");
+    store->set("number", 42.5);
+    store->set("list", Json::array({1, "two", nullptr}));
+    store->set("record", Json{{"id", "c_1"}, {"tags", Json::array()}});
+    store->set("nothing", nullptr);
+    store->set(unicode_key, "đồng");
+    store->set("gone", true);
+    EXPECT_TRUE(store->remove("gone"));
+    EXPECT_FALSE(store->remove("gone"));
+    ASSERT_TRUE(store->save()) << "first save";
+
+    // The parent folder was created private to the user.
+    EXPECT_EQ(fs::status(path.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    auto again = KvStore::load(path);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->object(), store->object());
+    EXPECT_EQ(again->length(), 6u);
+    EXPECT_TRUE(again->has("nothing"));
+    ASSERT_TRUE(again->get("nothing"));
+    EXPECT_TRUE(again->get("nothing")->is_null());
+    EXPECT_FALSE(again->get("absent"));
+    EXPECT_EQ(again->get(unicode_key), Json("đồng"));
+
+    auto keys = again->keys();
+    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), unicode_key), keys.end());
+    auto entries = again->entries();
+    ASSERT_EQ(entries.size(), 6u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].first, keys[i]);
+        EXPECT_EQ(entries[i].second, again->values()[i]);
+    }
+
+    // The file is one JSON object and no temporary file is left beside it.
+    EXPECT_TRUE(Json::parse(read_bytes(path)).is_object());
+    EXPECT_EQ(folder_listing(path.parent_path()), std::vector<fs::path>{"store.json"});
+
+    again->clear();
+    ASSERT_TRUE(again->save());
+    EXPECT_EQ(KvStore::load(path)->length(), 0u);
+}
+
+TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
+    const std::vector<std::string> damaged = {
+        "{\"a\": 1",                 // cut short
+        "{\"a\": 1} trailing",       // garbage after the object
+        "[1, 2, 3]",                 // valid JSON, but not an object
+        "\"just text\"",             //
+        "",                          // empty file
+        std::string("\x00\xff{", 3), // binary
+    };
+    for (const auto& bytes : damaged) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        TempFolder folder;
+        const fs::path path = folder.path() / "korvane-data.json";
+        write_bytes(path, bytes);
+
+        auto store = KvStore::load(path);
+        ASSERT_TRUE(store) << store.error();
+        EXPECT_EQ(store->length(), 0u);
+        ASSERT_TRUE(store->moved_aside());
+        const fs::path aside = *store->moved_aside();
+        EXPECT_EQ(aside.parent_path(), folder.path());
+        EXPECT_EQ(aside.filename().string().rfind("korvane-data.json.corrupt-", 0), 0u);
+        EXPECT_EQ(read_bytes(aside), bytes);
+        EXPECT_FALSE(fs::exists(path));
+
+        store->set("fresh", 1);
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(KvStore::load(path)->get("fresh"), Json(1));
+        EXPECT_EQ(read_bytes(aside), bytes);
+    }
+}
+
+TEST(KvStore, MovingAsideNeverReplacesAnEarlierCopy) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "s.json";
+    // Occupy the names a move could pick in the next few seconds.
+    std::vector<fs::path> decoys;
+    std::time_t now = std::time(nullptr);
+    for (int second = 0; second < 3; ++second) {
+        std::time_t at = now + second;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        decoys.push_back(folder.path() / ("s.json.corrupt-" + std::string(stamp)));
+        write_bytes(decoys.back(), "earlier copy " + std::to_string(second));
+    }
+    write_bytes(path, "not json");
+
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store) << store.error();
+    ASSERT_TRUE(store->moved_aside());
+    EXPECT_EQ(read_bytes(*store->moved_aside()), "not json");
+    for (std::size_t i = 0; i < decoys.size(); ++i) {
+        EXPECT_NE(*store->moved_aside(), decoys[i]);
+        EXPECT_EQ(read_bytes(decoys[i]), "earlier copy " + std::to_string(i));
+    }
+}
+
+TEST(KvStore, SaveKeepsAFileThatSomeoneElseDamagedSinceItWasRead) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "s.json";
+    write_bytes(path, R"({"a": 1})");
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store);
+
+    write_bytes(path, "half-written by another program");
+    store->set("b", 2);
+    ASSERT_TRUE(store->save());
+
+    ASSERT_TRUE(store->moved_aside());
+    EXPECT_EQ(read_bytes(*store->moved_aside()), "half-written by another program");
+    EXPECT_EQ(Json::parse(read_bytes(path)), (Json{{"a", 1}, {"b", 2}}));
+}
+
+TEST(KvStore, ReloadReadsWhatIsOnDiskNow) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "s.json";
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store);
+    store->set("unsaved", 1);
+
+    write_bytes(path, R"({"outside": "yes"})");
+    ASSERT_TRUE(store->reload());
+    EXPECT_EQ(store->object(), (Json{{"outside", "yes"}}));
+
+    fs::remove(path);
+    ASSERT_TRUE(store->reload());
+    EXPECT_EQ(store->length(), 0u);
+}
+
+TEST(KvStore, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "s.json";
+    const std::string old_bytes = R"({"kept": true})";
+    write_bytes(path, old_bytes);
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store);
+    store->set("kept", false);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+
+    Result<void> saved = fail("did not run");
+    if (!run_without_file_privileges([&] { saved = store->save(); }))
+        GTEST_SKIP() << "cannot drop file privileges here";
+
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("Couldn't save the store file " + path.string() + ": "),
+              std::string::npos)
+        << saved.error();
+    EXPECT_EQ(read_bytes(path), old_bytes);
+    EXPECT_EQ(folder_listing(folder.path()), std::vector<fs::path>{"s.json"});
+}
+
+TEST(KvStore, FileThatCannotBeReadIsAnErrorNotMovedAside) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "s.json";
+    write_bytes(path, R"({"secret": 1})");
+    fs::permissions(path, fs::perms::none);
+    fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+
+    Result<KvStore> store = fail("did not run");
+    if (!run_without_file_privileges([&] { store = KvStore::load(path); }))
+        GTEST_SKIP() << "cannot drop file privileges here";
+
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().rfind("Couldn't read the store file " + path.string() + ": ", 0), 0u);
+    EXPECT_EQ(folder_listing(folder.path()), std::vector<fs::path>{"s.json"});
+}
+
+} // namespace
+} // namespace korvane

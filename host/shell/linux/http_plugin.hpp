@@ -1,0 +1,14 @@
+#pragma once
+// The HTTP client the page uses for the cloud service: requests are made by the host, and only to
+// the origin of the API base (plain http only when that host is a loopback address).
+
+#include "host/app/command_registry.hpp"
+
+#include <string>
+
+namespace korvane {
+
+// Registers plugin:http|fetch (background) and plugin:http|cancel (main thread).
+void register_http_plugin(CommandRegistry& registry, std::string api_base);
+
+} // namespace korvane

@@ -1,0 +1,15 @@
+#pragma once
+// The key-value store plug-in: JSON store files in the app data folder, opened by plain file name
+// and addressed afterwards by that name (the "rid"). Main thread only.
+
+#include "host/app/command_registry.hpp"
+
+#include <string>
+
+namespace korvane {
+
+// Registers plugin:store|load, get_store, get, set, has, delete, clear, reset, keys, values,
+// entries, length, reload and save. The open stores live as long as the registry's commands.
+void register_store_plugin(CommandRegistry& registry, std::string app_data_dir);
+
+} // namespace korvane

@@ -1,0 +1,145 @@
+#include "host/shell/linux/store_plugin.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdlib.h>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StorePluginTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "storeplugin-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data());
+        m_app_data = m_root / "share" / "app";
+        register_store_plugin(m_registry, m_app_data.string());
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    Result<Json> call(const std::string& operation, Json args) {
+        return m_registry.call("plugin:store|" + operation, args);
+    }
+    Json ok(const std::string& operation, Json args) {
+        auto result = call(operation, std::move(args));
+        EXPECT_TRUE(result) << operation << ": " << result.error();
+        return result ? result.value() : Json();
+    }
+    Json file_contents(const std::string& name) {
+        std::ifstream in(m_app_data / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return Json::parse(text.str());
+    }
+
+    fs::path m_root;
+    fs::path m_app_data;
+    CommandRegistry m_registry;
+};
+
+TEST_F(StorePluginTest, NamesThatAreNotPlainFileNamesAreRefused) {
+    const std::vector<std::string> names = {
+        "", ".", "..", "../escape.json", "a/b.json", "/etc/passwd", std::string("a\0b", 3)};
+    for (const auto& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        auto result = call("load", {{"path", name}});
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().find("is not allowed: use a plain file name."), std::string::npos)
+            << result.error();
+    }
+    EXPECT_FALSE(fs::exists(m_root / "escape.json"));
+    EXPECT_FALSE(fs::exists(m_app_data));
+}
+
+TEST_F(StorePluginTest, OperationsWorkOnALoadedStoreAndSaveCreatesThePrivateFolder) {
+    EXPECT_EQ(ok("get_store", {{"path", "data.json"}}), Json(nullptr));
+    EXPECT_EQ(ok("load", {{"path", "data.json"}}), (Json{{"rid", "data.json"}}));
+    EXPECT_EQ(ok("get_store", {{"path", "data.json"}}), (Json{{"rid", "data.json"}}));
+    const Json rid = {{"rid", "data.json"}};
+    auto with = [&](Json extra) {
+        extra["rid"] = "data.json";
+        return extra;
+    };
+
+    EXPECT_EQ(ok("get", with({{"key", "absent"}})), (Json{{"value", nullptr}, {"exists", false}}));
+    ok("set", with({{"key", "chat.threads"}, {"value", Json::array({{{"id", "t_1"}}})}}));
+    ok("set", with({{"key", "setting.lang"}, {"value", "vi"}}));
+    ok("set", with({{"key", "undefined"}}));
+    EXPECT_EQ(ok("get", with({{"key", "setting.lang"}})),
+              (Json{{"value", "vi"}, {"exists", true}}));
+    EXPECT_EQ(ok("get", with({{"key", "undefined"}})),
+              (Json{{"value", nullptr}, {"exists", true}}));
+    EXPECT_EQ(ok("has", with({{"key", "undefined"}})), Json(true));
+    EXPECT_EQ(ok("delete", with({{"key", "undefined"}})), Json(true));
+    EXPECT_EQ(ok("delete", with({{"key", "undefined"}})), Json(false));
+    EXPECT_EQ(ok("has", with({{"key", "undefined"}})), Json(false));
+    EXPECT_EQ(ok("length", rid), Json(2));
+    EXPECT_EQ(ok("keys", rid), Json::array({"chat.threads", "setting.lang"}));
+    EXPECT_EQ(ok("values", rid), Json::array({Json::array({{{"id", "t_1"}}}), "vi"}));
+    EXPECT_EQ(ok("entries", rid),
+              Json::array({Json::array({"chat.threads", Json::array({{{"id", "t_1"}}})}),
+                           Json::array({"setting.lang", "vi"})}));
+
+    // Without automatic saving nothing is written before save.
+    EXPECT_FALSE(fs::exists(m_app_data));
+    ok("save", rid);
+    EXPECT_EQ(fs::status(m_app_data).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(file_contents("data.json"),
+              (Json{{"chat.threads", Json::array({{{"id", "t_1"}}})}, {"setting.lang", "vi"}}));
+
+    // Reload shows what is on disk; reset and clear empty the store.
+    std::ofstream(m_app_data / "data.json") << R"({"outside": 1})";
+    ok("reload", rid);
+    EXPECT_EQ(ok("entries", rid), Json::array({Json::array({"outside", 1})}));
+    ok("reset", rid);
+    EXPECT_EQ(ok("length", rid), Json(0));
+    ok("set", with({{"key", "k"}, {"value", 1}}));
+    ok("clear", rid);
+    EXPECT_EQ(ok("keys", rid), Json::array());
+}
+
+TEST_F(StorePluginTest, AutomaticSavingWritesEveryChange) {
+    ok("load", {{"path", "auto.json"}, {"autoSave", true}});
+    ok("set", {{"rid", "auto.json"}, {"key", "a"}, {"value", 1}});
+    EXPECT_EQ(file_contents("auto.json"), (Json{{"a", 1}}));
+    ok("delete", {{"rid", "auto.json"}, {"key", "a"}});
+    EXPECT_EQ(file_contents("auto.json"), Json::object());
+}
+
+TEST_F(StorePluginTest, OperationsOnAStoreThatIsNotLoadedFail) {
+    for (const char* operation : {"get", "set", "has", "delete", "clear", "reset", "keys", "values",
+                                  "entries", "length", "reload", "save"}) {
+        SCOPED_TRACE(operation);
+        auto result = call(operation, {{"rid", "never.json"}, {"key", "k"}});
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "The store never.json is not loaded.");
+    }
+}
+
+TEST_F(StorePluginTest, LoadingADamagedStoreKeepsItsBytesAside) {
+    fs::create_directories(m_app_data);
+    std::ofstream(m_app_data / "korvane-data.json") << "{\"half\": ";
+    ok("load", {{"path", "korvane-data.json"}});
+    EXPECT_EQ(ok("length", {{"rid", "korvane-data.json"}}), Json(0));
+    ok("save", {{"rid", "korvane-data.json"}});
+
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(m_app_data)) {
+        if (entry.path().filename().string().rfind("korvane-data.json.corrupt-", 0) != 0)
+            continue;
+        ++aside;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "{\"half\": ");
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(file_contents("korvane-data.json"), Json::object());
+}
+
+} // namespace
+} // namespace korvane
