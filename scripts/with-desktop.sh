@@ -11,11 +11,14 @@ fi
 
 cleanup() {
   for pid in ${wm_pid:-} ${xvfb_pid:-} ${keyring_pid:-}; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "${keyring_home:-/nonexistent}"
 }
 trap cleanup EXIT
 
-# The keyring's own password only protects this throw-away session's collection.
-keyring_env=$(echo -n "${KORVANE_TEST_KEYRING_PASSWORD:-session}" |
+# A throw-away keyring in a folder of its own, so a keyring left by an earlier run (or the
+# user's own) is never opened; its password only guards this session's collection.
+keyring_home=$(mktemp -d)
+keyring_env=$(echo -n "session" | XDG_DATA_HOME="$keyring_home" \
   gnome-keyring-daemon --unlock --components=secrets --daemonize 2>/dev/null || true)
 eval "$(echo "$keyring_env" | sed -n 's/^\(GNOME_KEYRING_CONTROL=.*\)$/export \1/p')"
 keyring_pid=$(echo "$keyring_env" | sed -n 's/^GNOME_KEYRING_PID=//p')

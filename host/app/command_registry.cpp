@@ -30,9 +30,16 @@ bool has_type(const Json& value, ArgType type) {
     case ArgType::Boolean:
         return value.is_boolean();
     case ArgType::UnsignedInteger:
-        return value.is_number_unsigned() ||
-               (value.is_number_float() && value.get<double>() >= 0 &&
-                value.get<double>() == static_cast<double>(value.get<std::uint64_t>()));
+        if (value.is_number_integer())
+            return value.is_number_unsigned() || value.get<std::int64_t>() >= 0;
+        if (value.is_number_float()) {
+            // Whole numbers written as floats (1e3) count; the range check comes first so the
+            // conversion below is defined.
+            double number = value.get<double>();
+            return number >= 0 && number < 18446744073709551616.0 &&
+                   number == static_cast<double>(static_cast<std::uint64_t>(number));
+        }
+        return false;
     case ArgType::TextArray:
         if (!value.is_array())
             return false;
@@ -93,6 +100,12 @@ void CommandRegistry::add(std::string name, RunsOn runs_on, std::vector<ArgSpec>
     m_commands.insert_or_assign(std::move(name), std::move(command));
 }
 
+void CommandRegistry::add_text(std::string name, RunsOn runs_on, std::vector<ArgSpec> args,
+                               TextBody body) {
+    Command command{name, runs_on, std::move(args), {}, {}, std::move(body)};
+    m_commands.insert_or_assign(std::move(name), std::move(command));
+}
+
 void CommandRegistry::add_deferred(std::string name, std::vector<ArgSpec> args,
                                    DeferredBody body) {
     Command command{name, RunsOn::Deferred, std::move(args), {}, std::move(body)};
@@ -112,10 +125,10 @@ std::vector<std::string> CommandRegistry::names() const {
     return out;
 }
 
-Result<Args> CommandRegistry::decode(const Command& command, const Json& args) const {
+Result<Args> CommandRegistry::decode(const Command& command, Json args) const {
     if (!args.is_null() && !args.is_object())
         return fail("Command " + command.name + " takes its arguments as one JSON object.");
-    Json object = args.is_object() ? args : Json::object();
+    Json object = args.is_object() ? std::move(args) : Json::object();
     for (const auto& spec : command.args) {
         auto it = object.find(spec.key);
         bool absent = it == object.end() || it->is_null();
@@ -141,7 +154,28 @@ Result<Json> CommandRegistry::call(const std::string& name, const Json& args) co
     auto decoded = decode(*command, args);
     if (!decoded)
         return fail(decoded.error());
+    if (command->text_body) {
+        auto text = run_as_text(*command, decoded.value());
+        if (!text)
+            return fail(text.error());
+        return Json::parse(text.value());
+    }
     return run_guarded(name, [&] { return command->sync_body(decoded.value()); });
+}
+
+Result<std::string> CommandRegistry::run_as_text(const Command& command, const Args& args) const {
+    try {
+        if (command.text_body)
+            return command.text_body(args);
+        auto result = command.sync_body(args);
+        if (!result)
+            return fail(result.error());
+        return result->dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return fail("Command " + command.name + " failed: " + e.what());
+    } catch (...) {
+        return fail("Command " + command.name + " failed.");
+    }
 }
 
 std::string unknown_command_message(const std::string& name) {

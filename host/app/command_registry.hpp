@@ -51,6 +51,9 @@ class Args {
 
 using Reply = std::function<void(Result<Json>)>;
 using SyncBody = std::function<Result<Json>(const Args&)>;
+// For large answers (folder listings): the body writes the JSON text itself, so no document of
+// a hundred thousand objects is built only to be printed.
+using TextBody = std::function<Result<std::string>(const Args&)>;
 using DeferredBody = std::function<void(const Args&, Reply)>;
 
 struct Command {
@@ -59,12 +62,15 @@ struct Command {
     std::vector<ArgSpec> args;
     SyncBody sync_body;         // Main and Background
     DeferredBody deferred_body; // Deferred
+    TextBody text_body;         // Main or Background, instead of sync_body
 };
 
 class CommandRegistry {
   public:
     // Registers a command that answers when its body returns (Main or Background).
     void add(std::string name, RunsOn runs_on, std::vector<ArgSpec> args, SyncBody body);
+    // Registers a command whose body answers with JSON text (Main or Background).
+    void add_text(std::string name, RunsOn runs_on, std::vector<ArgSpec> args, TextBody body);
     // Registers a main-thread command that answers later through its reply.
     void add_deferred(std::string name, std::vector<ArgSpec> args, DeferredBody body);
 
@@ -72,12 +78,16 @@ class CommandRegistry {
     std::vector<std::string> names() const;
 
     // Checks the call against the command's argument list: the sentence names the command and
-    // the key. `args_text` is the JSON text the page sent (an object, or empty for none).
-    Result<Args> decode(const Command& command, const Json& args) const;
+    // the key. `args` is what the page sent: an object, or null for none.
+    Result<Args> decode(const Command& command, Json args) const;
 
     // Finds, decodes and runs a Main or Background command on the calling thread. Unknown
     // names and Deferred commands are refused with a sentence; no exception escapes.
     Result<Json> call(const std::string& name, const Json& args) const;
+
+    // Runs a decoded Main or Background command on the calling thread and answers with its
+    // result as JSON text. No exception escapes.
+    Result<std::string> run_as_text(const Command& command, const Args& args) const;
 
   private:
     std::map<std::string, Command, std::less<>> m_commands;

@@ -3,6 +3,7 @@
 #include "host/commands/fs_io.hpp"
 #include "host/commands/fs_paths.hpp"
 #include "host/commands/fs_text.hpp"
+#include "host/core/json_text.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,18 +46,28 @@ bool path_resolves(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-Json dir_entry(const std::string& folder, const std::string& name, const struct stat& info) {
+// One DirEntry as JSON text, keys in their documented order.
+void append_dir_entry(std::string& out, const std::string& folder, const std::string& name,
+                      const struct stat& info) {
     // Whole seconds; times before 1970 read as 0.
     std::uint64_t modified = info.st_mtime > 0 ? static_cast<std::uint64_t>(info.st_mtime) : 0;
-    return Json{{"name", name},
-                {"path", join_path(folder, name)},
-                {"is_dir", S_ISDIR(info.st_mode)},
-                {"size", static_cast<std::uint64_t>(info.st_size)},
-                {"modified", modified},
-                {"ext", extension_of(name)}};
+    out += "{\"name\":";
+    append_json_string(out, name);
+    out += ",\"path\":";
+    append_json_string(out, join_path(folder, name));
+    out += ",\"is_dir\":";
+    out += S_ISDIR(info.st_mode) ? "true" : "false";
+    out += ",\"size\":";
+    append_json_uint(out, static_cast<std::uint64_t>(info.st_size));
+    out += ",\"modified\":";
+    append_json_uint(out, modified);
+    out += ",\"ext\":";
+    append_json_string(out, extension_of(name));
+    out += '}';
 }
 
-Result<Json> list_dir(const Args& args) {
+// Answers with JSON text: a listing can hold a hundred thousand items.
+Result<std::string> list_dir(const Args& args) {
     const std::string& path = args.text("path");
     bool show_hidden = args.boolean("showHidden", false);
     if (contains_nul(path))
@@ -65,7 +76,8 @@ Result<Json> list_dir(const Args& args) {
     if (!dir)
         return system_failure("Couldn't read folder: ", errno);
 
-    Json entries = Json::array();
+    std::string folder = to_utf8_lossy(path);
+    std::string entries = "[";
     while (const dirent* item = ::readdir(dir.get())) {
         std::string_view raw_name = item->d_name;
         if (raw_name == "." || raw_name == "..")
@@ -75,8 +87,11 @@ Result<Json> list_dir(const Args& args) {
         struct stat info {};
         if (::fstatat(::dirfd(dir.get()), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        entries.push_back(dir_entry(path, to_utf8_lossy(raw_name), info));
+        if (entries.size() > 1)
+            entries += ',';
+        append_dir_entry(entries, folder, to_utf8_lossy(raw_name), info);
     }
+    entries += ']';
     return entries;
 }
 
@@ -206,7 +221,7 @@ Result<Json> home_dir(const Args&) {
 } // namespace
 
 void register_fs_commands(CommandRegistry& registry, Trash& trash) {
-    registry.add(
+    registry.add_text(
         "list_dir", RunsOn::Main,
         {ArgSpec{"path", ArgType::Text}, ArgSpec{"showHidden", ArgType::Boolean, Required::No}},
         list_dir);

@@ -207,6 +207,22 @@ TEST_F(FsCommandsTest, ListDirDescribesFilesAndFolders) {
                                                   {"ext", ""}}));
 }
 
+TEST_F(FsCommandsTest, ListDirAnswersTextWithTheKeysInTheirDocumentedOrder) {
+    write_bytes(dir / "say \"hi\".txt", "abc");
+    set_modified(dir / "say \"hi\".txt", 1700000000);
+    const Command* command = registry.find("list_dir");
+    ASSERT_NE(command, nullptr);
+    auto args = registry.decode(*command, Json{{"path", dir.path()}});
+    ASSERT_TRUE(args) << args.error();
+
+    auto text = registry.run_as_text(*command, *args);
+
+    ASSERT_TRUE(text) << text.error();
+    std::string path = Json(dir / "say \"hi\".txt").dump();
+    EXPECT_EQ(*text, R"([{"name":"say \"hi\".txt","path":)" + path +
+                         R"(,"is_dir":false,"size":3,"modified":1700000000,"ext":"txt"}])");
+}
+
 TEST_F(FsCommandsTest, ListDirOfAFolderPathEndingInSlashJoinsWithOneSlash) {
     write_bytes(dir / "a.md", "");
     auto result = call("list_dir", {{"path", dir.path() + "/"}});

@@ -1,5 +1,6 @@
 #include "host/shell/kv_store.hpp"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -34,8 +35,8 @@ class FileDescriptor {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool valid() const { return m_fd >= 0; }
     // Closes now so that a failing close (delayed write errors on some file systems) is seen.
     int close_now() {
         int result = ::close(m_fd);
@@ -64,16 +65,17 @@ Result<ReadOutcome> read_whole_file(const fs::path& path) {
     outcome.exists = true;
     if (::fstat(fd.get(), &outcome.info) != 0)
         return fail("Couldn't read the store file " + path.string() + ": " + errno_text(errno));
-    char buffer[65536];
+    outcome.bytes.reserve(static_cast<std::size_t>(outcome.info.st_size));
+    std::array<char, 65536> buffer{};
     for (;;) {
-        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return fail("Couldn't read the store file " + path.string() + ": " + errno_text(errno));
         if (count == 0)
             break;
-        outcome.bytes.append(buffer, static_cast<std::size_t>(count));
+        outcome.bytes.append(buffer.data(), static_cast<std::size_t>(count));
     }
     return outcome;
 }
@@ -102,9 +104,9 @@ std::string timestamp_now() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+    return text.data();
 }
 
 // Renames `from` to `to` only when `to` does not exist.

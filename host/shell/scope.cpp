@@ -186,7 +186,7 @@ bool is_loopback_host(std::string_view host) {
         auto part = host.substr(start, end - start);
         int value = -1;
         auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value > 255)
+        if (part.empty() || part.front() == '-' || ec != std::errc() || ptr != part.data() + part.size() || value > 255)
             return false;
         ++parts;
         start = end + 1;

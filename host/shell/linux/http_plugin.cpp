@@ -1,9 +1,11 @@
 #include "host/shell/linux/http_plugin.hpp"
 
 #include "host/app/identity.hpp"
+#include "host/commands/fs_text.hpp"
 #include "host/shell/scope.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <curl/curl.h>
@@ -16,7 +18,8 @@ namespace korvane {
 namespace {
 
 // Answers the page cannot use are not worth holding in memory.
-constexpr std::size_t kMaxResponseBytes = 64u * 1024 * 1024;
+constexpr std::size_t kMaxResponseMiB = 64;
+constexpr std::size_t kMaxResponseBytes = kMaxResponseMiB << 20;
 // Cancellations that arrived before their request started, kept so that the request still
 // stops; request ids are unique per page, so old entries only need to age out.
 constexpr std::size_t kMaxEarlyCancellations = 256;
@@ -123,44 +126,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// Bytes from the network as JSON text: invalid UTF-8 sequences become U+FFFD, as a browser's
-// text decoder does.
-std::string to_valid_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = byte < 0x80           ? 1
-                             : (byte >> 5) == 0x6  ? 2
-                             : (byte >> 4) == 0xE  ? 3
-                             : (byte >> 3) == 0x1E ? 4
-                                                   : 0;
-        bool valid = length > 0 && i + length <= bytes.size();
-        char32_t code = length == 1   ? byte
-                        : length == 2 ? byte & 0x1F
-                        : length == 3 ? byte & 0x0F
-                                      : byte & 0x07;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= kMinimum[length] && code <= 0x10FFFF &&
-                !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
 // The scheme, host and port as libcurl itself will read them must be those that were allowed,
 // so that no difference between two URL parsers can send a request elsewhere.
 bool curl_reads_same_origin(CURLU* url, const Origin& allowed) {
@@ -216,14 +181,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         auto second_space =
             first_space == std::string_view::npos ? first_space : line.find(' ', first_space + 1);
         if (second_space != std::string_view::npos)
-            transfer->status_text = to_valid_utf8(trim(line.substr(second_space + 1)));
+            transfer->status_text = to_utf8_lossy(trim(line.substr(second_space + 1)));
         return bytes;
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return bytes; // the blank line that ends the block
-    std::string name = to_valid_utf8(lower(std::string(trim(line.substr(0, colon)))));
-    std::string value = to_valid_utf8(trim(line.substr(colon + 1)));
+    std::string name = to_utf8_lossy(lower(std::string(trim(line.substr(0, colon)))));
+    std::string value = to_utf8_lossy(trim(line.substr(colon + 1)));
     if (transfer->headers.contains(name))
         transfer->headers[name] = transfer->headers[name].get<std::string>() + ", " + value;
     else
@@ -332,7 +297,7 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
     if (!easy)
         return fail("Network error: couldn't start a request.");
     CURL* handle = easy.get();
-    char error_text[CURL_ERROR_SIZE] = {};
+    std::array<char, CURL_ERROR_SIZE> error_text{};
     const std::string user_agent = std::string(kProductName) + "/" + kVersion;
     curl_easy_setopt(handle, CURLOPT_CURLU, parsed.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -342,7 +307,7 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text.data());
     curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers->get());
@@ -379,10 +344,11 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
         return fail("Request cancelled.");
     if (transfer.too_large)
         return fail("Network error: the response is larger than " +
-                    std::to_string(kMaxResponseBytes / (1024 * 1024)) + " MiB.");
+                    std::to_string(kMaxResponseMiB) + " MiB.");
     if (code != CURLE_OK)
-        return fail("Network error: " +
-                    std::string(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
+        return fail("Network error: " + std::string(error_text[0] != '\0'
+                                                        ? error_text.data()
+                                                        : curl_easy_strerror(code)));
 
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -391,7 +357,7 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
     return Json{{"status", status},
                 {"statusText", transfer.status_text},
                 {"headers", std::move(transfer.headers)},
-                {"body", to_valid_utf8(transfer.body)},
+                {"body", to_utf8_lossy(transfer.body)},
                 {"url", effective_url != nullptr ? std::string(effective_url) : url}};
 }
 

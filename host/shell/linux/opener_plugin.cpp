@@ -8,12 +8,9 @@
 namespace korvane {
 namespace {
 
-struct FreeDeleter {
-    void operator()(char* text) const { std::free(text); }
-};
-
 std::optional<std::string> resolve_real_path(const std::string& path) {
-    std::unique_ptr<char, FreeDeleter> resolved(::realpath(path.c_str(), nullptr));
+    // GLib's allocator is malloc's (GLib 2.46 and later), so g_free releases realpath's result.
+    GCharPtr resolved(::realpath(path.c_str(), nullptr));
     if (!resolved)
         return std::nullopt;
     return std::string(resolved.get());

@@ -1,5 +1,6 @@
 #include "host/shell/linux/webkit_bridge.hpp"
 
+#include "host/core/json_parse.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
 
@@ -24,13 +25,17 @@ std::string random_token() {
 }
 
 // The answer travels as one JSON text: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
-std::string encode_answer(const Result<Json>& answer) {
+std::string encode_answer(const Result<std::string>& answer) {
     if (answer)
-        return R"({"ok":true,"value":)" + answer.value().dump(-1, ' ', false,
-                                                              Json::error_handler_t::replace) +
-               "}";
+        return R"({"ok":true,"value":)" + answer.value() + "}";
     return R"({"ok":false,"error":)" +
            Json(answer.error()).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+}
+
+Result<std::string> to_text(const Result<Json>& answer) {
+    if (!answer)
+        return fail(answer.error());
+    return answer->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // Owns one pending reply until it is answered, on the main thread.
@@ -46,7 +51,8 @@ class PendingReply {
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void answer(const Result<Json>& result) {
+    void answer(const Result<Json>& result) { answer_text(to_text(result)); }
+    void answer_text(const Result<std::string>& result) {
         std::string text = encode_answer(result);
         GObjectPtr<JSCValue> value(jsc_value_new_string(m_js.get(), text.c_str()));
         webkit_script_message_reply_return_value(m_reply, value.get());
@@ -123,8 +129,9 @@ gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
 void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply* reply,
                             JSCContext* js) {
     auto pending = std::make_shared<PendingReply>(reply, js);
-    Json parsed = Json::parse(message, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("t") ||
+    auto document = parse_json(message);
+    Json parsed = document ? std::move(document.value()) : Json();
+    if (!parsed.is_object() || !parsed.contains("t") ||
         !parsed["t"].is_string() || parsed["t"].get_ref<const std::string&>() != m_token ||
         !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
         pending->answer(fail("Malformed host message."));
@@ -136,19 +143,19 @@ void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply
         pending->answer(fail(unknown_command_message(name)));
         return;
     }
-    auto args = m_registry.decode(*command, parsed["args"]);
+    auto args = m_registry.decode(*command, std::move(parsed["args"]));
     if (!args) {
         pending->answer(fail(args.error()));
         return;
     }
     switch (command->runs_on) {
     case RunsOn::Main:
-        pending->answer(run_guarded(name, [&] { return command->sync_body(args.value()); }));
+        pending->answer_text(m_registry.run_as_text(*command, args.value()));
         return;
     case RunsOn::Background:
-        m_workers.post([command, name, args = std::move(args.value()), pending]() {
-            auto result = run_guarded(name, [&] { return command->sync_body(args); });
-            run_on_main_loop([pending, result = std::move(result)] { pending->answer(result); });
+        m_workers.post([this, command, args = std::move(args.value()), pending]() {
+            auto result = m_registry.run_as_text(*command, args);
+            run_on_main_loop([pending, result = std::move(result)] { pending->answer_text(result); });
         });
         return;
     case RunsOn::Deferred: {
