@@ -30,6 +30,4 @@ fi
 if [ -f "$here/ui/package.json" ]; then
   (cd "$here/ui" && { [ -d node_modules ] && [ node_modules -nt package-lock.json ] || npm ci --no-audit --no-fund; })
 fi
-if [ -f "$here/e2e/package.json" ]; then
-  (cd "$here/e2e" && { [ -d node_modules ] && [ node_modules -nt package-lock.json ] || npm ci --no-audit --no-fund; })
-fi
+# The end-to-end tests need nothing beyond Node's own test runner and fetch.
