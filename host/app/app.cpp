@@ -24,9 +24,9 @@ Result<AppContext> build_app_context(const StartOptions& options) {
         return fail("the home folder is unknown");
     WindowConfig window;
     window.title = kProductName;
-    return AppContext{kProductName,    kVersion,     kAppIdentifier, kEntryUrl,
-                      app_data_dir(),  kApiBase,     window,         PathScope::for_home(home),
-                      assets,          options.automation};
+    return AppContext{kProductName,   kVersion,          kAppIdentifier, kEntryUrl,
+                      app_data_dir(), kApiBase,          window,         PathScope::for_home(home),
+                      assets,         options.automation};
 }
 
 void register_host_commands(CommandRegistry& registry, const AppContext& context) {

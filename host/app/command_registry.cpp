@@ -106,8 +106,7 @@ void CommandRegistry::add_text(std::string name, RunsOn runs_on, std::vector<Arg
     m_commands.insert_or_assign(std::move(name), std::move(command));
 }
 
-void CommandRegistry::add_deferred(std::string name, std::vector<ArgSpec> args,
-                                   DeferredBody body) {
+void CommandRegistry::add_deferred(std::string name, std::vector<ArgSpec> args, DeferredBody body) {
     Command command{name, RunsOn::Deferred, std::move(args), {}, std::move(body)};
     m_commands.insert_or_assign(std::move(name), std::move(command));
 }

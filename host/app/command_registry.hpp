@@ -33,7 +33,8 @@ enum class RunsOn { Main, Background, Deferred };
 // Decoded, already-validated arguments of one call.
 class Args {
   public:
-    Args(std::string command, Json object) : m_command(std::move(command)), m_object(std::move(object)) {}
+    Args(std::string command, Json object)
+        : m_command(std::move(command)), m_object(std::move(object)) {}
 
     const std::string& command() const { return m_command; }
     const std::string& text(const std::string& key) const;

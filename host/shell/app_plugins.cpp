@@ -19,8 +19,8 @@ void register_app_plugins(CommandRegistry& registry, const AppContext& context) 
     constant("plugin:app|supports_multiple_windows", false);
 
     std::string app_data = context.app_data_dir;
-    registry.add("plugin:path|resolve_directory", RunsOn::Main,
-                 {{"directory", ArgType::Text}}, [app_data](const Args& args) -> Result<Json> {
+    registry.add("plugin:path|resolve_directory", RunsOn::Main, {{"directory", ArgType::Text}},
+                 [app_data](const Args& args) -> Result<Json> {
                      const auto& which = args.text("directory");
                      if (which == "AppData" || which == "AppLocalData")
                          return app_data;

@@ -11,8 +11,9 @@ const EmbeddedAsset* AssetTable::find(std::string_view request_path) const {
         request_path = request_path.substr(0, cut);
     if (request_path.empty() || request_path == "/")
         request_path = "/index.html";
-    auto it = std::lower_bound(m_assets.begin(), m_assets.end(), request_path,
-                               [](const EmbeddedAsset& a, std::string_view p) { return a.path < p; });
+    auto it =
+        std::lower_bound(m_assets.begin(), m_assets.end(), request_path,
+                         [](const EmbeddedAsset& a, std::string_view p) { return a.path < p; });
     if (it == m_assets.end() || it->path != request_path)
         return nullptr;
     return &*it;

@@ -115,8 +115,8 @@ std::string path_to_asset_url(std::string_view path) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out = "asset://localhost/";
     for (unsigned char c : path) {
-        if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) !=
-                                   std::string_view::npos) {
+        if (std::isalnum(c) ||
+            std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -186,7 +186,8 @@ bool is_loopback_host(std::string_view host) {
         auto part = host.substr(start, end - start);
         int value = -1;
         auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || part.front() == '-' || ec != std::errc() || ptr != part.data() + part.size() || value > 255)
+        if (part.empty() || part.front() == '-' || ec != std::errc() ||
+            ptr != part.data() + part.size() || value > 255)
             return false;
         ++parts;
         start = end + 1;

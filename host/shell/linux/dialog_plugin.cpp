@@ -63,8 +63,8 @@ void open_chooser(const DialogState& state, GtkFileChooserAction action, const A
                   Reply reply) {
     std::string title = args.optional_text("title").value_or(
         action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save" : "Open");
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title.c_str(), state.parent, action, nullptr, nullptr);
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(title.c_str(), state.parent, action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     bool multiple = args.boolean("multiple", false) && action != GTK_FILE_CHOOSER_ACTION_SAVE;
     gtk_file_chooser_set_select_multiple(chooser, multiple);
@@ -138,14 +138,16 @@ void register_dialog_plugin(CommandRegistry& registry, GtkWindow* parent, Automa
                           });
     registry.add_deferred(
         "plugin:dialog|message",
-        {{"message", ArgType::Text}, {"title", ArgType::Text, Required::No},
+        {{"message", ArgType::Text},
+         {"title", ArgType::Text, Required::No},
          {"kind", ArgType::Text, Required::No}},
         [state, scripted](const Args& args, Reply reply) {
             if (scripted(reply))
                 return;
-            GtkWidget* dialog = gtk_message_dialog_new(
-                state->parent, GTK_DIALOG_MODAL, message_type(args.optional_text("kind").value_or("info")),
-                GTK_BUTTONS_OK, "%s", args.text("message").c_str());
+            GtkWidget* dialog =
+                gtk_message_dialog_new(state->parent, GTK_DIALOG_MODAL,
+                                       message_type(args.optional_text("kind").value_or("info")),
+                                       GTK_BUTTONS_OK, "%s", args.text("message").c_str());
             if (auto title = args.optional_text("title"))
                 gtk_window_set_title(GTK_WINDOW(dialog), title->c_str());
             auto owned = std::make_unique<Reply>(std::move(reply));
@@ -159,7 +161,8 @@ void register_dialog_plugin(CommandRegistry& registry, GtkWindow* parent, Automa
         });
 
     if (automation == Automation::On) {
-        registry.add("automation:dialog_answer", RunsOn::Main, {{"answer", ArgType::Any, Required::No}},
+        registry.add("automation:dialog_answer", RunsOn::Main,
+                     {{"answer", ArgType::Any, Required::No}},
                      [state](const Args& args) -> Result<Json> {
                          state->scripted_answers.push_back(args.json("answer"));
                          return Json();

@@ -45,18 +45,30 @@ template <typename T, void (*Release)(T*)> class Handle {
 };
 
 namespace glib_detail {
-inline void unref_object(GObject* p) { g_object_unref(p); }
-inline void free_chars(gchar* p) { g_free(p); }
-inline void free_error(GError* p) { g_error_free(p); }
-inline void unref_bytes(GBytes* p) { g_bytes_unref(p); }
-inline void unref_variant(GVariant* p) { g_variant_unref(p); }
+inline void unref_object(GObject* p) {
+    g_object_unref(p);
+}
+inline void free_chars(gchar* p) {
+    g_free(p);
+}
+inline void free_error(GError* p) {
+    g_error_free(p);
+}
+inline void unref_bytes(GBytes* p) {
+    g_bytes_unref(p);
+}
+inline void unref_variant(GVariant* p) {
+    g_variant_unref(p);
+}
 } // namespace glib_detail
 
 template <typename T> class GObjectPtr {
   public:
     GObjectPtr() = default;
     explicit GObjectPtr(T* adopted) : m_handle(G_OBJECT(adopted)) {}
-    static GObjectPtr ref(T* p) { return GObjectPtr(p ? static_cast<T*>(g_object_ref(p)) : nullptr); }
+    static GObjectPtr ref(T* p) {
+        return GObjectPtr(p ? static_cast<T*>(g_object_ref(p)) : nullptr);
+    }
     T* get() const { return reinterpret_cast<T*>(m_handle.get()); }
     explicit operator bool() const { return static_cast<bool>(m_handle); }
     T* release() { return reinterpret_cast<T*>(m_handle.release()); }
@@ -72,7 +84,8 @@ using GVariantPtr = Handle<GVariant, glib_detail::unref_variant>;
 
 // A GError's message as one line, for error sentences.
 inline std::string one_line(const GError* error) {
-    std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+    std::string text =
+        error != nullptr && error->message != nullptr ? error->message : "unknown error";
     for (char& c : text)
         if (c == '\n' || c == '\r')
             c = ' ';

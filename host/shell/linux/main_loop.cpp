@@ -14,7 +14,9 @@ void run_on_main_loop(std::function<void()> work) {
             return G_SOURCE_REMOVE;
         },
         owned.release(),
-        [](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
+        [](gpointer data) {
+            std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
+        });
 }
 
 } // namespace korvane

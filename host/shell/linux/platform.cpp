@@ -9,9 +9,13 @@
 
 namespace korvane {
 
-std::unique_ptr<Keychain> create_platform_keychain() { return std::make_unique<SecretKeychain>(); }
+std::unique_ptr<Keychain> create_platform_keychain() {
+    return std::make_unique<SecretKeychain>();
+}
 
-std::unique_ptr<Trash> create_platform_trash() { return std::make_unique<GioTrash>(); }
+std::unique_ptr<Trash> create_platform_trash() {
+    return std::make_unique<GioTrash>();
+}
 
 void register_platform_plugins(CommandRegistry& registry, const std::string& app_data_dir,
                                const PathScope& scope, const std::string& api_base) {

@@ -42,8 +42,7 @@ Result<std::string> to_text(const Result<Json>& answer) {
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* js)
-        : m_reply(webkit_script_message_reply_ref(reply)),
-          m_js(GObjectPtr<JSCContext>::ref(js)) {}
+        : m_reply(webkit_script_message_reply_ref(reply)), m_js(GObjectPtr<JSCContext>::ref(js)) {}
     ~PendingReply() {
         if (m_reply != nullptr)
             webkit_script_message_reply_unref(m_reply);
@@ -69,7 +68,8 @@ std::string WebKitBridge::page_script(const std::string& token) {
     return R"JS((() => {
   const handler = window.webkit.messageHandlers.)JS" +
            std::string(kHandlerName) + R"JS(;
-  const token = ")JS" + token + R"JS(";
+  const token = ")JS" +
+           token + R"JS(";
   const invoke = (name, args) => {
     let message;
     try {
@@ -97,9 +97,9 @@ WebKitBridge::WebKitBridge(WebKitUserContentManager* content_manager,
     : m_content_manager(content_manager), m_registry(registry), m_token(random_token()) {
     std::string source = page_script(m_token);
     // Top frame only: previews in frames of other origins never see the bridge object.
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_manager, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
@@ -131,9 +131,9 @@ void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply
     auto pending = std::make_shared<PendingReply>(reply, js);
     auto document = parse_json(message);
     Json parsed = document ? std::move(document.value()) : Json();
-    if (!parsed.is_object() || !parsed.contains("t") ||
-        !parsed["t"].is_string() || parsed["t"].get_ref<const std::string&>() != m_token ||
-        !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
+    if (!parsed.is_object() || !parsed.contains("t") || !parsed["t"].is_string() ||
+        parsed["t"].get_ref<const std::string&>() != m_token || !parsed.contains("cmd") ||
+        !parsed["cmd"].is_string()) {
         pending->answer(fail("Malformed host message."));
         return;
     }
@@ -155,7 +155,8 @@ void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply
     case RunsOn::Background:
         m_workers.post([this, command, args = std::move(args.value()), pending]() {
             auto result = m_registry.run_as_text(*command, args);
-            run_on_main_loop([pending, result = std::move(result)] { pending->answer_text(result); });
+            run_on_main_loop(
+                [pending, result = std::move(result)] { pending->answer_text(result); });
         });
         return;
     case RunsOn::Deferred: {

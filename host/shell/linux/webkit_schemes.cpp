@@ -10,8 +10,8 @@
 namespace korvane {
 namespace {
 
-void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length,
-            const char* mime, int status, const char* reason) {
+void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, const char* mime,
+            int status, const char* reason) {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, status, reason);
     webkit_uri_scheme_response_set_content_type(response, mime);
@@ -75,10 +75,11 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     }
     GObjectPtr<GFile> file(g_file_new_for_path(resolved->c_str()));
     GErrorPtr error;
-    GObjectPtr<GFileInfo> info(g_file_query_info(
-        file.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE ","
-                    G_FILE_ATTRIBUTE_STANDARD_TYPE,
-        G_FILE_QUERY_INFO_NONE, nullptr, error.out()));
+    GObjectPtr<GFileInfo> info(g_file_query_info(file.get(),
+                                                 G_FILE_ATTRIBUTE_STANDARD_SIZE
+                                                 "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE
+                                                 "," G_FILE_ATTRIBUTE_STANDARD_TYPE,
+                                                 G_FILE_QUERY_INFO_NONE, nullptr, error.out()));
     if (!info || g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
         finish_status(request, 404, "Not Found");
         return;

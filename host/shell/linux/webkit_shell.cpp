@@ -17,7 +17,8 @@ namespace korvane {
 namespace {
 
 bool stays_inside(const std::string& uri) {
-    for (const char* prefix : {"korvane://localhost/", "asset://localhost/", "about:", "blob:", "data:"})
+    for (const char* prefix :
+         {"korvane://localhost/", "asset://localhost/", "about:", "blob:", "data:"})
         if (uri.rfind(prefix, 0) == 0)
             return true;
     return false;
@@ -156,6 +157,8 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
 
 } // namespace
 
-std::unique_ptr<Shell> create_platform_shell() { return std::make_unique<WebKitShell>(); }
+std::unique_ptr<Shell> create_platform_shell() {
+    return std::make_unique<WebKitShell>();
+}
 
 } // namespace korvane

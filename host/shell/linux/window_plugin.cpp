@@ -3,7 +3,9 @@
 namespace korvane {
 namespace {
 
-Json size_json(int width, int height) { return Json{{"width", width}, {"height", height}}; }
+Json size_json(int width, int height) {
+    return Json{{"width", width}, {"height", height}};
+}
 
 bool has_state(GtkWindow* window, GdkWindowState state) {
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
@@ -38,10 +40,9 @@ void begin_drag(GtkWindow* window) {
 void register_window_plugin(CommandRegistry& registry, GtkWindow* window) {
     using Body = std::function<Json(GtkWindow*)>;
     auto op = [&registry, window](const std::string& name, Body body) {
-        registry.add("plugin:window|" + name, RunsOn::Main, {},
-                     [window, body = std::move(body)](const Args&) -> Result<Json> {
-                         return body(window);
-                     });
+        registry.add(
+            "plugin:window|" + name, RunsOn::Main, {},
+            [window, body = std::move(body)](const Args&) -> Result<Json> { return body(window); });
     };
     auto action = [&op](const std::string& name, std::function<void(GtkWindow*)> act) {
         op(name, [act = std::move(act)](GtkWindow* w) {
@@ -70,18 +71,23 @@ void register_window_plugin(CommandRegistry& registry, GtkWindow* window) {
 
     op("is_maximized", [](GtkWindow* w) { return Json(gtk_window_is_maximized(w) != FALSE); });
     op("is_minimized", [](GtkWindow* w) { return Json(has_state(w, GDK_WINDOW_STATE_ICONIFIED)); });
-    op("is_fullscreen", [](GtkWindow* w) { return Json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
+    op("is_fullscreen",
+       [](GtkWindow* w) { return Json(has_state(w, GDK_WINDOW_STATE_FULLSCREEN)); });
     op("is_focused", [](GtkWindow* w) { return Json(gtk_window_is_active(w) != FALSE); });
-    op("is_visible", [](GtkWindow* w) { return Json(gtk_widget_is_visible(GTK_WIDGET(w)) != FALSE); });
+    op("is_visible",
+       [](GtkWindow* w) { return Json(gtk_widget_is_visible(GTK_WIDGET(w)) != FALSE); });
     op("is_decorated", [](GtkWindow* w) { return Json(gtk_window_get_decorated(w) != FALSE); });
     op("is_resizable", [](GtkWindow* w) { return Json(gtk_window_get_resizable(w) != FALSE); });
-    op("is_enabled", [](GtkWindow* w) { return Json(gtk_widget_is_sensitive(GTK_WIDGET(w)) != FALSE); });
+    op("is_enabled",
+       [](GtkWindow* w) { return Json(gtk_widget_is_sensitive(GTK_WIDGET(w)) != FALSE); });
     for (const char* always_true : {"is_maximizable", "is_minimizable", "is_closable"})
         op(always_true, [](GtkWindow*) { return Json(true); });
     op("is_always_on_top", [](GtkWindow*) { return Json(false); });
-    op("title", [](GtkWindow* w) { return Json(gtk_window_get_title(w) ? gtk_window_get_title(w) : ""); });
+    op("title",
+       [](GtkWindow* w) { return Json(gtk_window_get_title(w) ? gtk_window_get_title(w) : ""); });
     op("theme", [](GtkWindow*) { return Json(prefers_dark() ? "dark" : "light"); });
-    op("scale_factor", [](GtkWindow* w) { return Json(gtk_widget_get_scale_factor(GTK_WIDGET(w))); });
+    op("scale_factor",
+       [](GtkWindow* w) { return Json(gtk_widget_get_scale_factor(GTK_WIDGET(w))); });
     // Logical pixels: the size the page lays out in.
     op("inner_size", [](GtkWindow* w) {
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
