@@ -126,7 +126,7 @@ gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
 }
 
-void WebKitBridge::dispatch(const std::string& message, WebKitScriptMessageReply* reply,
+void WebKitBridge::dispatch(std::string_view message, WebKitScriptMessageReply* reply,
                             JSCContext* js) {
     auto pending = std::make_shared<PendingReply>(reply, js);
     auto document = parse_json(message);

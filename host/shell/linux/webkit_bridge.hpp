@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <webkit2/webkit2.h>
 
 namespace korvane {
@@ -26,7 +27,7 @@ class WebKitBridge {
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self);
-    void dispatch(const std::string& message, WebKitScriptMessageReply* reply, JSCContext* js);
+    void dispatch(std::string_view message, WebKitScriptMessageReply* reply, JSCContext* js);
 
     WebKitUserContentManager* m_content_manager;
     const CommandRegistry& m_registry;
