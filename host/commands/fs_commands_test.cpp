@@ -1,14 +1,13 @@
 #include "host/commands/fs_commands.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,42 +15,11 @@
 namespace korvane {
 namespace {
 
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
 const std::string kReplacementChar = "\xEF\xBF\xBD";
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvane-fs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-    std::string operator/(std::string_view name) const { return m_path + "/" + std::string(name); }
-
-  private:
-    std::string m_path;
-};
-
-void write_bytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 bool exists_no_follow(const std::string& path) {
     struct stat info {};
@@ -156,12 +124,13 @@ class FsCommandsTest : public ::testing::Test {
         return result ? std::string() : result.error();
     }
     Json listing(bool show_hidden) {
-        auto result = call("list_dir", {{"path", dir.path()}, {"showHidden", show_hidden}});
+        auto result =
+            call("list_dir", {{"path", dir.path().string()}, {"showHidden", show_hidden}});
         EXPECT_TRUE(result) << result.error();
         return result ? result.value() : Json::array();
     }
 
-    TempDir dir;
+    TempDir dir{"korvane-fs"};
     FakeTrash trash;
     CommandRegistry registry;
 };
@@ -184,7 +153,7 @@ std::vector<std::string> entry_names(const Json& entries) {
 // ---- list_dir ----
 
 TEST_F(FsCommandsTest, ListDirDescribesFilesAndFolders) {
-    write_bytes(dir / "notes.txt", "hello");
+    write_file(dir / "notes.txt", "hello");
     set_modified(dir / "notes.txt", 1700000000);
     ASSERT_EQ(::mkdir((dir / "Sub").c_str(), 0755), 0);
     set_modified(dir / "Sub", 1600000000);
@@ -208,11 +177,11 @@ TEST_F(FsCommandsTest, ListDirDescribesFilesAndFolders) {
 }
 
 TEST_F(FsCommandsTest, ListDirAnswersTextWithTheKeysInTheirDocumentedOrder) {
-    write_bytes(dir / "say \"hi\".txt", "abc");
+    write_file(dir / "say \"hi\".txt", "abc");
     set_modified(dir / "say \"hi\".txt", 1700000000);
     const Command* command = registry.find("list_dir");
     ASSERT_NE(command, nullptr);
-    auto args = registry.decode(*command, Json{{"path", dir.path()}});
+    auto args = registry.decode(*command, Json{{"path", dir.path().string()}});
     ASSERT_TRUE(args) << args.error();
 
     auto text = registry.run_as_text(*command, *args);
@@ -224,8 +193,8 @@ TEST_F(FsCommandsTest, ListDirAnswersTextWithTheKeysInTheirDocumentedOrder) {
 }
 
 TEST_F(FsCommandsTest, ListDirOfAFolderPathEndingInSlashJoinsWithOneSlash) {
-    write_bytes(dir / "a.md", "");
-    auto result = call("list_dir", {{"path", dir.path() + "/"}});
+    write_file(dir / "a.md", "");
+    auto result = call("list_dir", {{"path", dir.path().string() + "/"}});
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->size(), 1u);
     EXPECT_EQ(result->at(0).at("path"), dir / "a.md");
@@ -233,14 +202,14 @@ TEST_F(FsCommandsTest, ListDirOfAFolderPathEndingInSlashJoinsWithOneSlash) {
 
 TEST_F(FsCommandsTest, ListDirHidesDotNamesUnlessAsked) {
     for (const char* name : {".DS_Store", ".env", "visible.txt"})
-        write_bytes(dir / name, "x");
+        write_file(dir / name, "x");
     ASSERT_EQ(::mkdir((dir / ".git").c_str(), 0755), 0);
 
     const std::pair<Json, std::vector<std::string>> cases[] = {
-        {Json{{"path", dir.path()}}, {"visible.txt"}},
-        {Json{{"path", dir.path()}, {"showHidden", nullptr}}, {"visible.txt"}},
-        {Json{{"path", dir.path()}, {"showHidden", false}}, {"visible.txt"}},
-        {Json{{"path", dir.path()}, {"showHidden", true}},
+        {Json{{"path", dir.path().string()}}, {"visible.txt"}},
+        {Json{{"path", dir.path().string()}, {"showHidden", nullptr}}, {"visible.txt"}},
+        {Json{{"path", dir.path().string()}, {"showHidden", false}}, {"visible.txt"}},
+        {Json{{"path", dir.path().string()}, {"showHidden", true}},
          {".DS_Store", ".env", ".git", "visible.txt"}},
     };
     for (const auto& [args, expected] : cases) {
@@ -274,7 +243,7 @@ TEST_F(FsCommandsTest, ListDirExtensionRules) {
         {".config.YAML", "yaml"},
     };
     for (const auto& [name, ext] : cases)
-        write_bytes(dir / name, "");
+        write_file(dir / name, "");
     Json entries = listing(true);
     for (const auto& [name, ext] : cases) {
         SCOPED_TRACE(name);
@@ -285,13 +254,13 @@ TEST_F(FsCommandsTest, ListDirExtensionRules) {
 }
 
 TEST_F(FsCommandsTest, ListDirModifiedBefore1970IsZero) {
-    write_bytes(dir / "old.txt", "");
+    write_file(dir / "old.txt", "");
     set_modified(dir / "old.txt", -86400);
     EXPECT_EQ(listing(false).at(0).at("modified"), 0);
 }
 
 TEST_F(FsCommandsTest, ListDirReplacesInvalidUtf8InNamesAndThatPathIsNotFound) {
-    write_bytes(dir / "bad\xFFname.txt", "x");
+    write_file(dir / "bad\xFFname.txt", "x");
     Json entries = listing(false);
     ASSERT_EQ(entries.size(), 1u);
     std::string shown = "bad" + kReplacementChar + "name.txt";
@@ -304,18 +273,18 @@ TEST_F(FsCommandsTest, ListDirReplacesInvalidUtf8InNamesAndThatPathIsNotFound) {
 }
 
 TEST_F(FsCommandsTest, ListDirOfEmptyFolderIsEmptyArray) {
-    auto result = call("list_dir", {{"path", dir.path()}});
+    auto result = call("list_dir", {{"path", dir.path().string()}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result.value(), Json::array());
 }
 
 TEST_F(FsCommandsTest, ListDirFailures) {
-    write_bytes(dir / "file.txt", "");
+    write_file(dir / "file.txt", "");
     const std::pair<std::string, const char*> cases[] = {
         {dir / "missing", "Couldn't read folder: No such file or directory"},
         {dir / "file.txt", "Couldn't read folder: Not a directory"},
         {"", "Couldn't read folder: No such file or directory"},
-        {dir.path() + std::string("\0/etc", 5),
+        {dir.path().string() + std::string("\0/etc", 5),
          "Couldn't read folder: The path contains a NUL character"},
     };
     for (const auto& [path, message] : cases)
@@ -328,7 +297,7 @@ TEST_F(FsCommandsTest, ReadTextFileKeepsAtMostMaxBytes) {
     // Byte 200000 falls inside the three-byte euro sign that starts at byte 199998.
     std::string content = std::string(199998, 'a') + "\xE2\x82\xAC" + std::string(99999, 'b');
     ASSERT_EQ(content.size(), 300000u);
-    write_bytes(dir / "big.txt", content);
+    write_file(dir / "big.txt", content);
 
     const std::pair<Json, std::string> cases[] = {
         {Json{{"path", dir / "big.txt"}}, std::string(199998, 'a') + kReplacementChar},
@@ -353,7 +322,7 @@ TEST_F(FsCommandsTest, ReadTextFileKeepsAtMostMaxBytes) {
 }
 
 TEST_F(FsCommandsTest, ReadTextFileReplacesInvalidBytes) {
-    write_bytes(dir / "binary.bin", std::string("\xFF\xFEok\0\xC3\xA9", 7));
+    write_file(dir / "binary.bin", std::string("\xFF\xFEok\0\xC3\xA9", 7));
     auto result = call("read_text_file", {{"path", dir / "binary.bin"}});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value(), kReplacementChar + kReplacementChar + std::string("ok\0\xC3\xA9", 5));
@@ -378,25 +347,25 @@ TEST_F(FsCommandsTest, WriteTextFileCreatesANewFileWithUmaskBits) {
     auto result = call("write_text_file", {{"path", dir / "new.txt"}, {"content", "Xin chào"}});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value(), nullptr);
-    EXPECT_EQ(read_bytes(dir / "new.txt"), "Xin chào");
+    EXPECT_EQ(read_file(dir / "new.txt"), "Xin chào");
     EXPECT_EQ(permission_bits(dir / "new.txt"), 0640u);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"new.txt"});
+    EXPECT_EQ(names_in(dir.path().string()), std::vector<std::string>{"new.txt"});
 }
 
 TEST_F(FsCommandsTest, WriteTextFileReplacesContentsAndKeepsPermissionBits) {
-    write_bytes(dir / "doc.txt", "a much longer old text than the new one");
+    write_file(dir / "doc.txt", "a much longer old text than the new one");
     ASSERT_EQ(::chmod((dir / "doc.txt").c_str(), 0604), 0);
     ASSERT_TRUE(call("write_text_file", {{"path", dir / "doc.txt"}, {"content", "short"}}));
-    EXPECT_EQ(read_bytes(dir / "doc.txt"), "short");
+    EXPECT_EQ(read_file(dir / "doc.txt"), "short");
     EXPECT_EQ(permission_bits(dir / "doc.txt"), 0604u);
     ASSERT_TRUE(call("write_text_file", {{"path", dir / "doc.txt"}, {"content", ""}}));
-    EXPECT_EQ(read_bytes(dir / "doc.txt"), "");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.txt"});
+    EXPECT_EQ(read_file(dir / "doc.txt"), "");
+    EXPECT_EQ(names_in(dir.path().string()), std::vector<std::string>{"doc.txt"});
 }
 
 TEST_F(FsCommandsTest, WriteTextFileThroughALinkKeepsTheLink) {
     ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
-    write_bytes(dir / "real/target.txt", "old");
+    write_file(dir / "real/target.txt", "old");
     ASSERT_EQ(::symlink("real/target.txt", (dir / "link.txt").c_str()), 0);
     ASSERT_EQ(::symlink("real/created.txt", (dir / "dangling.txt").c_str()), 0);
 
@@ -406,15 +375,15 @@ TEST_F(FsCommandsTest, WriteTextFileThroughALinkKeepsTheLink) {
     struct stat info {};
     ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(read_bytes(dir / "real/target.txt"), "new");
+    EXPECT_EQ(read_file(dir / "real/target.txt"), "new");
     ASSERT_EQ(::lstat((dir / "dangling.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(read_bytes(dir / "real/created.txt"), "made");
+    EXPECT_EQ(read_file(dir / "real/created.txt"), "made");
     EXPECT_EQ(names_in(dir / "real"), (std::vector<std::string>{"created.txt", "target.txt"}));
 }
 
 TEST_F(FsCommandsTest, WriteTextFileThatFailsHalfWayLeavesTheOldFileWhole) {
-    write_bytes(dir / "precious.txt", "the old contents");
+    write_file(dir / "precious.txt", "the old contents");
     Result<Json> result = Json();
     {
         FileSizeLimit limit(64 * 1024);
@@ -423,8 +392,8 @@ TEST_F(FsCommandsTest, WriteTextFileThatFailsHalfWayLeavesTheOldFileWhole) {
     }
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Couldn't write file: File too large");
-    EXPECT_EQ(read_bytes(dir / "precious.txt"), "the old contents");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"precious.txt"});
+    EXPECT_EQ(read_file(dir / "precious.txt"), "the old contents");
+    EXPECT_EQ(names_in(dir.path().string()), std::vector<std::string>{"precious.txt"});
 }
 
 TEST_F(FsCommandsTest, WriteTextFileFailures) {
@@ -436,27 +405,27 @@ TEST_F(FsCommandsTest, WriteTextFileFailures) {
               "Couldn't write file: Is a directory");
     EXPECT_EQ(error_of("write_text_file", {{"path", ""}, {"content", "x"}}),
               "Couldn't write file: No such file or directory");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"folder"});
+    EXPECT_EQ(names_in(dir.path().string()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(names_in(dir / "folder").empty());
 }
 
 TEST_F(FsCommandsTest, WriteTextFileRefusesAReadOnlyFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser may write any file";
-    write_bytes(dir / "locked.txt", "keep");
+    write_file(dir / "locked.txt", "keep");
     ASSERT_EQ(::chmod((dir / "locked.txt").c_str(), 0444), 0);
     EXPECT_EQ(error_of("write_text_file", {{"path", dir / "locked.txt"}, {"content", "x"}}),
               "Couldn't write file: Permission denied");
-    EXPECT_EQ(read_bytes(dir / "locked.txt"), "keep");
+    EXPECT_EQ(read_file(dir / "locked.txt"), "keep");
 }
 
 TEST_F(FsCommandsTest, WriteTextFileWithoutContentChangesNothing) {
-    write_bytes(dir / "kept.txt", "original");
+    write_file(dir / "kept.txt", "original");
     EXPECT_EQ(error_of("write_text_file", {{"path", dir / "kept.txt"}}),
               "Command write_text_file is missing the argument content.");
     EXPECT_EQ(error_of("write_text_file", {{"path", dir / "fresh.txt"}, {"content", 12}}),
               "Command write_text_file needs the argument content as text.");
-    EXPECT_EQ(read_bytes(dir / "kept.txt"), "original");
+    EXPECT_EQ(read_file(dir / "kept.txt"), "original");
     EXPECT_FALSE(exists_no_follow(dir / "fresh.txt"));
 }
 
@@ -464,7 +433,7 @@ TEST_F(FsCommandsTest, WriteTextFileWithoutContentChangesNothing) {
 
 TEST_F(FsCommandsTest, CreateDirTrimsTheNameAndUsesUmaskBits) {
     ScopedUmask mask(022);
-    auto result = call("create_dir", {{"path", dir.path()}, {"name", "  Reports \t"}});
+    auto result = call("create_dir", {{"path", dir.path().string()}, {"name", "  Reports \t"}});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value(), dir / "Reports");
     struct stat info {};
@@ -474,7 +443,7 @@ TEST_F(FsCommandsTest, CreateDirTrimsTheNameAndUsesUmaskBits) {
 }
 
 TEST_F(FsCommandsTest, CreateDirRefusals) {
-    write_bytes(dir / "taken", "");
+    write_file(dir / "taken", "");
     ASSERT_EQ(::symlink("taken", (dir / "link-to-file").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
     const std::pair<std::string, const char*> cases[] = {
@@ -491,11 +460,11 @@ TEST_F(FsCommandsTest, CreateDirRefusals) {
         {std::string("x\0y", 3), "Invalid name."},
     };
     for (const auto& [name, message] : cases)
-        EXPECT_EQ(error_of("create_dir", {{"path", dir.path()}, {"name", name}}), message)
+        EXPECT_EQ(error_of("create_dir", {{"path", dir.path().string()}, {"name", name}}), message)
             << "name [" << name << "]";
-    EXPECT_EQ(names_in(dir.path()),
+    EXPECT_EQ(names_in(dir.path().string()),
               (std::vector<std::string>{"dangling", "link-to-file", "taken"}));
-    EXPECT_FALSE(exists_no_follow(dir.path() + "/../escape"));
+    EXPECT_FALSE(exists_no_follow(dir.path().string() + "/../escape"));
 }
 
 TEST_F(FsCommandsTest, CreateDirNeedsAnExistingParent) {
@@ -507,7 +476,7 @@ TEST_F(FsCommandsTest, CreateDirNeedsAnExistingParent) {
 // ---- rename_path ----
 
 TEST_F(FsCommandsTest, RenamePathRenamesFilesAndFolders) {
-    write_bytes(dir / "a.txt", "content");
+    write_file(dir / "a.txt", "content");
     ASSERT_EQ(::mkdir((dir / "Old Folder").c_str(), 0755), 0);
 
     auto file = call("rename_path", {{"from", dir / "a.txt"}, {"toName", " b.txt "}});
@@ -517,13 +486,13 @@ TEST_F(FsCommandsTest, RenamePathRenamesFilesAndFolders) {
     ASSERT_TRUE(folder) << folder.error();
     EXPECT_EQ(folder.value(), dir / "Thư mục");
 
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Thư mục", "b.txt"}));
-    EXPECT_EQ(read_bytes(dir / "b.txt"), "content");
+    EXPECT_EQ(names_in(dir.path().string()), (std::vector<std::string>{"Thư mục", "b.txt"}));
+    EXPECT_EQ(read_file(dir / "b.txt"), "content");
 }
 
 TEST_F(FsCommandsTest, RenamePathRefusals) {
-    write_bytes(dir / "a.txt", "a");
-    write_bytes(dir / "b.txt", "b");
+    write_file(dir / "a.txt", "a");
+    write_file(dir / "b.txt", "b");
     ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
     const std::pair<Json, const char*> cases[] = {
         {Json{{"from", dir / "a.txt"}, {"toName", "a.txt"}},
@@ -546,9 +515,10 @@ TEST_F(FsCommandsTest, RenamePathRefusals) {
     };
     for (const auto& [args, message] : cases)
         EXPECT_EQ(error_of("rename_path", args), message) << args.dump();
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.txt", "b.txt", "dangling"}));
-    EXPECT_EQ(read_bytes(dir / "a.txt"), "a");
-    EXPECT_EQ(read_bytes(dir / "b.txt"), "b");
+    EXPECT_EQ(names_in(dir.path().string()),
+              (std::vector<std::string>{"a.txt", "b.txt", "dangling"}));
+    EXPECT_EQ(read_file(dir / "a.txt"), "a");
+    EXPECT_EQ(read_file(dir / "b.txt"), "b");
 }
 
 // ---- move_path ----
@@ -556,8 +526,8 @@ TEST_F(FsCommandsTest, RenamePathRefusals) {
 TEST_F(FsCommandsTest, MovePathMovesFilesAndFoldersIntoAFolder) {
     ASSERT_EQ(::mkdir((dir / "dest").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
-    write_bytes(dir / "folder/inner.txt", "inner");
-    write_bytes(dir / "file.txt", "file");
+    write_file(dir / "folder/inner.txt", "inner");
+    write_file(dir / "file.txt", "file");
 
     auto file = call("move_path", {{"from", dir / "file.txt"}, {"toDir", dir / "dest"}});
     ASSERT_TRUE(file) << file.error();
@@ -566,17 +536,17 @@ TEST_F(FsCommandsTest, MovePathMovesFilesAndFoldersIntoAFolder) {
     ASSERT_TRUE(folder) << folder.error();
     EXPECT_EQ(folder.value(), dir / "dest/folder");
 
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"dest"});
-    EXPECT_EQ(read_bytes(dir / "dest/file.txt"), "file");
-    EXPECT_EQ(read_bytes(dir / "dest/folder/inner.txt"), "inner");
+    EXPECT_EQ(names_in(dir.path().string()), std::vector<std::string>{"dest"});
+    EXPECT_EQ(read_file(dir / "dest/file.txt"), "file");
+    EXPECT_EQ(read_file(dir / "dest/folder/inner.txt"), "inner");
 }
 
 TEST_F(FsCommandsTest, MovePathRefusals) {
     ASSERT_EQ(::mkdir((dir / "dest").c_str(), 0755), 0);
-    write_bytes(dir / "file.txt", "mine");
-    write_bytes(dir / "dest/file.txt", "theirs");
+    write_file(dir / "file.txt", "mine");
+    write_file(dir / "dest/file.txt", "theirs");
     const std::pair<Json, const char*> cases[] = {
-        {Json{{"from", dir / "file.txt"}, {"toDir", dir.path()}},
+        {Json{{"from", dir / "file.txt"}, {"toDir", dir.path().string()}},
          "The destination already has an item with that name."},
         {Json{{"from", dir / "file.txt"}, {"toDir", dir / "dest"}},
          "The destination already has an item with that name."},
@@ -590,8 +560,8 @@ TEST_F(FsCommandsTest, MovePathRefusals) {
     };
     for (const auto& [args, message] : cases)
         EXPECT_EQ(error_of("move_path", args), message) << args.dump();
-    EXPECT_EQ(read_bytes(dir / "file.txt"), "mine");
-    EXPECT_EQ(read_bytes(dir / "dest/file.txt"), "theirs");
+    EXPECT_EQ(read_file(dir / "file.txt"), "mine");
+    EXPECT_EQ(read_file(dir / "dest/file.txt"), "theirs");
 }
 
 // ---- copy_path ----
@@ -601,35 +571,35 @@ TEST_F(FsCommandsTest, CopyPathCopiesContentsAndPermissionBits) {
     std::string content;
     for (unsigned i = 0; i < 300000; ++i)
         content.push_back(static_cast<char>(i * 7919 % 251));
-    write_bytes(dir / "tool.bin", content);
+    write_file(dir / "tool.bin", content);
     ASSERT_EQ(::chmod((dir / "tool.bin").c_str(), 0751), 0);
 
     auto result = call("copy_path", {{"from", dir / "tool.bin"}, {"toDir", dir / "dest"}});
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value(), dir / "dest/tool.bin");
-    EXPECT_TRUE(read_bytes(dir / "dest/tool.bin") == content);
+    EXPECT_TRUE(read_file(dir / "dest/tool.bin") == content);
     EXPECT_EQ(permission_bits(dir / "dest/tool.bin"), 0751u);
-    EXPECT_TRUE(read_bytes(dir / "tool.bin") == content);
+    EXPECT_TRUE(read_file(dir / "tool.bin") == content);
 }
 
 TEST_F(FsCommandsTest, CopyPathOfALinkCopiesWhatItPointsTo) {
     ASSERT_EQ(::mkdir((dir / "dest").c_str(), 0755), 0);
-    write_bytes(dir / "real.txt", "real");
+    write_file(dir / "real.txt", "real");
     ASSERT_EQ(::symlink("real.txt", (dir / "link.txt").c_str()), 0);
     ASSERT_TRUE(call("copy_path", {{"from", dir / "link.txt"}, {"toDir", dir / "dest"}}));
     struct stat info {};
     ASSERT_EQ(::lstat((dir / "dest/link.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(read_bytes(dir / "dest/link.txt"), "real");
+    EXPECT_EQ(read_file(dir / "dest/link.txt"), "real");
 }
 
 TEST_F(FsCommandsTest, CopyPathRefusals) {
     ASSERT_EQ(::mkdir((dir / "dest").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("folder", (dir / "folder-link").c_str()), 0);
-    write_bytes(dir / "file.txt", "mine");
+    write_file(dir / "file.txt", "mine");
     const std::pair<Json, const char*> cases[] = {
-        {Json{{"from", dir / "file.txt"}, {"toDir", dir.path()}},
+        {Json{{"from", dir / "file.txt"}, {"toDir", dir.path().string()}},
          "The destination already has an item with that name."},
         {Json{{"from", dir / "folder"}, {"toDir", dir / "dest"}},
          "Copying whole folders isn't supported yet."},
@@ -648,7 +618,7 @@ TEST_F(FsCommandsTest, CopyPathRefusals) {
     for (const auto& [args, message] : cases)
         EXPECT_EQ(error_of("copy_path", args), message) << args.dump();
     EXPECT_TRUE(names_in(dir / "dest").empty());
-    EXPECT_EQ(read_bytes(dir / "file.txt"), "mine");
+    EXPECT_EQ(read_file(dir / "file.txt"), "mine");
 }
 
 // ---- trash_paths ----
@@ -667,9 +637,9 @@ TEST_F(FsCommandsTest, TrashPathsFailures) {
               "Couldn't move to Trash: Unable to find or create trash directory");
     ASSERT_EQ(trash.requests.size(), 1u);
 
-    EXPECT_EQ(
-        error_of("trash_paths", {{"paths", {dir / "ok", dir.path() + std::string("\0x", 2)}}}),
-        "Couldn't move to Trash: The path contains a NUL character");
+    EXPECT_EQ(error_of("trash_paths",
+                       {{"paths", {dir / "ok", dir.path().string() + std::string("\0x", 2)}}}),
+              "Couldn't move to Trash: The path contains a NUL character");
     EXPECT_EQ(error_of("trash_paths", {{"paths", dir / "a.txt"}}),
               "Command trash_paths needs the argument paths as an array of text.");
     EXPECT_EQ(error_of("trash_paths", Json::object()),

@@ -1,9 +1,8 @@
 #include "host/shell/kv_store.hpp"
+#include "host/test_support/temp_dir.hpp"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
@@ -13,36 +12,9 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kvstore-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 std::vector<fs::path> folder_listing(const fs::path& folder) {
     std::vector<fs::path> names;
@@ -74,7 +46,7 @@ bool run_without_file_privileges(const std::function<void()>& body) {
 }
 
 TEST(KvStore, MissingFileGivesEmptyStoreAndRoundTripsEveryKindOfValue) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "nested" / "store.json";
 
     auto store = KvStore::load(path);
@@ -118,7 +90,7 @@ TEST(KvStore, MissingFileGivesEmptyStoreAndRoundTripsEveryKindOfValue) {
     }
 
     // The file is one JSON object and no temporary file is left beside it.
-    EXPECT_TRUE(Json::parse(read_bytes(path)).is_object());
+    EXPECT_TRUE(Json::parse(read_file(path)).is_object());
     EXPECT_EQ(folder_listing(path.parent_path()), std::vector<fs::path>{"store.json"});
 
     again->clear();
@@ -137,9 +109,9 @@ TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
     };
     for (const auto& bytes : damaged) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        TempFolder folder;
+        TempDir folder{"kvstore"};
         const fs::path path = folder.path() / "korvane-data.json";
-        write_bytes(path, bytes);
+        write_file(path, bytes);
 
         auto store = KvStore::load(path);
         ASSERT_TRUE(store) << store.error();
@@ -148,18 +120,18 @@ TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
         const fs::path aside = *store->moved_aside();
         EXPECT_EQ(aside.parent_path(), folder.path());
         EXPECT_EQ(aside.filename().string().rfind("korvane-data.json.corrupt-", 0), 0u);
-        EXPECT_EQ(read_bytes(aside), bytes);
+        EXPECT_EQ(read_file(aside), bytes);
         EXPECT_FALSE(fs::exists(path));
 
         store->set("fresh", 1);
         ASSERT_TRUE(store->save());
         EXPECT_EQ(KvStore::load(path)->get("fresh"), Json(1));
-        EXPECT_EQ(read_bytes(aside), bytes);
+        EXPECT_EQ(read_file(aside), bytes);
     }
 }
 
 TEST(KvStore, MovingAsideNeverReplacesAnEarlierCopy) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "s.json";
     // Occupy the names a move could pick in the next few seconds.
     std::vector<fs::path> decoys;
@@ -171,44 +143,44 @@ TEST(KvStore, MovingAsideNeverReplacesAnEarlierCopy) {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
         decoys.push_back(folder.path() / ("s.json.corrupt-" + std::string(stamp)));
-        write_bytes(decoys.back(), "earlier copy " + std::to_string(second));
+        write_file(decoys.back(), "earlier copy " + std::to_string(second));
     }
-    write_bytes(path, "not json");
+    write_file(path, "not json");
 
     auto store = KvStore::load(path);
     ASSERT_TRUE(store) << store.error();
     ASSERT_TRUE(store->moved_aside());
-    EXPECT_EQ(read_bytes(*store->moved_aside()), "not json");
+    EXPECT_EQ(read_file(*store->moved_aside()), "not json");
     for (std::size_t i = 0; i < decoys.size(); ++i) {
         EXPECT_NE(*store->moved_aside(), decoys[i]);
-        EXPECT_EQ(read_bytes(decoys[i]), "earlier copy " + std::to_string(i));
+        EXPECT_EQ(read_file(decoys[i]), "earlier copy " + std::to_string(i));
     }
 }
 
 TEST(KvStore, SaveKeepsAFileThatSomeoneElseDamagedSinceItWasRead) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "s.json";
-    write_bytes(path, R"({"a": 1})");
+    write_file(path, R"({"a": 1})");
     auto store = KvStore::load(path);
     ASSERT_TRUE(store);
 
-    write_bytes(path, "half-written by another program");
+    write_file(path, "half-written by another program");
     store->set("b", 2);
     ASSERT_TRUE(store->save());
 
     ASSERT_TRUE(store->moved_aside());
-    EXPECT_EQ(read_bytes(*store->moved_aside()), "half-written by another program");
-    EXPECT_EQ(Json::parse(read_bytes(path)), (Json{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(read_file(*store->moved_aside()), "half-written by another program");
+    EXPECT_EQ(Json::parse(read_file(path)), (Json{{"a", 1}, {"b", 2}}));
 }
 
 TEST(KvStore, ReloadReadsWhatIsOnDiskNow) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "s.json";
     auto store = KvStore::load(path);
     ASSERT_TRUE(store);
     store->set("unsaved", 1);
 
-    write_bytes(path, R"({"outside": "yes"})");
+    write_file(path, R"({"outside": "yes"})");
     ASSERT_TRUE(store->reload());
     EXPECT_EQ(store->object(), (Json{{"outside", "yes"}}));
 
@@ -218,10 +190,10 @@ TEST(KvStore, ReloadReadsWhatIsOnDiskNow) {
 }
 
 TEST(KvStore, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "s.json";
     const std::string old_bytes = R"({"kept": true})";
-    write_bytes(path, old_bytes);
+    write_file(path, old_bytes);
     auto store = KvStore::load(path);
     ASSERT_TRUE(store);
     store->set("kept", false);
@@ -236,14 +208,14 @@ TEST(KvStore, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
     EXPECT_NE(saved.error().find("Couldn't save the store file " + path.string() + ": "),
               std::string::npos)
         << saved.error();
-    EXPECT_EQ(read_bytes(path), old_bytes);
+    EXPECT_EQ(read_file(path), old_bytes);
     EXPECT_EQ(folder_listing(folder.path()), std::vector<fs::path>{"s.json"});
 }
 
 TEST(KvStore, FileThatCannotBeReadIsAnErrorNotMovedAside) {
-    TempFolder folder;
+    TempDir folder{"kvstore"};
     const fs::path path = folder.path() / "s.json";
-    write_bytes(path, R"({"secret": 1})");
+    write_file(path, R"({"secret": 1})");
     fs::permissions(path, fs::perms::none);
     fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);

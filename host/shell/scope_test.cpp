@@ -1,8 +1,8 @@
 #include "host/shell/scope.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,10 +102,11 @@ TEST(CheckPathInScope, RefusesEscapesAsWrittenAndAfterResolving) {
 }
 
 TEST(CheckPathInScope, RealSymbolicLinkToEtcIsRefused) {
-    std::string pattern = (fs::temp_directory_path() / "scope-XXXXXX").string();
-    const fs::path root = fs::canonical(::mkdtemp(pattern.data()));
+    const test_support::TempDir dir("scope");
+    // Canonical, so that the scope's root matches what real_path answers.
+    const fs::path root = fs::canonical(dir.path());
     fs::create_directories(root / "docs");
-    std::ofstream(root / "docs" / "note.txt") << "x";
+    test_support::write_file(root / "docs" / "note.txt", "x");
     fs::create_directory_symlink("/etc", root / "docs" / "etc-link");
     fs::create_symlink(root / "docs" / "note.txt", root / "docs" / "note-link");
     const PathScope scope{{root.string()}};
@@ -114,7 +115,6 @@ TEST(CheckPathInScope, RealSymbolicLinkToEtcIsRefused) {
         check_path_in_scope((root / "docs/etc-link/hostname").string(), scope, real_path);
     auto the_link = check_path_in_scope((root / "docs/etc-link").string(), scope, real_path);
     auto inside_link = check_path_in_scope((root / "docs/note-link").string(), scope, real_path);
-    fs::remove_all(root);
 
     ASSERT_FALSE(through_link);
     EXPECT_NE(through_link.error().find("leads outside the allowed folders."), std::string::npos);

@@ -1,9 +1,9 @@
 #include "host/shell/linux/gio_trash.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -16,41 +16,13 @@ namespace gio_trash_tests {
 namespace {
 
 namespace fs = std::filesystem;
+using korvane::test_support::read_file;
+using korvane::test_support::TempDir;
+using korvane::test_support::write_file;
 
 // Set only in the child process that GioTrash tests start.
 constexpr const char* kPathsVariable = "KORVANE_TRASH_TEST_PATHS";
 constexpr const char* kResultVariable = "KORVANE_TRASH_TEST_RESULT";
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-trash-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The child's side: trash the listed paths (one per line) and write "" or the error sentence to
 // the result file. Skipped in an ordinary run.
@@ -64,7 +36,7 @@ TEST(GioTrashInChildProcess, TrashesTheListedPaths) {
     for (std::string line; std::getline(lines, line);)
         paths.push_back(line);
     auto result = korvane::GioTrash().move_to_trash(paths);
-    write_text(result_file, result ? "" : result.error());
+    write_file(result_file, result ? "" : result.error());
 }
 
 class GioTrash : public ::testing::Test {
@@ -118,36 +90,36 @@ class GioTrash : public ::testing::Test {
             return "<not started>";
         int status = 0;
         ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(log_file);
-        EXPECT_TRUE(fs::exists(result_file)) << read_text(log_file);
-        return read_text(result_file);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(log_file);
+        EXPECT_TRUE(fs::exists(result_file)) << read_file(log_file);
+        return read_file(result_file);
     }
 
-    TempDir root;
+    TempDir root{"korvane-trash"};
     fs::path home;
     fs::path data_home;
 };
 
 TEST_F(GioTrash, MovesFilesAndFoldersIntoTheTrashOfTheDataHome) {
-    write_text(home / "report.txt", "numbers");
+    write_file(home / "report.txt", "numbers");
     fs::create_directories(home / "Old Projects");
-    write_text(home / "Old Projects" / "plan.md", "plan");
+    write_file(home / "Old Projects" / "plan.md", "plan");
 
     EXPECT_EQ(trash_in_child({home / "report.txt", home / "Old Projects"}), "");
 
     EXPECT_FALSE(fs::exists(home / "report.txt"));
     EXPECT_FALSE(fs::exists(home / "Old Projects"));
     fs::path trash = data_home / "Trash";
-    EXPECT_EQ(read_text(trash / "files" / "report.txt"), "numbers");
-    EXPECT_EQ(read_text(trash / "files" / "Old Projects" / "plan.md"), "plan");
+    EXPECT_EQ(read_file(trash / "files" / "report.txt"), "numbers");
+    EXPECT_EQ(read_file(trash / "files" / "Old Projects" / "plan.md"), "plan");
     // The .trashinfo record is what lets the file manager put the item back.
-    std::string info = read_text(trash / "info" / "report.txt.trashinfo");
+    std::string info = read_file(trash / "info" / "report.txt.trashinfo");
     EXPECT_NE(info.find("Path=" + (home / "report.txt").string()), std::string::npos) << info;
 }
 
 TEST_F(GioTrash, StopsAtTheFirstFailureWithOneLine) {
-    write_text(home / "first.txt", "1");
-    write_text(home / "third.txt", "3");
+    write_file(home / "first.txt", "1");
+    write_file(home / "third.txt", "3");
     fs::path missing = home / "missing.txt";
 
     std::string error = trash_in_child({home / "first.txt", missing, home / "third.txt"});

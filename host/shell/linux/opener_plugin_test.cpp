@@ -1,14 +1,16 @@
 #include "host/shell/linux/opener_plugin.hpp"
 #include "host/shell/linux/private_bus_for_tests.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
+using test_support::write_file;
 using testing_support::FakeService;
 using testing_support::PrivateBus;
 using testing_support::run_deferred;
@@ -25,17 +27,16 @@ constexpr const char* kFileManagerXml = R"(<node>
 class OpenerPluginTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "opener-XXXXXX").string();
-        m_root = fs::canonical(::mkdtemp(pattern.data()));
+        // Canonical, so that the scope's root matches the paths that the plugin resolves.
+        m_root = fs::canonical(m_temp.path());
         m_scope_root = m_root / "home";
         fs::create_directories(m_scope_root / "docs");
-        std::ofstream(m_scope_root / "docs" / "a b#ü.txt") << "x";
+        write_file(m_scope_root / "docs" / "a b#ü.txt", "x");
         fs::create_directories(m_root / "outside");
-        std::ofstream(m_root / "outside" / "secret.txt") << "x";
+        write_file(m_root / "outside" / "secret.txt", "x");
         fs::create_directory_symlink(m_root / "outside", m_scope_root / "link-out");
         register_with_bus(m_bus.address());
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     void register_with_bus(const std::string& address) {
         m_registry = CommandRegistry();
@@ -51,6 +52,7 @@ class OpenerPluginTest : public testing::Test {
     }
     std::string in_scope(const std::string& relative) { return (m_scope_root / relative).string(); }
 
+    TempDir m_temp{"opener"};
     PrivateBus m_bus;
     fs::path m_root;
     fs::path m_scope_root;

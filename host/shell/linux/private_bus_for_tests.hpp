@@ -5,13 +5,13 @@
 
 #include "host/app/command_registry.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gio/gio.h>
 #include <optional>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -20,16 +20,14 @@ namespace korvane::testing_support {
 class PrivateBus {
   public:
     PrivateBus() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bus-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
-        const auto config = m_folder / "bus.conf";
+        const auto config = m_folder.path() / "bus.conf";
         // No <servicedir>: nothing is started on demand, so "no service" means no service.
         std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" << m_folder.string()
+  <listen>unix:dir=)" << m_folder.path().string()
                               << R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
@@ -59,14 +57,13 @@ class PrivateBus {
             g_subprocess_force_exit(m_daemon.get());
             g_subprocess_wait(m_daemon.get(), nullptr, nullptr);
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     // Empty when the daemon could not be started.
     const std::string& address() const { return m_address; }
 
   private:
-    std::filesystem::path m_folder;
+    // Holds the config and the socket; removed after the destructor has stopped the daemon.
+    test_support::TempDir m_folder{"bus"};
     GObjectPtr<GSubprocess> m_daemon;
     std::string m_address;
 };

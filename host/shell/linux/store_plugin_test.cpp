@@ -1,25 +1,22 @@
 #include "host/shell/linux/store_plugin.hpp"
+#include "host/test_support/temp_dir.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <stdlib.h>
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
 
 class StorePluginTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "storeplugin-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        m_app_data = m_root / "share" / "app";
+        m_app_data = m_root.path() / "share" / "app";
         register_store_plugin(m_registry, m_app_data.string());
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     Result<Json> call(const std::string& operation, Json args) {
         return m_registry.call("plugin:store|" + operation, args);
@@ -30,13 +27,11 @@ class StorePluginTest : public testing::Test {
         return result ? result.value() : Json();
     }
     Json file_contents(const std::string& name) {
-        std::ifstream in(m_app_data / name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return Json::parse(text.str());
+        return Json::parse(read_file(m_app_data / name));
     }
 
-    fs::path m_root;
+    // First, so that it goes last: the registry's stores are gone before their folder is.
+    test_support::TempDir m_root{"storeplugin"};
     fs::path m_app_data;
     CommandRegistry m_registry;
 };
@@ -51,7 +46,7 @@ TEST_F(StorePluginTest, NamesThatAreNotPlainFileNamesAreRefused) {
         EXPECT_NE(result.error().find("is not allowed: use a plain file name."), std::string::npos)
             << result.error();
     }
-    EXPECT_FALSE(fs::exists(m_root / "escape.json"));
+    EXPECT_FALSE(fs::exists(m_root.path() / "escape.json"));
     EXPECT_FALSE(fs::exists(m_app_data));
 }
 
@@ -92,7 +87,7 @@ TEST_F(StorePluginTest, OperationsWorkOnALoadedStoreAndSaveCreatesThePrivateFold
               (Json{{"chat.threads", Json::array({{{"id", "t_1"}}})}, {"setting.lang", "vi"}}));
 
     // Reload shows what is on disk; reset and clear empty the store.
-    std::ofstream(m_app_data / "data.json") << R"({"outside": 1})";
+    write_file(m_app_data / "data.json", R"({"outside": 1})");
     ok("reload", rid);
     EXPECT_EQ(ok("entries", rid), Json::array({Json::array({"outside", 1})}));
     ok("reset", rid);
@@ -122,7 +117,7 @@ TEST_F(StorePluginTest, OperationsOnAStoreThatIsNotLoadedFail) {
 
 TEST_F(StorePluginTest, LoadingADamagedStoreKeepsItsBytesAside) {
     fs::create_directories(m_app_data);
-    std::ofstream(m_app_data / "korvane-data.json") << "{\"half\": ";
+    write_file(m_app_data / "korvane-data.json", "{\"half\": ");
     ok("load", {{"path", "korvane-data.json"}});
     EXPECT_EQ(ok("length", {{"rid", "korvane-data.json"}}), Json(0));
     ok("save", {{"rid", "korvane-data.json"}});
@@ -132,10 +127,7 @@ TEST_F(StorePluginTest, LoadingADamagedStoreKeepsItsBytesAside) {
         if (entry.path().filename().string().rfind("korvane-data.json.corrupt-", 0) != 0)
             continue;
         ++aside;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str(), "{\"half\": ");
+        EXPECT_EQ(read_file(entry.path()), "{\"half\": ");
     }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(file_contents("korvane-data.json"), Json::object());
