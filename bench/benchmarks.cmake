@@ -9,3 +9,7 @@ target_link_libraries(bare_webview PRIVATE korvane_linux)
 
 add_executable(list_dir_bench bench/list_dir_bench.cpp)
 target_link_libraries(list_dir_bench PRIVATE korvane_linux)
+
+# The encrypted store: key derivation, saves and loads against argon2 and openssl speed.
+add_executable(enc_bench bench/enc_bench.cpp)
+target_link_libraries(enc_bench PRIVATE korvane_core)

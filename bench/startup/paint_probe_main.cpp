@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         if (exit_after_paint)
             gtk_main_quit();
     };
-    korvane::register_host_commands(*registry, context.value());
+    auto services = korvane::create_host_services();
+    korvane::register_host_commands(*registry, context.value(), services);
     auto shell = korvane::create_platform_shell();
     return shell->run(context.value(), *registry) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "host/app/identity.hpp"
 #include "host/commands/fs_commands.hpp"
 #include "host/commands/keychain_commands.hpp"
+#include "host/enc/enc_commands.hpp"
 #include "host/shell/app_plugins.hpp"
 #include "host/shell/platform.hpp"
 
@@ -29,12 +30,15 @@ Result<AppContext> build_app_context(const StartOptions& options) {
                       assets,         options.automation};
 }
 
-void register_host_commands(CommandRegistry& registry, const AppContext& context) {
-    // Process-lifetime services: the commands keep references to them.
-    static std::unique_ptr<Keychain> keychain = create_platform_keychain();
-    static std::unique_ptr<Trash> trash = create_platform_trash();
-    register_fs_commands(registry, *trash);
-    register_keychain_commands(registry, *keychain);
+HostServices create_host_services() {
+    return HostServices{create_platform_keychain(), create_platform_trash()};
+}
+
+void register_host_commands(CommandRegistry& registry, const AppContext& context,
+                            HostServices& services) {
+    register_fs_commands(registry, *services.trash);
+    register_keychain_commands(registry, *services.keychain);
+    register_enc_commands(registry, *services.keychain, context.app_data_dir);
     register_app_plugins(registry, context);
 }
 

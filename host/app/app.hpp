@@ -2,7 +2,9 @@
 // Wiring of the program: the plug-ins, the host commands and the application context.
 
 #include "host/app/command_registry.hpp"
+#include "host/shell/keychain.hpp"
 #include "host/shell/shell.hpp"
+#include "host/shell/trash.hpp"
 
 #include <memory>
 
@@ -19,7 +21,15 @@ std::unique_ptr<CommandRegistry> create_registry_with_plugins();
 // Identity, window and security configuration, permission scope and the embedded asset table.
 Result<AppContext> build_app_context(const StartOptions& options);
 
+// The system services the host commands use; they outlive the registry.
+struct HostServices {
+    std::unique_ptr<Keychain> keychain;
+    std::unique_ptr<Trash> trash;
+};
+HostServices create_host_services();
+
 // The host commands of the registry (files, keychain, encryption) and app information.
-void register_host_commands(CommandRegistry& registry, const AppContext& context);
+void register_host_commands(CommandRegistry& registry, const AppContext& context,
+                            HostServices& services);
 
 } // namespace korvane

@@ -144,13 +144,13 @@ Result<Args> CommandRegistry::decode(const Command& command, Json args) const {
     return Args(command.name, std::move(object));
 }
 
-Result<Json> CommandRegistry::call(const std::string& name, const Json& args) const {
+Result<Json> CommandRegistry::call(const std::string& name, Json args) const {
     const Command* command = find(name);
     if (command == nullptr)
         return fail(unknown_command_message(name));
     if (command->runs_on == RunsOn::Deferred)
         return fail("Command " + name + " answers later and cannot be called directly.");
-    auto decoded = decode(*command, args);
+    auto decoded = decode(*command, std::move(args));
     if (!decoded)
         return fail(decoded.error());
     if (command->text_body) {

@@ -84,7 +84,7 @@ class CommandRegistry {
 
     // Finds, decodes and runs a Main or Background command on the calling thread. Unknown
     // names and Deferred commands are refused with a sentence; no exception escapes.
-    Result<Json> call(const std::string& name, const Json& args) const;
+    Result<Json> call(const std::string& name, Json args) const;
 
     // Runs a decoded Main or Background command on the calling thread and answers with its
     // result as JSON text. No exception escapes.

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                      job.context.error().c_str());
         return 101;
     }
-    korvane::register_host_commands(*registry, job.context.value());
+    auto services = korvane::create_host_services();
+    korvane::register_host_commands(*registry, job.context.value(), services);
 
     auto shell = korvane::create_platform_shell();
     auto ran = shell->run(job.context.value(), *registry);

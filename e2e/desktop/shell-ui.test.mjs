@@ -1,0 +1,298 @@
+// The app shell on the real binary: first start, rail and apps catalog, language, theme, window
+// buttons, toasts, and settings that outlive a run (plain store file on disk).
+
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { Desktop } from "../lib/desktop.mjs";
+
+const dataFile = (home) => join(home, ".local/share/au.com.brelinq.marrowfen/korvane-data.json");
+
+function storedSettings(home) {
+  const file = dataFile(home);
+  return existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : {};
+}
+
+/** The shell as the tests see it: what it shows, and the controls a user would click. */
+class ShellPage {
+  constructor(app) {
+    this.app = app;
+  }
+
+  async ready() {
+    await this.app.waitFor("document.querySelector('.rail [data-view]') && document.querySelector('.titlebar')");
+  }
+
+  async click(css) {
+    await this.app.session.click(await this.app.session.findElement(css));
+  }
+
+  /** One snapshot of the visible texts and state, taken in a single script run. */
+  snapshot() {
+    return this.app.session.execute(`
+      const text = (css) => document.querySelector(css)?.textContent ?? null;
+      const views = (css) => Array.from(document.querySelectorAll(css + " [data-view]")).map((b) => b.dataset.view);
+      return {
+        active: document.querySelector("[data-active-view]")?.dataset.activeView ?? null,
+        windowName: text(".titlebar__name"),
+        dock: views(".rail__dock"),
+        foot: views(".rail__foot"),
+        railLabels: Array.from(document.querySelectorAll(".rail [data-view]")).map((b) => b.getAttribute("aria-label")),
+        status: text(".statusbar"),
+        heading: text(".view h1"),
+        theme: document.documentElement.getAttribute("data-theme"),
+        railExpanded: document.querySelector(".rail").classList.contains("rail--expanded"),
+      };`);
+  }
+
+  /** Writes a setting the way another part of the app would: store file, then the setting event. */
+  async writeSetting(key, value) {
+    const answer = await this.app.evalAsync(
+      `const host = window.__KORVANE_HOST__;
+       const { rid } = await host.invoke("plugin:store|load", { path: "korvane-data.json" });
+       await host.invoke("plugin:store|set", { rid, key: "setting." + a[0], value: a[1] });
+       await host.invoke("plugin:store|save", { rid });
+       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: a[0] } }));
+       return true;`,
+      [key, value],
+    );
+    assert.equal(answer.ok, true, answer.e);
+  }
+
+  async windowState(name) {
+    const answer = await this.app.invoke(`plugin:window|${name}`, {});
+    assert.equal(answer.ok, true, answer.error);
+    return answer.value;
+  }
+
+  async waitForWindow(name, expected) {
+    const end = Date.now() + 5000;
+    for (;;) {
+      const value = await this.windowState(name);
+      if (value === expected) return;
+      if (Date.now() > end) assert.fail(`${name} stayed ${value}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
+
+async function launchShell(home) {
+  const app = await Desktop.launch(home === undefined ? {} : { home });
+  const page = new ShellPage(app);
+  await page.ready();
+  return { app, page };
+}
+
+describe("app shell", () => {
+  let app;
+  let page;
+  before(async () => {
+    ({ app, page } = await launchShell());
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  it("opens on Files with Files and AI Chat on the rail", async () => {
+    const shown = await page.snapshot();
+    assert.equal(shown.active, "files");
+    assert.equal(shown.windowName, "KVN - Korvane · Files");
+    assert.deepEqual(shown.dock, ["files", "chat"]);
+    assert.deepEqual(shown.foot, ["apps", "settings", "referral"]);
+    assert.equal(shown.theme, null);
+    assert.match(shown.status, /Files stay on your device.*AI runs in the cloud \(tokens\).*zero-retention.*Files.*v0\.1\.0 · 1022-1019/);
+    const logo = await app.session.execute(
+      `const img = document.querySelector(".rail__logo img"); return [img.alt, img.complete && img.naturalWidth > 0];`,
+    );
+    assert.deepEqual(logo, ["Korvane", true]);
+  });
+
+  it("puts an app enabled in the catalog on the rail and takes it off when disabled", async () => {
+    await page.click('.rail [data-view="apps"]');
+    await app.waitFor("document.querySelector('[data-active-view=apps] [data-tab=discover]')");
+    await page.click('[data-tab="discover"]');
+    await page.click('[data-app="accounting"] .pill');
+    await app.waitFor("document.querySelector('.rail__dock [data-view=accounting]')");
+    assert.deepEqual((await page.snapshot()).dock, ["files", "chat", "accounting"]);
+    assert.deepEqual(storedSettings(app.home)["setting.apps.enabled"], { files: true, chat: true, accounting: true });
+
+    await page.click('.rail__dock [data-view="accounting"]');
+    assert.equal((await page.snapshot()).active, "accounting");
+
+    await page.click('.rail [data-view="apps"]');
+    await app.waitFor("document.querySelector('[data-app=chat] .manage__button')");
+    await page.click('[data-app="chat"] .manage__button');
+    await page.click('[data-app="chat"] .manage__item--danger');
+    await app.waitFor("!document.querySelector('.rail__dock [data-view=chat]')");
+    assert.deepEqual((await page.snapshot()).dock, ["files", "accounting"]);
+    assert.deepEqual(storedSettings(app.home)["setting.apps.enabled"], { files: true, chat: false, accounting: true });
+  });
+
+  it("cycles the theme dark → light → system → dark and applies it", async () => {
+    const prefersLight = await app.session.execute(`return matchMedia("(prefers-color-scheme: light)").matches;`);
+    for (const [stored, attribute] of [
+      ["light", "light"],
+      ["system", prefersLight ? "light" : null],
+      ["dark", null],
+    ]) {
+      await page.click(".theme-button");
+      await app.waitFor(`document.querySelector(".theme-button").dataset.themeValue === ${JSON.stringify(stored)}`);
+      await app.waitFor(`document.documentElement.getAttribute("data-theme") === ${JSON.stringify(attribute)}`);
+      assert.equal(storedSettings(app.home)["setting.theme"], stored);
+    }
+    const background = () => app.session.execute(`return getComputedStyle(document.querySelector(".view")).backgroundColor;`);
+    assert.equal(await background(), "rgb(11, 17, 28)");
+    await page.click(".theme-button");
+    await app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
+    assert.equal(await background(), "rgb(255, 255, 255)");
+    await page.writeSetting("theme", "dark");
+    await app.waitFor(`document.documentElement.getAttribute("data-theme") === null`);
+  });
+
+  it("shows a toast and removes it 5 seconds later", async () => {
+    await app.session.execute(`
+      window.__toastAt = performance.now();
+      window.dispatchEvent(new CustomEvent("korvane:toast", { detail: { title: "Saved", body: "3 contacts imported" } }));
+      return true;`);
+    await app.waitFor(`document.querySelector(".toast")`, 2000);
+    const shown = await app.session.execute(`
+      const host = document.querySelector(".toasts");
+      return [host.getAttribute("aria-live"), document.querySelector(".toast").textContent];`);
+    assert.deepEqual(shown, ["polite", "Saved3 contacts imported"]);
+    const gone = await app.evalAsync(`
+      while (document.querySelector(".toast")) await new Promise((r) => setTimeout(r, 20));
+      return performance.now() - window.__toastAt;`);
+    assert.ok(gone.v >= 4950 && gone.v < 6000, `the toast left after ${gone.v} ms`);
+  });
+
+  it("maximises, restores and minimises the window from the title bar", async () => {
+    assert.equal(await page.windowState("is_maximized"), true);
+    await page.click(".winbtn--max");
+    await page.waitForWindow("is_maximized", false);
+    await page.click(".winbtn--max");
+    await page.waitForWindow("is_maximized", true);
+
+    // A double-click on the empty title bar toggles maximise too.
+    const doubleClick = `document.querySelector(".titlebar__spacer").dispatchEvent(new MouseEvent("dblclick", { bubbles: true })); return true;`;
+    await app.session.execute(doubleClick);
+    await page.waitForWindow("is_maximized", false);
+    await app.session.execute(doubleClick);
+    await page.waitForWindow("is_maximized", true);
+
+    await page.click(".winbtn--min");
+    await page.waitForWindow("is_minimized", true);
+    await app.invoke("plugin:window|show", {});
+    await page.waitForWindow("is_minimized", false);
+  });
+
+  it("only minimises on close while ui.trayOnClose is on", async () => {
+    await page.writeSetting("ui.trayOnClose", true);
+    await page.click(".winbtn--close");
+    await page.waitForWindow("is_minimized", true);
+    assert.equal(await page.windowState("is_visible"), true);
+    await app.invoke("plugin:window|show", {});
+    await page.waitForWindow("is_minimized", false);
+  });
+});
+
+describe("app shell across runs", () => {
+  let home;
+  before(() => {
+    home = mkdtempSync(join(tmpdir(), "korvane-shell-"));
+  });
+  after(() => {
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  it("switches to Vietnamese everywhere at once and keeps it after a restart", async () => {
+    const first = await launchShell(home);
+    try {
+      await first.page.click('.rail [data-view="apps"]');
+      await first.app.waitFor("document.querySelector('[data-active-view=apps] h1')");
+      await first.page.writeSetting("lang", "vi");
+      await first.app.waitFor(`document.querySelector(".titlebar__name").textContent.endsWith("Ứng dụng")`);
+      const shown = await first.page.snapshot();
+      assert.equal(shown.windowName, "KVN - Korvane · Ứng dụng");
+      assert.equal(shown.heading, "Ứng dụng");
+      assert.deepEqual(shown.railLabels, ["Quản lý file", "Trò chuyện AI", "Ứng dụng", "Cài đặt", "Giới thiệu & thưởng"]);
+      assert.match(shown.status, /Tệp nằm trên máy của bạn.*AI chạy trên cloud \(token\).*không lưu trữ.*Ứng dụng/);
+    } finally {
+      await first.app.close();
+    }
+    assert.equal(storedSettings(home)["setting.lang"], "vi");
+
+    const second = await launchShell(home);
+    try {
+      await second.app.waitFor(`document.querySelector(".titlebar__name").textContent === "KVN - Korvane · Ứng dụng"`);
+      const shown = await second.page.snapshot();
+      assert.equal(shown.active, "apps");
+      assert.equal(shown.heading, "Ứng dụng");
+      assert.equal(shown.railLabels[0], "Quản lý file");
+    } finally {
+      await second.app.close();
+    }
+  });
+
+  it("reads in the next run the settings the shell wrote in this one", async () => {
+    const first = await launchShell(home);
+    try {
+      await first.page.writeSetting("lang", "en");
+      await first.page.click('.rail [data-view="referral"]');
+      await first.page.click(".rail__toggle");
+      await first.page.click(".theme-button");
+      await first.page.click('.rail [data-view="apps"]');
+      await first.app.waitFor("document.querySelector('[data-tab=discover]')");
+      await first.page.click('[data-tab="discover"]');
+      await first.page.click('[data-app="crm"] .pill');
+      await first.app.waitFor("document.querySelector('.rail__dock [data-view=crm]')");
+      await first.page.click('.rail [data-view="settings"]');
+      await first.app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
+    } finally {
+      await first.app.close();
+    }
+    const stored = storedSettings(home);
+    assert.equal(stored["setting.ui.activeModule"], "settings");
+    assert.equal(stored["setting.ui.railExpanded"], true);
+    assert.equal(stored["setting.theme"], "light");
+    assert.deepEqual(stored["setting.apps.enabled"], { files: true, chat: true, crm: true });
+
+    const second = await launchShell(home);
+    try {
+      await second.app.waitFor(`document.querySelector("[data-active-view]").dataset.activeView === "settings"`);
+      await second.app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
+      await second.app.waitFor(`document.querySelector(".rail--expanded .rail__dock [data-view=crm]")`);
+      const shown = await second.page.snapshot();
+      assert.deepEqual(shown.dock, ["files", "chat", "crm"]);
+      assert.equal(shown.windowName, "KVN - Korvane · Settings");
+    } finally {
+      await second.app.close();
+    }
+  });
+
+  it("closes the window from the close button", async () => {
+    const run = await launchShell(home);
+    try {
+      await run.page.writeSetting("ui.trayOnClose", false);
+      try {
+        await run.page.click(".winbtn--close");
+      } catch {
+        // The window may go away before the driver has answered the click.
+      }
+      const end = Date.now() + 10000;
+      let closed = false;
+      while (!closed && Date.now() < end) {
+        try {
+          await run.app.session.title();
+          await new Promise((r) => setTimeout(r, 100));
+        } catch {
+          closed = true;
+        }
+      }
+      assert.ok(closed, "the window is still open");
+    } finally {
+      await run.app.close();
+    }
+  });
+});
