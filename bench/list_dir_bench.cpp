@@ -1,6 +1,6 @@
 // list_dir over a folder of many files, against `find DIR -maxdepth 1 -printf '%s %T@\n'` on the
-// same folder in the same run. The command's time includes serialising its JSON answer, which
-// is what crosses the bridge.
+// same folder in the same run. The command's time includes writing its JSON answer, which is
+// what crosses the bridge.
 // Usage: list_dir_bench [FILES] [RUNS]
 
 #include "host/commands/fs_commands.hpp"
@@ -62,11 +62,13 @@ int main(int argc, char** argv) {
     std::size_t entries = 0;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(time_ms([&] {
-            auto result = registry.call("list_dir", args);
-            entries = result ? result->size() : 0;
-            std::string text = result ? result->dump() : "";
-            if (text.empty())
+            // What the bridge runs: decode, list, and the answer's JSON text.
+            const korvane::Command* command = registry.find("list_dir");
+            auto decoded = registry.decode(*command, args);
+            auto text = registry.run_as_text(*command, decoded.value());
+            if (!text)
                 std::abort();
+            entries = static_cast<std::size_t>(std::count(text->begin(), text->end(), '{'));
         }));
         peer.push_back(time_ms([&] {
             if (std::system(find.c_str()) != 0)

@@ -110,6 +110,7 @@ export class Desktop {
     await this.session.delete();
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
-    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+    // The web process may still be writing its shader cache for a moment after the driver ends.
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
