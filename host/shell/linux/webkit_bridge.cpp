@@ -1,5 +1,6 @@
 #include "host/shell/linux/webkit_bridge.hpp"
 
+#include "host/app/identity.hpp"
 #include "host/core/json_parse.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
@@ -38,21 +39,16 @@ Result<std::string> to_text(const Result<Json>& answer) {
     return answer->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Owns one pending reply until it is answered, on the main thread.
+// Owns one pending script-message reply until it is answered, on the main thread.
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* js)
         : m_reply(webkit_script_message_reply_ref(reply)), m_js(GObjectPtr<JSCContext>::ref(js)) {}
-    ~PendingReply() {
-        if (m_reply != nullptr)
-            webkit_script_message_reply_unref(m_reply);
-    }
+    ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void answer(const Result<Json>& result) { answer_text(to_text(result)); }
-    void answer_text(const Result<std::string>& result) {
-        std::string text = encode_answer(result);
+    void answer(const std::string& text) {
         GObjectPtr<JSCValue> value(jsc_value_new_string(m_js.get(), text.c_str()));
         webkit_script_message_reply_return_value(m_reply, value.get());
     }
@@ -62,14 +58,47 @@ class PendingReply {
     GObjectPtr<JSCContext> m_js;
 };
 
+// Owns one pending app-scheme request until it is answered, on the main thread.
+class PendingRequest {
+  public:
+    explicit PendingRequest(WebKitURISchemeRequest* request)
+        : m_request(GObjectPtr<WebKitURISchemeRequest>::ref(request)) {}
+
+    void answer(const std::string& text) {
+        GBytesPtr bytes(g_bytes_new(text.data(), text.size()));
+        GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_bytes(bytes.get()));
+        GObjectPtr<WebKitURISchemeResponse> response(
+            webkit_uri_scheme_response_new(body.get(), static_cast<gint64>(text.size())));
+        webkit_uri_scheme_response_set_content_type(response.get(), "application/json");
+        webkit_uri_scheme_request_finish_with_response(m_request.get(), response.get());
+    }
+
+  private:
+    GObjectPtr<WebKitURISchemeRequest> m_request;
+};
+
+// The whole request body; WebKit hands it over already in memory.
+std::string read_all(GInputStream* stream) {
+    std::string out;
+    if (stream == nullptr)
+        return out;
+    char buffer[64 * 1024];
+    for (;;) {
+        gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        if (got <= 0)
+            return out;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 } // namespace
 
 std::string WebKitBridge::page_script(const std::string& token) {
-    return R"JS((() => {
-  const handler = window.webkit.messageHandlers.)JS" +
-           std::string(kHandlerName) + R"JS(;
-  const token = ")JS" +
-           token + R"JS(";
+    std::string script = R"JS((() => {
+  const handler = window.webkit.messageHandlers.@HANDLER@;
+  const token = "@TOKEN@";
+  // Past this size a call goes as a request body: bytes instead of script-message copies.
+  const large = 64 * 1024;
   const invoke = (name, args) => {
     let message;
     try {
@@ -77,7 +106,11 @@ std::string WebKitBridge::page_script(const std::string& token) {
     } catch (e) {
       return Promise.reject(String(e));
     }
-    return handler.postMessage(message).then((text) => {
+    const sent =
+      message.length > large
+        ? fetch("@INVOKE_URL@", { method: "POST", body: message }).then((r) => r.text())
+        : handler.postMessage(message);
+    return sent.then((text) => {
       const answer = JSON.parse(text);
       if (answer.ok) return answer.value;
       throw answer.error;
@@ -90,6 +123,13 @@ std::string WebKitBridge::page_script(const std::string& token) {
     configurable: false,
   });
 })();)JS";
+    auto fill = [&script](std::string_view placeholder, const std::string& value) {
+        script.replace(script.find(placeholder), placeholder.size(), value);
+    };
+    fill("@HANDLER@", kHandlerName);
+    fill("@TOKEN@", token);
+    fill("@INVOKE_URL@", std::string(kAppOrigin) + kInvokePath);
+    return script;
 }
 
 WebKitBridge::WebKitBridge(WebKitUserContentManager* content_manager,
@@ -122,51 +162,64 @@ gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
         return TRUE;
     }
     GCharPtr text(jsc_value_to_string(value));
-    bridge->dispatch(text.get(), reply, jsc_value_get_context(value));
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    bridge->dispatch(text.get(), [pending](const std::string& answer) { pending->answer(answer); });
     return TRUE;
 }
 
-void WebKitBridge::dispatch(std::string_view message, WebKitScriptMessageReply* reply,
-                            JSCContext* js) {
-    auto pending = std::make_shared<PendingReply>(reply, js);
+void WebKitBridge::handle_scheme_request(WebKitURISchemeRequest* request) {
+    auto pending = std::make_shared<PendingRequest>(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method == nullptr || std::string_view(method) != "POST") {
+        pending->answer(encode_answer(fail("Malformed host message.")));
+        return;
+    }
+    GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
+    std::string message = read_all(body.get());
+    dispatch(message, [pending](const std::string& answer) { pending->answer(answer); });
+}
+
+void WebKitBridge::dispatch(std::string_view message, Respond respond) {
+    auto answer_text = [respond](const Result<std::string>& result) {
+        respond(encode_answer(result));
+    };
+    auto answer = [answer_text](const Result<Json>& result) { answer_text(to_text(result)); };
     auto document = parse_json(message);
     Json parsed = document ? std::move(document.value()) : Json();
     if (!parsed.is_object() || !parsed.contains("t") || !parsed["t"].is_string() ||
         parsed["t"].get_ref<const std::string&>() != m_token || !parsed.contains("cmd") ||
         !parsed["cmd"].is_string()) {
-        pending->answer(fail("Malformed host message."));
+        answer(fail("Malformed host message."));
         return;
     }
     std::string name = parsed["cmd"].get<std::string>();
     const Command* command = m_registry.find(name);
     if (command == nullptr) {
-        pending->answer(fail(unknown_command_message(name)));
+        answer(fail(unknown_command_message(name)));
         return;
     }
     auto args = m_registry.decode(*command, std::move(parsed["args"]));
     if (!args) {
-        pending->answer(fail(args.error()));
+        answer(fail(args.error()));
         return;
     }
     switch (command->runs_on) {
     case RunsOn::Main:
-        pending->answer_text(m_registry.run_as_text(*command, args.value()));
+        answer_text(m_registry.run_as_text(*command, args.value()));
         return;
     case RunsOn::Background:
-        m_workers.post([this, command, args = std::move(args.value()), pending]() {
+        m_workers.post([this, command, args = std::move(args.value()), answer_text]() {
             auto result = m_registry.run_as_text(*command, args);
-            run_on_main_loop(
-                [pending, result = std::move(result)] { pending->answer_text(result); });
+            run_on_main_loop([answer_text, result = std::move(result)] { answer_text(result); });
         });
         return;
     case RunsOn::Deferred: {
-        Reply answer = [pending](Result<Json> result) { pending->answer(result); };
         auto started = run_guarded(name, [&]() -> Result<Json> {
             command->deferred_body(args.value(), answer);
             return Json();
         });
         if (!started)
-            pending->answer(started);
+            answer(started);
         return;
     }
     }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <libsoup/soup.h>
+#include <memory>
 
 namespace korvane {
 namespace {
@@ -29,12 +30,23 @@ void finish_status(WebKitURISchemeRequest* request, int status, const char* reas
     finish(request, empty.get(), 0, "text/plain", status, reason);
 }
 
+struct AppScheme {
+    const AppContext* context;
+    std::string invoke_path;
+    InvokeRequestHandler on_invoke;
+};
+
 void serve_app(WebKitURISchemeRequest* request, gpointer data) {
-    const auto* context = static_cast<const AppContext*>(data);
+    const auto* scheme = static_cast<const AppScheme*>(data);
+    const AppContext* context = scheme->context;
     const char* host_path = webkit_uri_scheme_request_get_path(request);
     std::string uri = webkit_uri_scheme_request_get_uri(request);
     if (uri.rfind(std::string(kAppOrigin) + "/", 0) != 0) {
         finish_status(request, 404, "Not Found");
+        return;
+    }
+    if (scheme->on_invoke && host_path != nullptr && scheme->invoke_path == host_path) {
+        scheme->on_invoke(request);
         return;
     }
     const EmbeddedAsset* asset = context->assets.find(host_path != nullptr ? host_path : "/");
@@ -97,9 +109,14 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 } // namespace
 
-void register_schemes(WebKitWebContext* web_context, const AppContext& context) {
+void register_schemes(WebKitWebContext* web_context, const AppContext& context,
+                      std::string invoke_path, InvokeRequestHandler on_invoke) {
+    auto scheme = std::make_unique<AppScheme>(
+        AppScheme{&context, std::move(invoke_path), std::move(on_invoke)});
+    webkit_web_context_register_uri_scheme(
+        web_context, "korvane", serve_app, scheme.release(),
+        [](gpointer data) { std::unique_ptr<AppScheme>(static_cast<AppScheme*>(data)); });
     auto* data = const_cast<AppContext*>(&context);
-    webkit_web_context_register_uri_scheme(web_context, "korvane", serve_app, data, nullptr);
     webkit_web_context_register_uri_scheme(web_context, "asset", serve_asset, data, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     for (const char* scheme : {"korvane", "asset"}) {

@@ -106,10 +106,11 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     if (automated)
         g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started),
                          this);
-    register_schemes(web_context.get(), context);
-
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     WebKitBridge bridge(content.get(), registry);
+    register_schemes(
+        web_context.get(), context, WebKitBridge::kInvokePath,
+        [&bridge](WebKitURISchemeRequest* request) { bridge.handle_scheme_request(request); });
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
