@@ -35,6 +35,19 @@ async function waitForDriver(baseUrl, child) {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// The program's web process can outlive the driver by a moment and keep writing its shader
+// cache into the home folder; a folder that is still busy after a few seconds is left behind.
+async function removeEventually(folder) {
+  for (let attempt = 0; attempt < 20; attempt++) {
+    try {
+      rmSync(folder, { recursive: true, force: true });
+      return;
+    } catch {
+      await new Promise((r) => setTimeout(r, 250));
+    }
+  }
+}
+
 /**
  * A running app. `home` is a fresh temporary home folder (also holding XDG_DATA_HOME) unless one
  * is passed, so a second launch can see what the first one wrote.
@@ -110,7 +123,6 @@ export class Desktop {
     await this.session.delete();
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
-    // The web process may still be writing its shader cache for a moment after the driver ends.
-    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    if (this.ownsHome) await removeEventually(this.home);
   }
 }

@@ -265,7 +265,7 @@ Result<void> KvStore::save() {
     const std::string failure = "Couldn't save the store file " + m_path.string() + ": ";
     std::string bytes;
     try {
-        bytes = m_entries.dump(2);
+        bytes = m_entries.dump();
     } catch (const Json::type_error&) {
         return fail(failure + "a value is not valid UTF-8 text.");
     }
