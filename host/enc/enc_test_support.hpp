@@ -3,8 +3,10 @@
 // calls that log what they do and fail on request. Included by tests only.
 
 #include "host/enc/disk_files.hpp"
+#include "host/enc/memory_keychain.hpp"
 #include "host/shell/keychain.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -23,53 +25,33 @@ namespace korvane::enc_testing {
 class FakeKeychain final : public Keychain {
   public:
     Result<std::optional<std::string>> get(const std::string& account) override {
-        std::lock_guard lock(m_mutex);
-        if (get_failure) {
+        if (get_failure)
             return fail(*get_failure);
-        }
-        auto it = m_entries.find(account);
-        if (it == m_entries.end()) {
-            return std::optional<std::string>();
-        }
-        return std::optional<std::string>(it->second);
+        return m_entries.get(account);
     }
     Result<void> set(const std::string& account, const std::string& value) override {
-        std::lock_guard lock(m_mutex);
         ++m_sets;
-        if (set_failure) {
+        if (set_failure)
             return fail(*set_failure);
-        }
-        m_entries[account] = value;
-        return {};
+        return m_entries.set(account, value);
     }
-    Result<void> remove(const std::string& account) override {
-        std::lock_guard lock(m_mutex);
-        m_entries.erase(account);
-        return {};
-    }
+    Result<void> remove(const std::string& account) override { return m_entries.remove(account); }
 
     std::optional<std::string> entry(const std::string& account) {
-        std::lock_guard lock(m_mutex);
-        auto it = m_entries.find(account);
-        return it == m_entries.end() ? std::nullopt : std::optional<std::string>(it->second);
+        return m_entries.get(account).value();
     }
     void put(const std::string& account, const std::string& value) {
-        std::lock_guard lock(m_mutex);
-        m_entries[account] = value;
+        (void)m_entries.set(account, value);
     }
-    int sets() {
-        std::lock_guard lock(m_mutex);
-        return m_sets;
-    }
+    int sets() const { return m_sets; }
 
     // Set before the calls under test start.
     std::optional<std::string> get_failure;
     std::optional<std::string> set_failure;
 
   private:
-    std::mutex m_mutex;
-    std::map<std::string, std::string> m_entries;
-    int m_sets = 0;
+    MemoryKeychain m_entries;
+    std::atomic<int> m_sets = 0;
 };
 
 // The names in a folder, sorted.
