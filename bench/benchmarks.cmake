@@ -13,3 +13,10 @@ target_link_libraries(list_dir_bench PRIVATE korvane_linux)
 # The encrypted store: key derivation, saves and loads against argon2 and openssl speed.
 add_executable(enc_bench bench/enc_bench.cpp)
 target_link_libraries(enc_bench PRIVATE korvane_core)
+
+# korvane-cloud under load: 32 kept-alive clients on loopback against the real binary.
+if(TARGET korvane_cloud_lib)
+  add_executable(cloud_load bench/cloud_load.cpp)
+  target_link_libraries(cloud_load PRIVATE korvane_cloud_lib)
+  add_dependencies(cloud_load korvane-cloud)
+endif()
