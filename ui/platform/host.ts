@@ -11,11 +11,60 @@ declare global {
   }
 }
 
-const bridge: HostBridge | undefined = typeof window === "undefined" ? undefined : window.__KORVANE_HOST__;
+let bridge: HostBridge | undefined = typeof window === "undefined" ? undefined : window.__KORVANE_HOST__;
 
-/** True inside the desktop host; fixed for the whole run. */
-export const isDesktop: boolean = bridge !== undefined;
+/**
+ * True inside the desktop host; fixed for the whole run. Declared with `let` only so that
+ * `setHostBridgeForTests` can move it together with the bridge (importers see the live value).
+ */
+export let isDesktop: boolean = bridge !== undefined;
 
 export function hostBridge(): HostBridge | undefined {
   return bridge;
+}
+
+/** Test seam: installs (or removes, with undefined) the bridge for the rest of the run. */
+export function setHostBridgeForTests(replacement: HostBridge | undefined): void {
+  bridge = replacement;
+  isDesktop = replacement !== undefined;
+}
+
+export type HostErrorCode =
+  /** Called outside the desktop host. */
+  | "desktop-only"
+  /** The host or a plug-in answered with an error sentence. */
+  | "host-failed";
+
+/** A failed host call; `message` is the sentence to show as it is. */
+export class HostError extends Error {
+  readonly code: HostErrorCode;
+
+  constructor(code: HostErrorCode, message: string) {
+    super(message);
+    this.name = "HostError";
+    this.code = code;
+  }
+}
+
+/** The bridge rejects with the host's sentence; anything else is turned into text. */
+function sentenceOf(reason: unknown): string {
+  if (typeof reason === "string") return reason;
+  if (reason instanceof Error) return reason.message;
+  return String(reason);
+}
+
+/**
+ * Calls a host command or plug-in operation. The result type is the command's documented
+ * answer; the host is trusted to keep to it. Fails with a HostError.
+ */
+export async function invoke<T>(name: string, args?: Record<string, unknown>): Promise<T> {
+  const current = bridge;
+  if (current === undefined) {
+    throw new HostError("desktop-only", "This only works in the desktop app.");
+  }
+  try {
+    return (await current.invoke(name, args)) as T;
+  } catch (reason) {
+    throw new HostError("host-failed", sentenceOf(reason));
+  }
 }

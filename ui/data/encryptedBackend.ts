@@ -1,0 +1,39 @@
+// The map held in memory, decrypted once per run and written back whole by the coalescing writer.
+
+import type { DataBackend, StoredValue } from "./dataBackend";
+import type { EncryptedState } from "./encryptedState";
+import {
+  cancelScheduledEncryptedSave,
+  flushEncryptedSave,
+  scheduleEncryptedSave,
+  writeEncryptedNow,
+} from "./encryptedWriter";
+
+export function encryptedBackend(state: EncryptedState): DataBackend {
+  return {
+    locked: state.locked,
+
+    async read(key: string): Promise<StoredValue> {
+      const value = Object.hasOwn(state.map, key) ? state.map[key] : undefined;
+      // A stored null counts as missing, so the caller's default takes its place.
+      return value === null || value === undefined ? { found: false } : { found: true, value };
+    },
+
+    async write(key: string, value: unknown): Promise<void> {
+      state.map[key] = value;
+      scheduleEncryptedSave(state.map);
+    },
+
+    async exportMap() {
+      await flushEncryptedSave();
+      return { ...state.map };
+    },
+
+    async restoreMap(map) {
+      // A scheduled save still holds the map being replaced; letting it fire would undo the restore.
+      cancelScheduledEncryptedSave();
+      state.map = { ...map };
+      await writeEncryptedNow(state.map);
+    },
+  };
+}

@@ -1,0 +1,88 @@
+// Which way the data map is kept in this run, decided once on first use and shared by all
+// calls until the cache is reset (after turning encryption on or unlocking).
+
+import { appDataEntryExists } from "../platform/appData";
+import type { EncStatus } from "../platform/enc";
+import { ENCRYPTED_DATA_FILE_NAME, encLoad, encStatus } from "../platform/enc";
+import { isDesktop } from "../platform/host";
+import type { DataMap } from "./dataMap";
+import { parseDataMap } from "./dataMap";
+import { announceStoreLocked } from "./events";
+
+export interface EncryptedState {
+  /** The encrypted back end is in use (also while locked). */
+  readonly active: boolean;
+  /** The encrypted data file exists but cannot be read on this machine. */
+  readonly locked: boolean;
+  /** The decrypted map, empty while locked. Replaced whole by a restore. */
+  map: DataMap;
+}
+
+let cachedState: Promise<EncryptedState> | null = null;
+/** Tells a computation that finished after a reset that its answer is no longer wanted. */
+let generation = 0;
+let lastLocked = false;
+
+const notEncrypted = (): EncryptedState => ({ active: false, locked: false, map: {} });
+const locked = (): EncryptedState => ({ active: true, locked: true, map: {} });
+
+/**
+ * Whenever the encrypted file exists (or might) and its map cannot be read, the run is locked
+ * rather than plain: writing to the plain file beside an encrypted one would fork the user's
+ * data, since later runs read only the encrypted file.
+ */
+async function computeEncryptedState(): Promise<EncryptedState> {
+  if (!isDesktop) return notEncrypted();
+  let status: EncStatus;
+  try {
+    status = await encStatus();
+  } catch {
+    // The host could not answer (e.g. a broken keychain); look for the file ourselves.
+    try {
+      return (await appDataEntryExists(ENCRYPTED_DATA_FILE_NAME)) ? locked() : notEncrypted();
+    } catch {
+      // Could not look either: refusing edits is recoverable, a forked data map is not.
+      return locked();
+    }
+  }
+  if (!status.encrypted) return notEncrypted();
+  if (!status.unlocked) return locked();
+  try {
+    return { active: true, locked: false, map: parseDataMap(await encLoad()) };
+  } catch {
+    // A key that does not fit the file, or unreadable contents: the recovery code repairs it.
+    return locked();
+  }
+}
+
+/** The state of this run, computed on first use; concurrent first callers share one computation. */
+export function encryptedState(): Promise<EncryptedState> {
+  if (cachedState === null) {
+    const ownGeneration = generation;
+    cachedState = computeEncryptedState().then((state) => {
+      if (ownGeneration === generation) {
+        lastLocked = state.locked;
+        if (state.locked) announceStoreLocked();
+      }
+      return state;
+    });
+  }
+  return cachedState;
+}
+
+/** Synchronous: whether the state last computed came out locked. */
+export function lastKnownLocked(): boolean {
+  return lastLocked;
+}
+
+/** Forgets the computed state; the next call asks the host again. */
+export function resetEncryptedStateCache(): void {
+  cachedState = null;
+  generation += 1;
+  lastLocked = false;
+}
+
+/** Waits for the state and answers whether it is locked. */
+export async function isStoreLocked(): Promise<boolean> {
+  return (await encryptedState()).locked;
+}

@@ -1,0 +1,61 @@
+// The single writer of the encrypted data file. Changes are coalesced for a quiet period and
+// then the whole map is sent; writes are queued so that two saves never overlap at the host,
+// which shares one temporary file between them.
+
+import { encSave } from "../platform/enc";
+import type { DataMap } from "./dataMap";
+
+export const ENCRYPTED_SAVE_DELAY_MS = 300;
+
+let pendingMap: DataMap | null = null;
+let timer: ReturnType<typeof setTimeout> | null = null;
+/** The last queued write, its failure already absorbed so the queue keeps going. */
+let writeQueue: Promise<void> = Promise.resolve();
+
+function enqueueWrite(map: DataMap): Promise<void> {
+  // The text is taken when the write starts, so a queued write carries every change made meanwhile.
+  const write = writeQueue.then(() => encSave(JSON.stringify(map)));
+  writeQueue = write.catch(() => undefined);
+  return write;
+}
+
+function cancelTimer(): void {
+  if (timer !== null) clearTimeout(timer);
+  timer = null;
+}
+
+/** Saves `map` once no further change has come for the delay; the latest map wins. */
+export function scheduleEncryptedSave(map: DataMap): void {
+  pendingMap = map;
+  cancelTimer();
+  timer = setTimeout(() => {
+    timer = null;
+    const map = pendingMap;
+    pendingMap = null;
+    // Not retried: the next change schedules the whole map again.
+    if (map !== null) enqueueWrite(map).catch(() => undefined);
+  }, ENCRYPTED_SAVE_DELAY_MS);
+}
+
+/** Drops a scheduled save without writing it. */
+export function cancelScheduledEncryptedSave(): void {
+  cancelTimer();
+  pendingMap = null;
+}
+
+/** Writes `map` now, after any write already under way; fails with the host's error. */
+export function writeEncryptedNow(map: DataMap): Promise<void> {
+  return enqueueWrite(map);
+}
+
+/** Writes a scheduled save at once and waits for it; its failure is passed on. */
+export async function flushEncryptedSave(): Promise<void> {
+  cancelTimer();
+  const map = pendingMap;
+  pendingMap = null;
+  if (map === null) {
+    await writeQueue;
+    return;
+  }
+  await enqueueWrite(map);
+}

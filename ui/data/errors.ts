@@ -1,0 +1,13 @@
+export type DataLayerErrorCode =
+  /** The encrypted data file cannot be read on this machine until it is unlocked. */
+  "store-locked";
+
+export class DataLayerError extends Error {
+  readonly code: DataLayerErrorCode;
+
+  constructor(code: DataLayerErrorCode, message: string) {
+    super(message);
+    this.name = "DataLayerError";
+    this.code = code;
+  }
+}

@@ -1,0 +1,56 @@
+// Window events through which the data layer tells the rest of the UI what happened.
+// Dispatching never fails towards the caller: a listener's trouble is not the writer's.
+
+export const SETTING_CHANGED_EVENT = "korvane:setting";
+export const STORE_LOCKED_EVENT = "korvane:store-locked";
+/** Shown by the shell's toast host. */
+export const TOAST_EVENT = "korvane:toast";
+
+export interface SettingChangedDetail {
+  /** The setting's key without the "setting." prefix. */
+  key: string;
+}
+
+export interface ToastDetail {
+  title?: string;
+  body?: string;
+}
+
+function dispatch(event: Event): void {
+  try {
+    window.dispatchEvent(event);
+  } catch {
+    // Ignored on purpose (see above).
+  }
+}
+
+export function announceSettingChanged(key: string): void {
+  dispatch(new CustomEvent<SettingChangedDetail>(SETTING_CHANGED_EVENT, { detail: { key } }));
+}
+
+export function announceStoreLocked(): void {
+  dispatch(new Event(STORE_LOCKED_EVENT));
+}
+
+export function raiseToast(detail: ToastDetail): void {
+  dispatch(new CustomEvent<ToastDetail>(TOAST_EVENT, { detail }));
+}
+
+/** Calls `listener` with the key of every setting written from now on; answers the unsubscribe. */
+export function onSettingChanged(listener: (key: string) => void): () => void {
+  const handle = (event: Event): void => {
+    const detail: unknown = (event as CustomEvent<unknown>).detail;
+    if (typeof detail === "object" && detail !== null && "key" in detail && typeof detail.key === "string") {
+      listener(detail.key);
+    }
+  };
+  window.addEventListener(SETTING_CHANGED_EVENT, handle);
+  return () => window.removeEventListener(SETTING_CHANGED_EVENT, handle);
+}
+
+/** Calls `listener` each time the store comes out locked; answers the unsubscribe. */
+export function onStoreLocked(listener: () => void): () => void {
+  const handle = (): void => listener();
+  window.addEventListener(STORE_LOCKED_EVENT, handle);
+  return () => window.removeEventListener(STORE_LOCKED_EVENT, handle);
+}

@@ -1,0 +1,30 @@
+// Settings: the data map's "setting." keys, each write announced with `korvane:setting`.
+
+import { activeBackend } from "./activeBackend";
+import { SETTING_PREFIX } from "./dataMap";
+import { announceSettingChanged } from "./events";
+
+/** The setting's stored value, or `fallback` (never written back). */
+export async function getSetting<T>(key: string, fallback: T): Promise<T> {
+  const backend = await activeBackend();
+  if (backend.locked) return fallback;
+  try {
+    const stored = await backend.read(SETTING_PREFIX + key);
+    return stored.found ? (stored.value as T) : fallback;
+  } catch {
+    return fallback;
+  }
+}
+
+/** Stores a setting (not while locked) and always announces it with `korvane:setting`. */
+export async function setSetting(key: string, value: unknown): Promise<void> {
+  const backend = await activeBackend();
+  if (!backend.locked) {
+    try {
+      await backend.write(SETTING_PREFIX + key, value);
+    } catch {
+      // Announced anyway: listeners re-read and find the old value.
+    }
+  }
+  announceSettingChanged(key);
+}

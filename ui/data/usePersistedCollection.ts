@@ -1,0 +1,109 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lastKnownLocked } from "./encryptedState";
+import { raiseToast } from "./events";
+import { loadValue, saveValue } from "./workData";
+
+export interface CollectionRecord {
+  id: string;
+}
+
+export interface PersistedCollectionOptions {
+  /** Asked at each change; false keeps the change on screen only (e.g. chat history turned off). */
+  shouldPersist?: () => boolean;
+}
+
+export interface PersistedCollection<T extends CollectionRecord> {
+  items: readonly T[];
+  /** True until the stored list has been read. */
+  loading: boolean;
+  /** The store was locked when the view last rendered: every change will be refused. */
+  readOnly: boolean;
+  /** Puts the record at the front. */
+  add(record: T): void;
+  /** Lays `patch` over the record with that id; no match changes nothing (but still writes). */
+  update(id: string, patch: Partial<T>): void;
+  /** Drops every record with that id. */
+  remove(id: string): void;
+  replaceAll(list: readonly T[]): void;
+}
+
+export const LOCKED_TOAST_TITLE = "Data is locked";
+export const LOCKED_TOAST_BODY =
+  "Unlock with your recovery code in Settings before making changes — nothing was saved.";
+
+/**
+ * One list of records kept under one data-map key. A key never stored before takes `initial`
+ * (its seed), which is written at once. Changes made before the stored list has arrived are
+ * shown but not written, and are replaced by the stored list when it comes.
+ */
+export function usePersistedCollection<T extends CollectionRecord>(
+  key: string,
+  initial: readonly T[],
+  options: PersistedCollectionOptions = {},
+): PersistedCollection<T> {
+  const [items, setItems] = useState<readonly T[]>(initial);
+  const [loading, setLoading] = useState(true);
+  // Changes build on the latest list, not the rendered one, so several in a row all take effect.
+  const latest = useRef<readonly T[]>(initial);
+  const loaded = useRef(false);
+  const currentKey = useRef(key);
+  const initialList = useRef(initial);
+  const shouldPersist = useRef(options.shouldPersist);
+
+  useEffect(() => {
+    initialList.current = initial;
+    shouldPersist.current = options.shouldPersist;
+  });
+
+  useEffect(() => {
+    let shown = true;
+    currentKey.current = key;
+    loaded.current = false;
+    latest.current = initialList.current;
+    setItems(initialList.current);
+    setLoading(true);
+    void loadValue<readonly T[]>(key, initialList.current).then((stored) => {
+      if (!shown) return;
+      const list = Array.isArray(stored) ? stored : initialList.current;
+      latest.current = list;
+      setItems(list);
+      loaded.current = true;
+      setLoading(false);
+    });
+    return () => {
+      shown = false;
+    };
+  }, [key]);
+
+  const change = useCallback((makeNext: (list: readonly T[]) => readonly T[]) => {
+    if (lastKnownLocked()) {
+      raiseToast({ title: LOCKED_TOAST_TITLE, body: LOCKED_TOAST_BODY });
+      return;
+    }
+    const next = makeNext(latest.current);
+    latest.current = next;
+    setItems(next);
+    const persist = shouldPersist.current;
+    if (loaded.current && (persist === undefined || persist())) {
+      void saveValue(currentKey.current, next);
+    }
+  }, []);
+
+  const add = useCallback((record: T) => change((list) => [record, ...list]), [change]);
+  const update = useCallback(
+    (id: string, patch: Partial<T>) =>
+      change((list) => list.map((record) => (record.id === id ? { ...record, ...patch } : record))),
+    [change],
+  );
+  const remove = useCallback(
+    (id: string) => change((list) => list.filter((record) => record.id !== id)),
+    [change],
+  );
+  const replaceAll = useCallback((list: readonly T[]) => change(() => list), [change]);
+
+  const readOnly = lastKnownLocked();
+  return useMemo(
+    () => ({ items, loading, readOnly, add, update, remove, replaceAll }),
+    [items, loading, readOnly, add, update, remove, replaceAll],
+  );
+}

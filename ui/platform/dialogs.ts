@@ -1,0 +1,54 @@
+// Native open and save dialogs. Every failure, like a cancel, answers null: views treat it
+// as "nothing chosen".
+
+import { writeTextFile } from "./files";
+import { invoke, isDesktop } from "./host";
+
+export interface FileFilter {
+  name: string;
+  /** Extensions without the dot. */
+  extensions: string[];
+}
+
+/** The open dialog answers one path, several, or null when cancelled. */
+function firstPath(answer: unknown): string | null {
+  if (typeof answer === "string") return answer;
+  if (Array.isArray(answer) && typeof answer[0] === "string") return answer[0];
+  return null;
+}
+
+export async function pickFolder(): Promise<string | null> {
+  if (!isDesktop) return null;
+  try {
+    return firstPath(await invoke<unknown>("plugin:dialog|open", { directory: true, multiple: false }));
+  } catch {
+    return null;
+  }
+}
+
+export async function pickFile(filters: readonly FileFilter[] = []): Promise<string | null> {
+  if (!isDesktop) return null;
+  try {
+    return firstPath(
+      await invoke<unknown>("plugin:dialog|open", { directory: false, multiple: false, filters }),
+    );
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Asks where to save, offering `defaultName`, and writes `content` there. Answers the chosen
+ * path, or null when cancelled, outside the desktop host, or when the dialog or write failed.
+ */
+export async function saveTextAs(content: string, defaultName: string): Promise<string | null> {
+  if (!isDesktop) return null;
+  try {
+    const path = await invoke<unknown>("plugin:dialog|save", { defaultPath: defaultName });
+    if (typeof path !== "string" || path === "") return null;
+    await writeTextFile(path, content);
+    return path;
+  } catch {
+    return null;
+  }
+}

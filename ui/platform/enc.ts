@@ -1,0 +1,51 @@
+// Typed calls of the host's encryption commands. All of them fail with a HostError whose
+// message is the host's sentence (lower case, shown as it comes).
+
+import { invoke } from "./host";
+
+/** Name of the encrypted data file inside the app data folder. */
+export const ENCRYPTED_DATA_FILE_NAME = "korvane-data.enc";
+
+export interface EncStatus {
+  /** The encrypted data file exists. */
+  encrypted: boolean;
+  /** The keychain holds a well-formed data key. */
+  unlocked: boolean;
+}
+
+export async function encStatus(): Promise<EncStatus> {
+  const answer = await invoke<Partial<EncStatus> | null>("enc_status");
+  if (typeof answer?.encrypted !== "boolean" || typeof answer.unlocked !== "boolean") {
+    throw new TypeError("enc_status answered an unexpected value");
+  }
+  return { encrypted: answer.encrypted, unlocked: answer.unlocked };
+}
+
+/** Turns encryption on for the given data map; answers the one-time recovery code. */
+export async function encEnable(plaintextJson: string): Promise<string> {
+  return invoke<string>("enc_enable", { plaintextJson });
+}
+
+/** The decrypted data map as JSON text. */
+export async function encLoad(): Promise<string> {
+  return invoke<string>("enc_load");
+}
+
+export async function encSave(plaintextJson: string): Promise<void> {
+  await invoke<null>("enc_save", { plaintextJson });
+}
+
+/** Stores this machine's key again from the recovery code; answers the data map as JSON text. */
+export async function encUnlockRecovery(recoveryCode: string): Promise<string> {
+  return invoke<string>("enc_unlock_recovery", { recoveryCode });
+}
+
+/** The password-protected backup as Base64 text. */
+export async function backupEncrypt(plaintextJson: string, password: string): Promise<string> {
+  return invoke<string>("backup_encrypt", { plaintextJson, password });
+}
+
+/** The backed-up data map as JSON text. */
+export async function backupDecrypt(blobB64: string, password: string): Promise<string> {
+  return invoke<string>("backup_decrypt", { blobB64, password });
+}

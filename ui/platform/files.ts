@@ -1,0 +1,103 @@
+// File-system host commands as the views use them. Reading calls never fail (they answer
+// empty); changing calls fail with the host's sentence, or a fixed one outside the desktop host.
+
+import { HostError, hostBridge, invoke, isDesktop } from "./host";
+
+/** One item of a folder listing, as the host writes it. */
+export interface DirEntry {
+  name: string;
+  path: string;
+  is_dir: boolean;
+  /** Bytes. */
+  size: number;
+  /** Seconds since 1970. */
+  modified: number;
+  /** Lower-case extension without the dot; empty when there is none. */
+  ext: string;
+}
+
+const PREVIEW_FAILURE_PREFIX = "Couldn't open preview: ";
+
+function requireDesktop(sentence: string): void {
+  if (!isDesktop) throw new HostError("desktop-only", sentence);
+}
+
+export async function listDir(path: string, showHidden = false): Promise<DirEntry[]> {
+  if (!isDesktop) return [];
+  try {
+    const entries = await invoke<unknown>("list_dir", { path, showHidden });
+    return Array.isArray(entries) ? (entries as DirEntry[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+/**
+ * The file's text; on failure a sentence beginning "Couldn't open preview: ", meant for a
+ * preview pane. `maxBytes` left out lets the host apply its own cap.
+ */
+export async function readTextFile(path: string, maxBytes?: number): Promise<string> {
+  if (!isDesktop) return "";
+  try {
+    const text = await invoke<unknown>("read_text_file", { path, maxBytes: maxBytes ?? null });
+    return typeof text === "string" ? text : "";
+  } catch (error) {
+    return PREVIEW_FAILURE_PREFIX + (error instanceof Error ? error.message : String(error));
+  }
+}
+
+export async function homeDir(): Promise<string> {
+  if (!isDesktop) return "";
+  try {
+    const path = await invoke<unknown>("home_dir");
+    return typeof path === "string" ? path : "";
+  } catch {
+    return "";
+  }
+}
+
+/** Creates `name` inside `parentPath`; answers the new folder's path. */
+export async function createDir(parentPath: string, name: string): Promise<string> {
+  requireDesktop("Folders can only be created in the desktop app.");
+  return invoke<string>("create_dir", { path: parentPath, name });
+}
+
+/** Answers the new path. */
+export async function renamePath(fromPath: string, toName: string): Promise<string> {
+  requireDesktop("Renaming only works in the desktop app.");
+  return invoke<string>("rename_path", { from: fromPath, toName });
+}
+
+export async function trashPaths(paths: readonly string[]): Promise<void> {
+  requireDesktop("Deleting only works in the desktop app.");
+  await invoke<null>("trash_paths", { paths });
+}
+
+/** Answers the new path. */
+export async function movePath(fromPath: string, toDir: string): Promise<string> {
+  requireDesktop("Moving only works in the desktop app.");
+  return invoke<string>("move_path", { from: fromPath, toDir });
+}
+
+/** Answers the new path. */
+export async function copyPath(fromPath: string, toDir: string): Promise<string> {
+  requireDesktop("Copying only works in the desktop app.");
+  return invoke<string>("copy_path", { from: fromPath, toDir });
+}
+
+/** Writes a whole text file; fails with the host's sentence. */
+export async function writeTextFile(path: string, content: string): Promise<void> {
+  requireDesktop("Saving files only works in the desktop app.");
+  await invoke<null>("write_text_file", { path, content });
+}
+
+/** A URL under which the web view can load the local file; empty outside the desktop host. */
+export function localFileUrl(path: string): string {
+  const bridge = hostBridge();
+  if (bridge === undefined) return "";
+  try {
+    return bridge.convertFileSrc(path);
+  } catch {
+    return "";
+  }
+}

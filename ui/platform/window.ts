@@ -1,0 +1,35 @@
+// Operations on the host's one window. Outside the desktop host they do nothing, and a failing
+// host call is ignored: a window button that cannot act simply has no effect.
+
+import { hostBridge } from "./host";
+
+async function windowCall(operation: string): Promise<unknown> {
+  const bridge = hostBridge();
+  if (!bridge) return undefined;
+  try {
+    return await bridge.invoke(`plugin:window|${operation}`, {});
+  } catch {
+    return undefined;
+  }
+}
+
+export async function minimizeWindow(): Promise<void> {
+  await windowCall("minimize");
+}
+
+export async function toggleMaximizeWindow(): Promise<void> {
+  await windowCall("toggle_maximize");
+}
+
+export async function closeWindow(): Promise<void> {
+  await windowCall("close");
+}
+
+/** Hands the pointer to the window manager so the window follows it until the button is released. */
+export async function startWindowDrag(): Promise<void> {
+  await windowCall("start_dragging");
+}
+
+export async function isWindowMaximized(): Promise<boolean> {
+  return (await windowCall("is_maximized")) === true;
+}
