@@ -1,10 +1,16 @@
-import { isDesktop } from "../platform/host";
+import { TokenProvider } from "../wallet/TokenProvider";
+import { LanguageProvider } from "./language/LanguageProvider";
+import { NavProvider } from "./nav/NavProvider";
+import { WindowShell } from "./WindowShell";
 
 export function App() {
   return (
-    <main className="app">
-      <h1>Korvane</h1>
-      <p>{isDesktop ? "Desktop host connected." : "Running in a browser."}</p>
-    </main>
+    <LanguageProvider>
+      <TokenProvider>
+        <NavProvider initial="files">
+          <WindowShell />
+        </NavProvider>
+      </TokenProvider>
+    </LanguageProvider>
   );
 }

@@ -1,0 +1,31 @@
+import { SignInDialog } from "../cloud/SignInDialog";
+import { useAppearance } from "./appearance/useAppearance";
+import { LockedBanner } from "./LockedBanner";
+import { Rail } from "./rail/Rail";
+import { StatusBar } from "./StatusBar";
+import { TitleBar } from "./titlebar/TitleBar";
+import { ToastHost } from "./toast/ToastHost";
+import { useNav } from "./useNav";
+import { viewRow } from "./viewRegistry";
+
+/** Title bar, rail beside the active view, locked banner, status bar and the overlays. */
+export function WindowShell() {
+  useAppearance();
+  const { active } = useNav();
+  const ActiveView = viewRow(active).component;
+  return (
+    <div className="window">
+      <TitleBar />
+      <div className="window__body">
+        <Rail />
+        <main className="view" data-active-view={active}>
+          <ActiveView />
+        </main>
+      </div>
+      <LockedBanner />
+      <StatusBar />
+      <ToastHost />
+      <SignInDialog />
+    </div>
+  );
+}

@@ -1,0 +1,40 @@
+import type { ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { getSetting, setSetting } from "../../data/settings";
+import type { ViewId } from "../viewRegistry";
+import { isViewId } from "../viewRegistry";
+import type { NavContextValue } from "./navContext";
+import { NavContext } from "./navContext";
+
+interface NavProviderProps {
+  initial: ViewId;
+  children: ReactNode;
+}
+
+/**
+ * Holds the active view. The view remembered from the last run replaces `initial` once it has been
+ * read, unless the user navigated in the meantime or it names no view.
+ */
+export function NavProvider({ initial, children }: NavProviderProps) {
+  const [active, setActive] = useState<ViewId>(initial);
+  const navigated = useRef(false);
+
+  useEffect(() => {
+    let current = true;
+    void getSetting<unknown>("ui.activeModule", initial).then((stored) => {
+      if (current && !navigated.current && isViewId(stored)) setActive(stored);
+    });
+    return () => {
+      current = false;
+    };
+  }, [initial]);
+
+  const navigate = useCallback((id: ViewId) => {
+    navigated.current = true;
+    setActive(id);
+    setSetting("ui.activeModule", id).catch(() => undefined);
+  }, []);
+
+  const value = useMemo<NavContextValue>(() => ({ active, navigate }), [active, navigate]);
+  return <NavContext value={value}>{children}</NavContext>;
+}

@@ -1,0 +1,54 @@
+import { setSetting } from "../../data/settings";
+import { productName } from "../fixedTexts";
+import { ChevronLeftIcon, ChevronRightIcon } from "../icons";
+import { useLang } from "../useLang";
+import { useSetting } from "../useSetting";
+import { viewRegistry } from "../viewRegistry";
+import { dockViewsShown } from "./dockViews";
+import { ProfileAvatar } from "./ProfileAvatar";
+import { profileOf } from "./profile";
+import { RailButton } from "./RailButton";
+
+const footViews = viewRegistry.filter((view) => view.group === "foot");
+const noProfile = {};
+
+export function Rail() {
+  const { t } = useLang();
+  const enabled = useSetting<unknown>("apps.enabled", null);
+  const expanded = useSetting<unknown>("ui.railExpanded", false) === true;
+  const profile = profileOf(useSetting<unknown>("profile", noProfile));
+  const toggleLabel = expanded ? t("rail.collapseMenu", "Collapse menu") : t("rail.expandMenu", "Expand menu");
+  const Chevron = expanded ? ChevronLeftIcon : ChevronRightIcon;
+
+  return (
+    <nav className={expanded ? "rail rail--expanded" : "rail"}>
+      <div className="rail__logo">
+        <img src="/korvane-mark.png" alt={productName} width={28} height={28} />
+      </div>
+      <div className="rail__group rail__dock">
+        {dockViewsShown(enabled).map((view) => (
+          <RailButton key={view.id} view={view} expanded={expanded} />
+        ))}
+      </div>
+      <div className="rail__divider" role="separator" />
+      <div className="rail__group rail__foot">
+        {footViews.map((view) => (
+          <RailButton key={view.id} view={view} expanded={expanded} />
+        ))}
+      </div>
+      <div className="rail__spacer" />
+      <button
+        type="button"
+        className="rail__item rail__toggle"
+        title={toggleLabel}
+        aria-label={toggleLabel}
+        aria-expanded={expanded}
+        onClick={() => void setSetting("ui.railExpanded", !expanded).catch(() => undefined)}
+      >
+        <Chevron size={18} />
+        {expanded && <span className="rail__label">{t("rail.collapse", "Collapse")}</span>}
+      </button>
+      <ProfileAvatar profile={profile} expanded={expanded} />
+    </nav>
+  );
+}

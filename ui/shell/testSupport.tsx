@@ -1,0 +1,41 @@
+// Shared by the shell's and the views' tests: providers around a component, a view of the nav state,
+// and a clean browser-storage data map for every test.
+
+import type { ReactNode } from "react";
+import { cleanup, render } from "@testing-library/react";
+import { afterEach, beforeEach } from "vitest";
+import { LanguageProvider } from "./language/LanguageProvider";
+import { NavProvider } from "./nav/NavProvider";
+import { useNav } from "./useNav";
+import type { ViewId } from "./viewRegistry";
+
+/** Clean storage before each test and unmount after it. */
+export function useCleanShellTests(): void {
+  beforeEach(() => {
+    localStorage.clear();
+    document.documentElement.removeAttribute("data-theme");
+    document.documentElement.className = "";
+  });
+  afterEach(cleanup);
+}
+
+/** Shows the active view id (data-testid "active") and offers one navigation button per id given. */
+export function NavProbe({ targets = [] }: { targets?: readonly ViewId[] }) {
+  const { active, navigate } = useNav();
+  return (
+    <div>
+      <output data-testid="active">{active}</output>
+      {targets.map((id) => (
+        <button key={id} type="button" data-testid={`go-${id}`} onClick={() => navigate(id)} />
+      ))}
+    </div>
+  );
+}
+
+export function renderInShell(ui: ReactNode, initial: ViewId = "files") {
+  return render(
+    <LanguageProvider>
+      <NavProvider initial={initial}>{ui}</NavProvider>
+    </LanguageProvider>,
+  );
+}

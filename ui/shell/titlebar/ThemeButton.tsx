@@ -1,0 +1,31 @@
+import { setSetting } from "../../data/settings";
+import { nextTheme } from "../appearance/applyAppearance";
+import { MonitorIcon, MoonIcon, SunIcon } from "../icons";
+import { useLang } from "../useLang";
+import { useSetting } from "../useSetting";
+
+/** Shows the theme setting and moves it on through dark → light → system. */
+export function ThemeButton() {
+  const { t } = useLang();
+  const theme = useSetting<unknown>("theme", "dark");
+  const shown = theme === "light" || theme === "system" ? theme : "dark";
+  const names = {
+    dark: t("settings.theme.dark", "Dark"),
+    light: t("settings.theme.light", "Light"),
+    system: t("settings.theme.system", "System"),
+  };
+  const label = `${t("settings.theme", "Theme")}: ${names[shown]}`;
+  const ShownIcon = shown === "light" ? SunIcon : shown === "system" ? MonitorIcon : MoonIcon;
+  return (
+    <button
+      type="button"
+      className="iconbtn theme-button"
+      data-theme-value={shown}
+      title={label}
+      aria-label={label}
+      onClick={() => void setSetting("theme", nextTheme(theme)).catch(() => undefined)}
+    >
+      <ShownIcon size={17} />
+    </button>
+  );
+}

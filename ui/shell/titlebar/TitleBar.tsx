@@ -1,0 +1,34 @@
+import { TokenChip } from "../../wallet/TokenChip";
+import { windowNamePrefix } from "../fixedTexts";
+import { useLang } from "../useLang";
+import { useNav } from "../useNav";
+import { viewLabel } from "../viewRegistry";
+import { ThemeButton } from "./ThemeButton";
+import { useTitleBarDrag } from "./useTitleBarDrag";
+import { WindowButtons } from "./WindowButtons";
+
+function startTour(): void {
+  window.dispatchEvent(new Event("korvane:start-tour"));
+}
+
+export function TitleBar() {
+  const { t } = useLang();
+  const { active } = useNav();
+  const drag = useTitleBarDrag();
+  const help = t("tour.help", "Take a tour");
+  return (
+    <header className="titlebar" {...drag}>
+      <WindowButtons />
+      <div className="titlebar__name">
+        {windowNamePrefix}
+        <span className="titlebar__view">{viewLabel(t, active)}</span>
+      </div>
+      <div className="titlebar__spacer" />
+      <button type="button" className="iconbtn help-button" title={help} aria-label={help} onClick={startTour}>
+        ?
+      </button>
+      <ThemeButton />
+      <TokenChip />
+    </header>
+  );
+}

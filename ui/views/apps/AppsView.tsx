@@ -1,0 +1,118 @@
+import { useRef, useState } from "react";
+import { SearchIcon } from "../../shell/icons";
+import { useNav } from "../../shell/useNav";
+import type { AppId, CategoryId } from "./catalog";
+import { catalogApps, categories, recommendedApps } from "./catalog";
+import { AppCard } from "./components/AppCard";
+import { RecommendedCard } from "./components/RecommendedCard";
+import type { AppsTab } from "./filter";
+import { isAppShown } from "./filter";
+import { useAppsText } from "./hooks/useAppsText";
+import { useEnabledApps } from "./hooks/useEnabledApps";
+import { useSlashFocus } from "./hooks/useSlashFocus";
+
+const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.discover" }> = [
+  { id: "installed", key: "apps.tab.installed" },
+  { id: "discover", key: "apps.tab.discover" },
+];
+
+/** All apps: turn work apps on and off, and open the enabled ones. */
+export function AppsView() {
+  const text = useAppsText();
+  const { navigate } = useNav();
+  const [enabled, setAppEnabled] = useEnabledApps();
+  const [tab, setTab] = useState<AppsTab>("installed");
+  const [category, setCategory] = useState<CategoryId | "all">("all");
+  const [search, setSearch] = useState("");
+  const [openMenu, setOpenMenu] = useState<AppId | null>(null);
+  const searchField = useRef<HTMLInputElement>(null);
+  useSlashFocus(searchField);
+
+  const isOn = (id: AppId) => enabled[id] === true;
+  const installedCount = catalogApps.filter((app) => isOn(app.id)).length;
+  const counts: Record<AppsTab, number> = { installed: installedCount, discover: catalogApps.length - installedCount };
+  const shown = new Set(catalogApps.filter((app) => isAppShown(app, isOn(app.id), { tab, category, search })).map((app) => app.id));
+
+  return (
+    <section className="apps-view">
+      <header className="view-header">
+        <h1 className="view-title">{text("apps.title")}</h1>
+        <p className="view-subtitle">{text("apps.subtitle")}</p>
+      </header>
+
+      <div className="apps-tabs" role="tablist">
+        {tabs.map((entry) => (
+          <button
+            key={entry.id}
+            type="button"
+            role="tab"
+            data-tab={entry.id}
+            aria-selected={tab === entry.id}
+            className={tab === entry.id ? "apps-tab on" : "apps-tab"}
+            onClick={() => setTab(entry.id)}
+          >
+            {text(entry.key)}
+            <span className="apps-tab__count">{counts[entry.id]}</span>
+          </button>
+        ))}
+      </div>
+
+      <div className="apps-toolbar">
+        <label className="search-field">
+          <SearchIcon size={15} />
+          <input
+            ref={searchField}
+            type="search"
+            value={search}
+            placeholder={text("apps.search.placeholder")}
+            aria-label={text("apps.search.placeholder")}
+            onChange={(event) => setSearch(event.target.value)}
+          />
+          <kbd aria-hidden="true">/</kbd>
+        </label>
+        <div className="apps-cats">
+          {[{ id: "all" as const, key: "apps.cat.all" as const }, ...categories].map((entry) => (
+            <button
+              key={entry.id}
+              type="button"
+              data-category={entry.id}
+              aria-pressed={category === entry.id}
+              className={category === entry.id ? "cat-chip on" : "cat-chip"}
+              onClick={() => setCategory(entry.id)}
+            >
+              {text(entry.key)}
+            </button>
+          ))}
+        </div>
+      </div>
+
+      <div className="apps-grid">
+        {catalogApps.map((app) => (
+          <AppCard
+            key={app.id}
+            app={app}
+            enabled={isOn(app.id)}
+            shown={shown.has(app.id)}
+            menuOpen={openMenu === app.id}
+            onOpen={() => navigate(app.view)}
+            onEnabledChange={(on) => setAppEnabled(app.id, on)}
+            onMenuChange={(open) => setOpenMenu(open ? app.id : null)}
+          />
+        ))}
+      </div>
+      {shown.size === 0 && <p className="apps-empty">{text("apps.empty")}</p>}
+
+      <section className="apps-rec">
+        <h2 className="section-title">{text("apps.rec.title")}</h2>
+        <p className="section-sub">{text("apps.rec.sub")}</p>
+        <div className="apps-grid">
+          {recommendedApps.map((app) => (
+            <RecommendedCard key={app.id} app={app} />
+          ))}
+        </div>
+      </section>
+
+      <p className="apps-note">{text("apps.note")}</p>
+    </section>
+  );
+}

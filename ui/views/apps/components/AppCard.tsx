@@ -1,0 +1,73 @@
+import { CheckIcon, HelpIcon } from "../../../shell/icons";
+import type { CatalogApp } from "../catalog";
+import { categories } from "../catalog";
+import { useAppsText } from "../hooks/useAppsText";
+import { ManageMenu } from "./ManageMenu";
+
+interface AppCardProps {
+  app: CatalogApp;
+  enabled: boolean;
+  shown: boolean;
+  menuOpen: boolean;
+  onOpen: () => void;
+  onEnabledChange: (on: boolean) => void;
+  onMenuChange: (open: boolean) => void;
+}
+
+/**
+ * One app. The whole card of an enabled app opens it (a button stretched over the card); a
+ * disabled app's card is inert apart from its "Enable" pill.
+ */
+export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange, onMenuChange }: AppCardProps) {
+  const text = useAppsText();
+  const AppIcon = app.icon;
+  const category = categories.find((c) => c.id === app.category);
+  const name = text(app.nameKey);
+  return (
+    <article
+      className={enabled ? "app-card" : "app-card app-card--off"}
+      data-app={app.id}
+      aria-disabled={enabled ? undefined : true}
+      hidden={!shown}
+    >
+      <button type="button" className="app-card__open" aria-label={name} disabled={!enabled} onClick={onOpen} />
+      <div className="app-card__head">
+        <span className="app-tile" style={{ background: app.tile }}>
+          <AppIcon size={20} />
+        </span>
+        <div className="app-card__titles">
+          <h3 className="app-card__name">{name}</h3>
+          <p className="app-card__desc">{text(app.descKey)}</p>
+        </div>
+      </div>
+      <div className="app-card__meta">
+        <span className="app-card__est">
+          <HelpIcon size={13} />
+          {" ~"}
+          <b>{app.estTokens}</b> {text(app.unitKey)}
+        </span>
+        {category && <span className="badge">{text(category.key)}</span>}
+      </div>
+      <div className="app-card__status">
+        {enabled ? (
+          <>
+            <span className="app-card__enabled">
+              <CheckIcon size={13} />
+              {text("apps.enabled")}
+            </span>
+            <ManageMenu
+              open={menuOpen}
+              onToggle={() => onMenuChange(!menuOpen)}
+              onClose={() => onMenuChange(false)}
+              onDisable={() => onEnabledChange(false)}
+            />
+          </>
+        ) : (
+          <button type="button" className="pill pill--accent" onClick={() => onEnabledChange(true)}>
+            {text("apps.enable")}
+          </button>
+        )}
+      </div>
+    </article>
+  );
+}
