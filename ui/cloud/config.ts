@@ -1,0 +1,24 @@
+// Where the cloud service lives; fixed when the UI is built (CMake passes its settings through).
+
+const DEFAULT_API_BASE = "http://127.0.0.1:8787/api/v1";
+const DEFAULT_SITE_ORIGIN = "http://127.0.0.1:8787";
+
+function configured(value: unknown, fallback: string): string {
+  return typeof value === "string" && value.trim() !== "" ? value.trim() : fallback;
+}
+
+/** The service's API base URL, without a trailing slash; every cloud path is appended to it. */
+export const API_BASE: string = configured(import.meta.env.VITE_KORVANE_API_BASE, DEFAULT_API_BASE).replace(
+  /\/+$/,
+  "",
+);
+
+/** The service's web site (pricing page, referral links), without a trailing slash. */
+export const SITE_ORIGIN: string = configured(import.meta.env.VITE_KORVANE_SITE_ORIGIN, DEFAULT_SITE_ORIGIN).replace(
+  /\/+$/,
+  "",
+);
+
+export function apiUrl(path: string): string {
+  return API_BASE + path;
+}

@@ -1,0 +1,94 @@
+// The one request function of every cloud call. Inside the desktop host the native HTTP plug-in
+// makes the request (no browser cross-origin rules; the host allows only the API origin);
+// elsewhere the web view's own fetch.
+
+import { invoke, isDesktop } from "../platform/host";
+
+export interface ServiceRequestInit {
+  method?: string;
+  headers?: Record<string, string>;
+  body?: string;
+  signal?: AbortSignal;
+}
+
+/** The part of a fetch response the cloud client reads. */
+export interface ServiceResponse {
+  readonly status: number;
+  readonly statusText: string;
+  readonly ok: boolean;
+  json(): Promise<unknown>;
+  text(): Promise<string>;
+}
+
+interface PluginResponse {
+  status: number;
+  statusText?: string;
+  body?: string | null;
+}
+
+type PluginFetch = (url: string, init: ServiceRequestInit) => Promise<ServiceResponse>;
+
+/** The cancellation every caller sees, in both environments. */
+export function abortError(): DOMException {
+  return new DOMException("The request was aborted.", "AbortError");
+}
+
+export function isAbortError(error: unknown): boolean {
+  return typeof error === "object" && error !== null && "name" in error && error.name === "AbortError";
+}
+
+let nextRid = 1;
+
+function pluginResponse(answer: PluginResponse): ServiceResponse {
+  const body = typeof answer.body === "string" ? answer.body : "";
+  return {
+    status: answer.status,
+    statusText: answer.statusText ?? "",
+    ok: answer.status >= 200 && answer.status < 300,
+    json: async () => JSON.parse(body) as unknown,
+    text: async () => body,
+  };
+}
+
+function makePluginFetch(): PluginFetch {
+  return (url, init) => {
+    const signal = init.signal;
+    if (signal?.aborted) return Promise.reject(abortError());
+    const rid = nextRid++;
+    const args: Record<string, unknown> = { url, method: init.method ?? "GET", headers: init.headers ?? {}, rid };
+    // The host refuses a body on a GET, even an empty one.
+    if (init.body !== undefined) args.body = init.body;
+    const request = invoke<PluginResponse>("plugin:http|fetch", args);
+    if (signal === undefined) return request.then(pluginResponse);
+    return new Promise<ServiceResponse>((resolve, reject) => {
+      const onAbort = (): void => {
+        // The host ends the request and fails it in its own words; the caller sees the cancellation.
+        invoke("plugin:http|cancel", { rid }).catch(() => undefined);
+        reject(abortError());
+      };
+      signal.addEventListener("abort", onAbort, { once: true });
+      request.then(
+        (answer) => {
+          signal.removeEventListener("abort", onAbort);
+          if (signal.aborted) reject(abortError());
+          else resolve(pluginResponse(answer));
+        },
+        (error: unknown) => {
+          signal.removeEventListener("abort", onAbort);
+          reject(signal.aborted ? abortError() : error);
+        },
+      );
+    });
+  };
+}
+
+let pluginFetch: PluginFetch | undefined;
+
+/** Same arguments and result shape as fetch; fails like fetch (a cancellation is an AbortError). */
+export function serviceFetch(url: string, init: ServiceRequestInit = {}): Promise<ServiceResponse> {
+  if (isDesktop) {
+    pluginFetch ??= makePluginFetch();
+    return pluginFetch(url, init);
+  }
+  return window.fetch(url, init);
+}

@@ -1,0 +1,21 @@
+// Input rules of the sign-in dialog.
+
+const ADDRESS = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
+export function isValidEmail(text: string): boolean {
+  return ADDRESS.test(text.trim());
+}
+
+/** Keeps only digits, at most six of them. */
+export function cleanCode(text: string): string {
+  return text.replace(/\D/g, "").slice(0, 6);
+}
+
+export function canVerify(code: string): boolean {
+  return code.trim().length >= 4;
+}
+
+/** The failure's own message when it is an error object, else the step's fallback. */
+export function messageOf(failure: unknown, fallback: string): string {
+  return failure instanceof Error && failure.message !== "" ? failure.message : fallback;
+}
