@@ -2,9 +2,9 @@
 // buttons, toasts, and settings that outlive a run (plain store file on disk).
 
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { Desktop } from "../lib/desktop.mjs";
 
@@ -27,6 +27,18 @@ class ShellPage {
 
   async click(css) {
     await this.app.session.click(await this.app.session.findElement(css));
+  }
+
+  /**
+   * Clicks from inside the page. For buttons that hide the window: a driver click waits for the
+   * page to paint again, which a minimised window may never do.
+   */
+  async clickInPage(css) {
+    const clicked = await this.app.session.execute(
+      `const button = document.querySelector(arguments[0]); button?.click(); return !!button;`,
+      [css],
+    );
+    assert.ok(clicked, `no ${css}`);
   }
 
   /** One snapshot of the visible texts and state, taken in a single script run. */
@@ -78,21 +90,77 @@ class ShellPage {
   }
 }
 
+/** Resolves once the program no longer answers the driver (its window is gone). */
+async function windowGone(app, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    try {
+      await app.session.title();
+    } catch {
+      return true;
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return false;
+}
+
+/**
+ * Ends a run the way a user does, by closing the window, before the driver session goes: deleting
+ * the session alone sometimes leaves the program running, and the next run must start fresh.
+ */
+async function shutDown(app) {
+  try {
+    await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`);
+  } catch {
+    // Already on its way out.
+  }
+  await windowGone(app);
+  await app.close();
+}
+
+/**
+ * A home whose data file says the first-start overlays (the tour, the sign-in invitation of the
+ * automatic daily claim) were already dealt with, so they do not cover the shell under test.
+ */
+function seedHome(home) {
+  const file = dataFile(home);
+  if (existsSync(file)) return;
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, JSON.stringify({ "setting.tour.seen": true, "setting.token.autoDaily": false }));
+}
+
+async function removeHome(home) {
+  // The web view's helper processes may still be writing their caches for a moment after exit.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      rmSync(home, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (attempt === 25) throw error;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
+}
+
 async function launchShell(home) {
-  const app = await Desktop.launch(home === undefined ? {} : { home });
+  seedHome(home);
+  const app = await Desktop.launch({ home });
   const page = new ShellPage(app);
   await page.ready();
   return { app, page };
 }
 
 describe("app shell", () => {
+  let home;
   let app;
   let page;
   before(async () => {
-    ({ app, page } = await launchShell());
+    home = mkdtempSync(join(tmpdir(), "korvane-shell-"));
+    ({ app, page } = await launchShell(home));
   });
   after(async () => {
-    await app?.close();
+    if (app) await shutDown(app);
+    await removeHome(home);
   });
 
   it("opens on Files with Files and AI Chat on the rail", async () => {
@@ -152,17 +220,19 @@ describe("app shell", () => {
   });
 
   it("shows a toast and removes it 5 seconds later", async () => {
+    // A signed-out start also raises the low-balance toast: look for this one by its text.
+    const ours = `Array.from(document.querySelectorAll(".toast")).find((t) => t.textContent.startsWith("Saved"))`;
     await app.session.execute(`
       window.__toastAt = performance.now();
       window.dispatchEvent(new CustomEvent("korvane:toast", { detail: { title: "Saved", body: "3 contacts imported" } }));
       return true;`);
-    await app.waitFor(`document.querySelector(".toast")`, 2000);
+    await app.waitFor(ours, 2000);
     const shown = await app.session.execute(`
       const host = document.querySelector(".toasts");
-      return [host.getAttribute("aria-live"), document.querySelector(".toast").textContent];`);
+      return [host.getAttribute("aria-live"), (${ours}).textContent];`);
     assert.deepEqual(shown, ["polite", "Saved3 contacts imported"]);
     const gone = await app.evalAsync(`
-      while (document.querySelector(".toast")) await new Promise((r) => setTimeout(r, 20));
+      while (${ours}) await new Promise((r) => setTimeout(r, 20));
       return performance.now() - window.__toastAt;`);
     assert.ok(gone.v >= 4950 && gone.v < 6000, `the toast left after ${gone.v} ms`);
   });
@@ -181,7 +251,7 @@ describe("app shell", () => {
     await app.session.execute(doubleClick);
     await page.waitForWindow("is_maximized", true);
 
-    await page.click(".winbtn--min");
+    await page.clickInPage(".winbtn--min");
     await page.waitForWindow("is_minimized", true);
     await app.invoke("plugin:window|show", {});
     await page.waitForWindow("is_minimized", false);
@@ -189,7 +259,7 @@ describe("app shell", () => {
 
   it("only minimises on close while ui.trayOnClose is on", async () => {
     await page.writeSetting("ui.trayOnClose", true);
-    await page.click(".winbtn--close");
+    await page.clickInPage(".winbtn--close");
     await page.waitForWindow("is_minimized", true);
     assert.equal(await page.windowState("is_visible"), true);
     await app.invoke("plugin:window|show", {});
@@ -202,9 +272,7 @@ describe("app shell across runs", () => {
   before(() => {
     home = mkdtempSync(join(tmpdir(), "korvane-shell-"));
   });
-  after(() => {
-    rmSync(home, { recursive: true, force: true });
-  });
+  after(() => removeHome(home));
 
   it("switches to Vietnamese everywhere at once and keeps it after a restart", async () => {
     const first = await launchShell(home);
@@ -219,7 +287,7 @@ describe("app shell across runs", () => {
       assert.deepEqual(shown.railLabels, ["Quản lý file", "Trò chuyện AI", "Ứng dụng", "Cài đặt", "Giới thiệu & thưởng"]);
       assert.match(shown.status, /Tệp nằm trên máy của bạn.*AI chạy trên cloud \(token\).*không lưu trữ.*Ứng dụng/);
     } finally {
-      await first.app.close();
+      await shutDown(first.app);
     }
     assert.equal(storedSettings(home)["setting.lang"], "vi");
 
@@ -231,7 +299,7 @@ describe("app shell across runs", () => {
       assert.equal(shown.heading, "Ứng dụng");
       assert.equal(shown.railLabels[0], "Quản lý file");
     } finally {
-      await second.app.close();
+      await shutDown(second.app);
     }
   });
 
@@ -250,7 +318,7 @@ describe("app shell across runs", () => {
       await first.page.click('.rail [data-view="settings"]');
       await first.app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
     } finally {
-      await first.app.close();
+      await shutDown(first.app);
     }
     const stored = storedSettings(home);
     assert.equal(stored["setting.ui.activeModule"], "settings");
@@ -267,7 +335,7 @@ describe("app shell across runs", () => {
       assert.deepEqual(shown.dock, ["files", "chat", "crm"]);
       assert.equal(shown.windowName, "KVN - Korvane · Settings");
     } finally {
-      await second.app.close();
+      await shutDown(second.app);
     }
   });
 
@@ -276,23 +344,13 @@ describe("app shell across runs", () => {
     try {
       await run.page.writeSetting("ui.trayOnClose", false);
       try {
-        await run.page.click(".winbtn--close");
+        await run.page.clickInPage(".winbtn--close");
       } catch {
-        // The window may go away before the driver has answered the click.
+        // The window may go away before the driver has answered.
       }
-      const end = Date.now() + 10000;
-      let closed = false;
-      while (!closed && Date.now() < end) {
-        try {
-          await run.app.session.title();
-          await new Promise((r) => setTimeout(r, 100));
-        } catch {
-          closed = true;
-        }
-      }
-      assert.ok(closed, "the window is still open");
+      assert.ok(await windowGone(run.app), "the window is still open");
     } finally {
-      await run.app.close();
+      await shutDown(run.app);
     }
   });
 });

@@ -130,6 +130,8 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     webkit_settings_set_enable_developer_extras(settings, TRUE);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    // window.close() and a WebDriver session's end ask the view to close: the window goes with it.
+    g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
 
     register_window_plugin(registry, GTK_WINDOW(window));

@@ -1,0 +1,208 @@
+// Cloud features on the real binary against a real korvane-cloud: e-mail sign-in with the code
+// from the service's outbox, the token chip, the daily claim, an AI request that lowers the
+// balance, sign-out clearing the keychain, and the HTTP plug-in's origin rule.
+//
+// The app's API base is fixed when it is built (127.0.0.1:8787), so the service must listen there.
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { Desktop } from "../lib/desktop.mjs";
+
+const repo = resolve(import.meta.dirname, "../..");
+const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
+const PORT = 8787;
+const API = `http://127.0.0.1:${PORT}/api/v1`;
+const EMAIL = "e2e@example.com";
+
+function portIsFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
+  });
+}
+
+const portFree = await portIsFree(PORT);
+const skip = portFree ? false : `port ${PORT} is taken; the app is built to reach korvane-cloud there`;
+
+async function startCloud(dataDir) {
+  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
+  let log = "";
+  child.stderr.on("data", (chunk) => (log += chunk));
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
+    try {
+      if ((await fetch(`${API}/health`)).ok) return child;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("korvane-cloud did not start");
+}
+
+function latestCode(dataDir) {
+  const outbox = join(dataDir, "outbox");
+  const files = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort();
+  assert.ok(files.length > 0, "no message in the outbox");
+  const text = readFileSync(join(outbox, files.at(-1)), "utf8");
+  const match = text.match(/\b(\d{6})\b/);
+  assert.ok(match, "no code in the message");
+  return match[1];
+}
+
+/** The token chip and the sign-in dialog as a user sees them. */
+class CloudPage {
+  constructor(app) {
+    this.app = app;
+  }
+
+  async click(css) {
+    await this.app.session.click(await this.app.session.findElement(css));
+  }
+
+  /** Types into a React-controlled field. */
+  async type(css, text) {
+    const typed = await this.app.session.execute(
+      `const field = document.querySelector(arguments[0]);
+       if (!field) return false;
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, arguments[1]);
+       field.dispatchEvent(new Event("input", { bubbles: true }));
+       return true;`,
+      [css, text],
+    );
+    assert.ok(typed, `no ${css}`);
+  }
+
+  chip() {
+    return this.app.session.execute(`
+      const amount = document.querySelector(".chip.token .chip__amount")?.textContent ?? null;
+      return {
+        amount: amount === null ? null : Number(amount.replace(/,/g, "")),
+        claimed: !!document.querySelector(".chip.claim.claim--done"),
+      };`);
+  }
+
+  async waitForChip(predicateBody) {
+    await this.app.waitFor(`(() => {
+      const amount = document.querySelector(".chip.token .chip__amount")?.textContent;
+      const balance = amount === undefined ? NaN : Number(amount.replace(/,/g, ""));
+      const claimed = !!document.querySelector(".chip.claim.claim--done");
+      return ${predicateBody};
+    })()`);
+  }
+
+  /** A request through the host's HTTP plug-in, as the app makes it. */
+  async http(path, { method = "GET", token, body } = {}) {
+    const headers = {};
+    if (body !== undefined) headers["content-type"] = "application/json";
+    if (token !== undefined) headers.authorization = `Bearer ${token}`;
+    const args = { url: path.startsWith("http") ? path : API + path, method, headers };
+    if (body !== undefined) args.body = JSON.stringify(body);
+    return this.app.invoke("plugin:http|fetch", args);
+  }
+
+  async keychainToken() {
+    const answer = await this.app.invoke("keychain_get", { key: "jwt" });
+    assert.equal(answer.ok, true, answer.error);
+    return answer.value;
+  }
+}
+
+describe("cloud sign-in, wallet and AI", { skip }, () => {
+  let cloud;
+  let dataDir;
+  let app;
+  let page;
+
+  before(async () => {
+    dataDir = mkdtempSync(join(tmpdir(), "korvane-cloud-e2e-"));
+    cloud = await startCloud(dataDir);
+    app = await Desktop.launch();
+    page = new CloudPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (cloud && cloud.exitCode === null) {
+      cloud.kill("SIGTERM");
+      await new Promise((r) => cloud.once("exit", r));
+    }
+    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  });
+
+  it("starts signed out: balance 0 and the sign-in dialog opens", async () => {
+    await app.waitFor("document.querySelector('.signin-card')");
+    assert.deepEqual(await page.chip(), { amount: 0, claimed: false });
+    assert.equal(await page.keychainToken(), null);
+  });
+
+  it("signs in with the code from the outbox and shows the balance", async () => {
+    await page.type(".signin-card input[type=email]", EMAIL);
+    await page.click(".signin-card .signin-submit");
+    await app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
+    await page.type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
+    await page.click(".signin-card .signin-submit");
+    await app.waitFor("!document.querySelector('.signin-card')");
+
+    const token = await page.keychainToken();
+    assert.equal(typeof token, "string");
+    assert.ok(token.length > 0);
+    const balance = await page.http("/tokens/balance", { token });
+    assert.equal(balance.ok, true, balance.error);
+    const served = JSON.parse(balance.value.body);
+    assert.ok(served.balance > 0, "a new account starts with a welcome balance");
+    await page.waitForChip(`balance === ${served.balance} && !claimed`);
+  });
+
+  it("claims the daily grant from the chip; a second claim is refused", async () => {
+    const before = (await page.chip()).amount;
+    await page.click(".chip.claim");
+    await page.waitForChip(`claimed && balance > ${before}`);
+    const token = await page.keychainToken();
+    const again = await page.http("/tokens/claim-daily", { method: "POST", token });
+    assert.equal(again.ok, true, again.error);
+    assert.equal(again.value.status, 409);
+  });
+
+  it("an AI request answers and lowers the balance the chip shows", async () => {
+    const before = (await page.chip()).amount;
+    const token = await page.keychainToken();
+    const answer = await page.http("/inference", {
+      method: "POST",
+      token,
+      body: { messages: [{ role: "user", content: "Say hello." }], language: "en" },
+    });
+    assert.equal(answer.ok, true, answer.error);
+    assert.equal(answer.value.status, 200);
+    const reply = JSON.parse(answer.value.body);
+    assert.ok(reply.message.content.length > 0);
+    assert.ok(reply.usage.total_tokens > 0);
+    assert.equal(reply.balance, before - reply.usage.total_tokens);
+    // The wallet follows the service's figure on its next read.
+    await app.session.execute(`window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } }));`);
+    await page.waitForChip(`balance === ${reply.balance}`);
+  });
+
+  it("the HTTP plug-in refuses another origin", async () => {
+    const answer = await page.http("http://127.0.0.1:1/api/v1/tokens/balance");
+    assert.equal(answer.ok, false);
+  });
+
+  it("signing out clears the keychain entry and the chip", async () => {
+    // Signing out is the Settings view's button: the same steps, from inside the page.
+    const done = await app.evalAsync(
+      `await window.__KORVANE_HOST__.invoke("keychain_delete", { key: "jwt" });
+       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } }));
+       return true;`,
+    );
+    assert.equal(done.ok, true, done.e);
+    assert.equal(await page.keychainToken(), null);
+    await page.waitForChip("balance === 0 && !claimed");
+  });
+});
