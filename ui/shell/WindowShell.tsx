@@ -1,8 +1,10 @@
 import { SignInDialog } from "../cloud/SignInDialog";
 import { useAppearance } from "./appearance/useAppearance";
 import { LockedBanner } from "./LockedBanner";
+import { DailyRewardCard } from "./reward/DailyRewardCard";
 import { Rail } from "./rail/Rail";
 import { StatusBar } from "./StatusBar";
+import { ProductTour } from "./tour/ProductTour";
 import { TitleBar } from "./titlebar/TitleBar";
 import { ToastHost } from "./toast/ToastHost";
 import { useNav } from "./useNav";
@@ -24,6 +26,8 @@ export function WindowShell() {
       </div>
       <LockedBanner />
       <StatusBar />
+      <DailyRewardCard />
+      <ProductTour />
       <ToastHost />
       <SignInDialog />
     </div>

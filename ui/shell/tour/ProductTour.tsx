@@ -1,0 +1,46 @@
+import { useRef } from "react";
+import { placePopover } from "./placement";
+import { TourPopover } from "./TourPopover";
+import { TOUR_DIALOG_NAME, tourSteps } from "./tourSteps";
+import { useSpotlight } from "./useSpotlight";
+import { useTour } from "./useTour";
+import { useTourFocus } from "./useTourFocus";
+import { useTourKeys } from "./useTourKeys";
+import "./tour.css";
+
+/** The guided tour over the whole window: a spotlight on the step's target and the step's card. */
+export function ProductTour() {
+  const tour = useTour(tourSteps.length);
+  const dialog = useRef<HTMLDivElement>(null);
+  const step = tourSteps[tour.step];
+  const { spot, viewport } = useSpotlight(step?.target, tour.open);
+  useTourKeys(tour.open, dialog, tour);
+  useTourFocus(tour.open, dialog);
+
+  if (!tour.open || step === undefined) return null;
+  return (
+    <div
+      ref={dialog}
+      className="tour"
+      role="dialog"
+      aria-modal="true"
+      aria-label={TOUR_DIALOG_NAME}
+      aria-describedby="tour-title tour-body"
+    >
+      {spot === null ? (
+        <div className="tour__dim" />
+      ) : (
+        <div className="tour__spot" style={{ top: spot.top, left: spot.left, width: spot.width, height: spot.height }} />
+      )}
+      <TourPopover
+        step={step}
+        index={tour.step}
+        count={tourSteps.length}
+        position={placePopover(spot, step.place, viewport)}
+        onSkip={tour.finish}
+        onBack={tour.back}
+        onNext={tour.next}
+      />
+    </div>
+  );
+}

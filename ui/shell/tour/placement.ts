@@ -1,0 +1,81 @@
+// Where the spotlight and the popover go, from the target's rectangle and the window's size.
+
+import type { Place } from "./tourSteps";
+
+export interface Rect {
+  readonly top: number;
+  readonly left: number;
+  readonly width: number;
+  readonly height: number;
+}
+
+export interface Viewport {
+  readonly width: number;
+  readonly height: number;
+}
+
+export const SPOTLIGHT_MARGIN = 6;
+export const POPOVER_GAP = 14;
+/** Closest the popover comes to a window edge. */
+export const EDGE_MIN = 12;
+export const POPOVER_WIDTH = 300;
+
+export type PopoverPosition =
+  | { readonly kind: "center"; readonly width: number }
+  | {
+      readonly kind: "anchored";
+      readonly width: number;
+      readonly top?: number;
+      readonly left?: number;
+      readonly right?: number;
+      readonly bottom?: number;
+    };
+
+/** The target grown by the margin on every side; none for a missing or invisible (zero-size) target. */
+export function spotlightOf(target: Rect | null): Rect | null {
+  if (target === null || (target.width <= 0 && target.height <= 0)) return null;
+  return {
+    top: target.top - SPOTLIGHT_MARGIN,
+    left: target.left - SPOTLIGHT_MARGIN,
+    width: target.width + 2 * SPOTLIGHT_MARGIN,
+    height: target.height + 2 * SPOTLIGHT_MARGIN,
+  };
+}
+
+export function popoverWidth(viewport: Viewport): number {
+  return Math.max(0, Math.min(POPOVER_WIDTH, viewport.width - 2 * EDGE_MIN));
+}
+
+/**
+ * The popover's position. Besides keeping 12 px from the top and left edges, the popover is kept
+ * inside the right edge too: a target near the right (the token chip) would otherwise push part of
+ * the popover out of the window.
+ */
+export function placePopover(spot: Rect | null, place: Place | undefined, viewport: Viewport): PopoverPosition {
+  const width = popoverWidth(viewport);
+  const effective = place ?? (spot === null ? "center" : "bottom");
+  if (spot === null || effective === "center") return { kind: "center", width };
+
+  const maxLeft = Math.max(EDGE_MIN, viewport.width - width - EDGE_MIN);
+  const keepLeft = (left: number) => Math.max(EDGE_MIN, Math.min(left, maxLeft));
+  switch (effective) {
+    case "right":
+      return {
+        kind: "anchored",
+        width,
+        top: Math.max(EDGE_MIN, spot.top),
+        left: Math.min(spot.left + spot.width + POPOVER_GAP, maxLeft),
+      };
+    case "left":
+      return {
+        kind: "anchored",
+        width,
+        top: Math.max(EDGE_MIN, spot.top),
+        right: Math.min(viewport.width - spot.left + POPOVER_GAP, viewport.width - width - EDGE_MIN),
+      };
+    case "top":
+      return { kind: "anchored", width, bottom: viewport.height - spot.top + POPOVER_GAP, left: keepLeft(spot.left) };
+    default:
+      return { kind: "anchored", width, top: spot.top + spot.height + POPOVER_GAP, left: keepLeft(spot.left) };
+  }
+}
