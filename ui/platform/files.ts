@@ -32,6 +32,11 @@ export async function listDir(path: string, showHidden = false): Promise<DirEntr
   }
 }
 
+/** Whether `text` is the failure sentence `readTextFile` answers instead of a file's text. */
+export function isReadFailureText(text: string): boolean {
+  return text.startsWith(PREVIEW_FAILURE_PREFIX);
+}
+
 /**
  * The file's text; on failure a sentence beginning "Couldn't open preview: ", meant for a
  * preview pane. `maxBytes` left out lets the host apply its own cap.
@@ -100,4 +105,16 @@ export function localFileUrl(path: string): string {
   } catch {
     return "";
   }
+}
+
+/**
+ * The whole file's bytes, fetched through the asset protocol. Fails outside the desktop host
+ * and on any answer but success ("read 403").
+ */
+export async function readFileBytes(path: string): Promise<ArrayBuffer> {
+  const url = localFileUrl(path);
+  if (url === "") throw new HostError("desktop-only", "Reading files only works in the desktop app.");
+  const response = await fetch(url);
+  if (!response.ok) throw new HostError("host-failed", `read ${response.status}`);
+  return response.arrayBuffer();
 }
