@@ -1,8 +1,9 @@
 // The plain data file with a 5 MB data map: what one setting write (set + save, as the data
 // layer's plain back end does it) costs the page's thread and the host's event loop.
 // The page's thread: synchronous time of the call and the longest gap of a 4 ms timer while
-// writes run. The host's event loop: the save's round trip, which the main loop
-// spends serialising and flushing the file. Run through scripts/with-desktop.sh after a build.
+// writes run. The host's main loop: the longest round trip of a small command asked while the
+// saves run (the writer thread serialises and flushes the file). Run through
+// scripts/with-desktop.sh after a build.
 
 import { Desktop } from "../e2e/lib/desktop.mjs";
 
@@ -28,6 +29,18 @@ try {
 
     const syncTimes = [];
     const saveTimes = [];
+    // A cheap main-loop command asked over and over while the saves run: its longest round trip
+    // is the longest time the host's main loop (which also draws the window) was kept busy.
+    const probes = [];
+    let probing = true;
+    const probe = (async () => {
+      while (probing) {
+        const t = performance.now();
+        await host.invoke("plugin:store|length", { rid });
+        probes.push(performance.now() - t);
+        await new Promise((r) => setTimeout(r, 2));
+      }
+    })();
     for (let i = 0; i < 20; i++) {
       const t0 = performance.now();
       const set = host.invoke("plugin:store|set", { rid, key: "setting.theme", value: i % 2 ? "dark" : "light" });
@@ -38,14 +51,17 @@ try {
       saveTimes.push(performance.now() - t1);
       await new Promise((r) => setTimeout(r, 50));
     }
+    probing = false;
+    await probe;
     running = false;
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    return { sync: Math.max(...syncTimes), save: median(saveTimes), saveMax: Math.max(...saveTimes), gap: Math.max(...gaps), gapMedian: median(gaps) };
+    return { sync: Math.max(...syncTimes), save: median(saveTimes), saveMax: Math.max(...saveTimes), gap: Math.max(...gaps), gapMedian: median(gaps), probeMax: Math.max(...probes), probeMedian: median(probes) };
   `);
   if (!result.ok) throw new Error(result.e);
   const r = result.v;
   console.log(`setting write with a 5 MB map: page-thread time per call at most ${r.sync.toFixed(1)} ms; longest timer gap ${r.gap.toFixed(1)} ms (median ${r.gapMedian.toFixed(1)} ms)`);
-  console.log(`host event loop: save round trip median ${r.save.toFixed(1)} ms, max ${r.saveMax.toFixed(1)} ms`);
+  console.log(`save round trip median ${r.save.toFixed(1)} ms, max ${r.saveMax.toFixed(1)} ms`);
+  console.log(`host main loop meanwhile: a small command's round trip median ${r.probeMedian.toFixed(2)} ms, longest ${r.probeMax.toFixed(1)} ms`);
 } finally {
   await app.close();
 }

@@ -261,17 +261,19 @@ std::size_t KvStore::length() const {
     return m_entries.size();
 }
 
-Result<void> KvStore::save() {
-    const std::string failure = "Couldn't save the store file " + m_path.string() + ": ";
+Result<KvWritten> write_snapshot(const KvSnapshot& snapshot) {
+    const fs::path& path = snapshot.path;
+    const std::string failure = "Couldn't save the store file " + path.string() + ": ";
+    KvWritten outcome;
     std::string bytes;
     try {
-        bytes = m_entries.dump();
+        bytes = snapshot.entries.dump();
     } catch (const Json::type_error&) {
         return fail(failure + "a value is not valid UTF-8 text.");
     }
     bytes += '\n';
 
-    const fs::path folder = parent_folder(m_path);
+    const fs::path folder = parent_folder(path);
     if (auto made = make_folders(folder); !made)
         return fail(failure + made.error());
 
@@ -279,17 +281,17 @@ Result<void> KvStore::save() {
     // parse, keep it rather than replace it.
     struct stat current {};
     std::optional<kv_detail::FileStamp> now_seen;
-    if (::stat(m_path.c_str(), &current) == 0)
+    if (::stat(path.c_str(), &current) == 0)
         now_seen = stamp_of(current);
-    if (now_seen && now_seen != m_last_seen) {
-        auto outcome = read_whole_file(m_path);
-        if (!outcome)
-            return fail(failure + outcome.error());
-        if (outcome->exists && !parse_store(outcome->bytes)) {
-            auto moved = move_aside(m_path);
+    if (now_seen && now_seen != snapshot.last_seen) {
+        auto found = read_whole_file(path);
+        if (!found)
+            return fail(failure + found.error());
+        if (found->exists && !parse_store(found->bytes)) {
+            auto moved = move_aside(path);
             if (!moved)
                 return fail(failure + moved.error());
-            m_moved_aside = std::move(moved.value());
+            outcome.moved_aside = std::move(moved.value());
         }
     }
 
@@ -297,7 +299,7 @@ Result<void> KvStore::save() {
     fs::path temp;
     int fd_number = -1;
     for (int attempt = 0; attempt < 100 && fd_number < 0; ++attempt) {
-        temp = folder / ("." + m_path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+        temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
                          "-" + std::to_string(temp_counter++));
         fd_number = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_number < 0 && errno != EEXIST)
@@ -307,7 +309,7 @@ Result<void> KvStore::save() {
         return fail(failure + "no free name for a temporary file.");
     FileDescriptor fd(fd_number);
 
-    auto discard = [&](const std::string& reason) -> Result<void> {
+    auto discard = [&](const std::string& reason) {
         ::unlink(temp.c_str());
         return fail(failure + reason);
     };
@@ -320,11 +322,29 @@ Result<void> KvStore::save() {
         return discard(errno_text(errno));
     if (fd.close_now() != 0)
         return discard(errno_text(errno));
-    if (::rename(temp.c_str(), m_path.c_str()) != 0)
+    if (::rename(temp.c_str(), path.c_str()) != 0)
         return discard(errno_text(errno));
     sync_folder(folder);
 
-    m_last_seen = stamp_of(written_info);
+    outcome.stamp = stamp_of(written_info);
+    return outcome;
+}
+
+KvSnapshot KvStore::snapshot() const {
+    return {m_path, m_entries, m_last_seen};
+}
+
+void KvStore::written(const KvWritten& outcome) {
+    m_last_seen = outcome.stamp;
+    if (outcome.moved_aside)
+        m_moved_aside = outcome.moved_aside;
+}
+
+Result<void> KvStore::save() {
+    auto outcome = write_snapshot(snapshot());
+    if (!outcome)
+        return fail(outcome.error());
+    written(outcome.value());
     return {};
 }
 

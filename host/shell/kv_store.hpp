@@ -28,6 +28,25 @@ struct FileStamp {
 };
 } // namespace kv_detail
 
+// One save of a store, taken on the store's own thread and writable on any other: the entries as
+// they were, and the version of the file the store last read or wrote.
+struct KvSnapshot {
+    std::filesystem::path path;
+    Json entries;
+    std::optional<kv_detail::FileStamp> last_seen;
+};
+
+// What writing a snapshot left behind.
+struct KvWritten {
+    kv_detail::FileStamp stamp;
+    std::optional<std::filesystem::path> moved_aside;
+};
+
+// Writes the snapshot beside its file, flushes it to disk and renames it over the file; the
+// parent folder is created (0700) when missing. A file that someone else changed since
+// `last_seen` and that no longer parses is moved aside first. Touches no store: any thread.
+Result<KvWritten> write_snapshot(const KvSnapshot& snapshot);
+
 class KvStore {
   public:
     // Reads the store at `path`. A missing file gives an empty store. A file that cannot be
@@ -57,10 +76,12 @@ class KvStore {
 
     // Replaces the entries with what the file holds now (same rules as load).
     Result<void> reload();
-    // Writes the entries beside the file, flushes them to disk and renames over the file. The
-    // parent folder is created (0700) when missing. A file that was changed by someone else
-    // since it was last read and no longer parses is moved aside first.
+    // Saves in one step: write_snapshot(snapshot()), then written().
     Result<void> save();
+    // The entries to save now, for a write on another thread.
+    KvSnapshot snapshot() const;
+    // Takes note of a finished write of one of this store's snapshots.
+    void written(const KvWritten& outcome);
 
   private:
     explicit KvStore(std::filesystem::path path) : m_path(std::move(path)) {}

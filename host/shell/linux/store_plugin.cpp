@@ -1,6 +1,8 @@
 #include "host/shell/linux/store_plugin.hpp"
 
+#include "host/core/worker_pool.hpp"
 #include "host/shell/kv_store.hpp"
+#include "host/shell/linux/main_loop.hpp"
 
 #include <map>
 #include <memory>
@@ -16,6 +18,12 @@ struct OpenStore {
 struct StoreState {
     std::filesystem::path folder;
     std::map<std::string, OpenStore, std::less<>> open;
+    // Writer thread only: the version of each file its last write left, so that the next
+    // snapshot, taken before that write was noted, does not mistake it for someone else's.
+    std::map<std::filesystem::path, kv_detail::FileStamp> last_written;
+    // One thread, so saves reach the disk in the order they were asked for. Declared last: it
+    // finishes its queue before the members it uses go.
+    WorkerPool writer{1};
 };
 
 // Store names are single file names, so that no name can reach outside the app data folder.
@@ -146,12 +154,34 @@ void register_store_plugin(CommandRegistry& registry, std::string app_data_dir) 
                      return Json(nullptr);
                  }));
 
-    registry.add("plugin:store|save", RunsOn::Main, {rid},
-                 with_store(state, Changes::No, [](const Args&, KvStore& store) -> Result<Json> {
-                     if (auto saved = store.save(); !saved)
-                         return fail(saved.error());
-                     return Json(nullptr);
-                 }));
+    // Serialising and flushing a large map takes tens of milliseconds: the main loop only takes
+    // the snapshot, the writer thread does the rest and the answer comes back on the main loop.
+    registry.add_deferred("plugin:store|save", {rid}, [state](const Args& args, Reply reply) {
+        const std::string& name = args.text("rid");
+        auto it = state->open.find(name);
+        if (it == state->open.end())
+            return reply(fail("The store " + name + " is not loaded."));
+        std::weak_ptr<StoreState> weak = state;
+        StoreState* raw = state.get();
+        state->writer.post([raw, weak, name, snapshot = it->second.store.snapshot(),
+                            reply = std::move(reply)]() mutable {
+            if (auto known = raw->last_written.find(snapshot.path);
+                known != raw->last_written.end())
+                snapshot.last_seen = known->second;
+            auto outcome = write_snapshot(snapshot);
+            if (outcome)
+                raw->last_written[snapshot.path] = outcome.value().stamp;
+            run_on_main_loop(
+                [weak, name, outcome = std::move(outcome), reply = std::move(reply)]() {
+                    if (!outcome)
+                        return reply(fail(outcome.error()));
+                    if (auto alive = weak.lock())
+                        if (auto it = alive->open.find(name); it != alive->open.end())
+                            it->second.store.written(outcome.value());
+                    reply(Json(nullptr));
+                });
+        });
+    });
 }
 
 } // namespace korvane

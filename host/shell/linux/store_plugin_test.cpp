@@ -1,8 +1,12 @@
 #include "host/shell/linux/store_plugin.hpp"
 #include "host/test_support/temp_dir.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -18,8 +22,20 @@ class StorePluginTest : public testing::Test {
         register_store_plugin(m_registry, m_app_data.string());
     }
 
+    // Saves answer on the main loop once the writer thread is done: run it until they do.
     Result<Json> call(const std::string& operation, Json args) {
-        return m_registry.call("plugin:store|" + operation, args);
+        const Command* command = m_registry.find("plugin:store|" + operation);
+        if (command == nullptr || command->runs_on != RunsOn::Deferred)
+            return m_registry.call("plugin:store|" + operation, args);
+        auto decoded = m_registry.decode(*command, std::move(args));
+        if (!decoded)
+            return fail(decoded.error());
+        std::optional<Result<Json>> answer;
+        command->deferred_body(decoded.value(),
+                               [&](Result<Json> result) { answer = std::move(result); });
+        while (!answer)
+            g_main_context_iteration(nullptr, TRUE);
+        return std::move(*answer);
     }
     Json ok(const std::string& operation, Json args) {
         auto result = call(operation, std::move(args));
@@ -113,6 +129,41 @@ TEST_F(StorePluginTest, OperationsOnAStoreThatIsNotLoadedFail) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), "The store never.json is not loaded.");
     }
+}
+
+TEST_F(StorePluginTest, SavesAskedInARowLandInOrderAndAreNotTakenForSomeoneElses) {
+    ok("load", {{"path", "order.json"}});
+    const Command* save = m_registry.find("plugin:store|save");
+    ASSERT_NE(save, nullptr);
+    auto args = m_registry.decode(*save, {{"rid", "order.json"}});
+    ASSERT_TRUE(args);
+
+    // Five saves in flight at once, each after another change: the last change is what stays.
+    std::vector<std::optional<Result<Json>>> answers(5);
+    for (int i = 0; i < 5; ++i) {
+        ok("set", {{"rid", "order.json"}, {"key", "n"}, {"value", i}});
+        save->deferred_body(args.value(),
+                            [&answers, i](Result<Json> result) { answers[i] = std::move(result); });
+    }
+    auto all_answered = [&] {
+        return std::all_of(answers.begin(), answers.end(), [](auto& a) { return a.has_value(); });
+    };
+    while (!all_answered())
+        g_main_context_iteration(nullptr, TRUE);
+    for (auto& answer : answers)
+        EXPECT_TRUE(*answer) << answer->error();
+    EXPECT_EQ(file_contents("order.json"), (Json{{"n", 4}}));
+    for (const auto& entry : fs::directory_iterator(m_app_data))
+        EXPECT_EQ(entry.path().filename(), "order.json") << "left behind: " << entry.path();
+
+    // Someone else's damaged file is still kept aside on the next save.
+    write_file(m_app_data / "order.json", "not json");
+    ok("save", {{"rid", "order.json"}});
+    EXPECT_EQ(file_contents("order.json"), (Json{{"n", 4}}));
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(m_app_data))
+        aside += entry.path().filename().string().rfind("order.json.corrupt-", 0) == 0;
+    EXPECT_EQ(aside, 1);
 }
 
 TEST_F(StorePluginTest, LoadingADamagedStoreKeepsItsBytesAside) {
