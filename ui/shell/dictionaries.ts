@@ -4,11 +4,13 @@
 // this list at its place when the view is built.
 
 import { appsDictionary } from "../views/apps/dictionary";
+import { chatDictionary } from "../views/chat/dictionary";
 import { shellDictionary } from "./dictionary";
 import type { Locale, TextTable } from "./dictionaryTypes";
 
 const dictionaries: ReadonlyArray<{ readonly en: TextTable; readonly vi: TextTable }> = [
   shellDictionary,
+  chatDictionary,
   appsDictionary,
 ];
 

@@ -3,6 +3,7 @@
 
 import type { ComponentType } from "react";
 import { AppsView } from "../views/apps/AppsView";
+import { ChatView } from "../views/chat/ChatView";
 import type { Icon } from "./icons";
 import {
   ChatIcon,
@@ -53,7 +54,7 @@ function row(id: ViewId, label: string, group: ViewGroup, icon: Icon, component?
 
 export const viewRegistry: readonly ViewRow[] = [
   row("files", "Files", "dock", FolderIcon),
-  row("chat", "AI Chat", "dock", ChatIcon),
+  row("chat", "AI Chat", "dock", ChatIcon, ChatView),
   row("accounting", "Accounting", "dock", LedgerIcon),
   row("marketing", "Marketing Content", "dock", MegaphoneIcon),
   row("email", "Email", "dock", MailIcon),

@@ -1,0 +1,131 @@
+import { useCallback, useEffect, useState } from "react";
+import { usePaneWidth } from "../../data/usePaneWidth";
+import { ChatTopBar } from "./components/ChatTopBar";
+import { Composer } from "./components/Composer";
+import { ConversationColumn } from "./components/ConversationColumn";
+import { MessageList } from "./components/MessageList";
+import { StartScreen } from "./components/StartScreen";
+import { useChatSession } from "./hooks/useChatSession";
+import { useChatText } from "./hooks/useChatText";
+import { displayTitle } from "./threadList";
+import { estimateTurn } from "./turn";
+import "./chat.css";
+
+type Popup = { kind: "options"; id: string } | { kind: "picker" } | { kind: "model" } | null;
+
+const SIDE_WIDTH = { initial: 230, min: 180, max: 420 };
+
+/** AI Chat: stored conversations on the left, the active one with its composer on the right. */
+export function ChatView() {
+  const text = useChatText();
+  const session = useChatSession(text);
+  const side = usePaneWidth("chat.sideW", SIDE_WIDTH.initial, SIDE_WIDTH.min, SIDE_WIDTH.max);
+  const [popup, setPopup] = useState<Popup>(null);
+  const [renamingId, setRenamingId] = useState<string | null>(null);
+
+  // A press outside every menu, picker, their buttons and the rename field closes the menus.
+  useEffect(() => {
+    if (popup === null) return;
+    const onPress = (event: MouseEvent) => {
+      if (event.target instanceof Element && event.target.closest("[data-chat-popup]")) return;
+      setPopup(null);
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [popup]);
+
+  const { select } = session;
+  const selectRow = useCallback(
+    (id: string) => {
+      setPopup(null);
+      select(id);
+    },
+    [select],
+  );
+
+  const sourceTag = text(session.model.kind === "local" ? "chat.srcLocal" : "chat.srcCloud");
+  const title = session.activeThread ? displayTitle(session.activeThread.title, text("chat.defaultTitle")) : text("chat.defaultTitle");
+
+  return (
+    <section className="chat-view">
+      <ConversationColumn
+        text={text}
+        width={side.width}
+        threads={session.threads}
+        activeId={session.activeId}
+        openMenuId={popup?.kind === "options" ? popup.id : null}
+        renamingId={renamingId}
+        onNew={() => {
+          setPopup(null);
+          session.newConversation();
+        }}
+        onSelect={selectRow}
+        onMenuChange={(id, open) => setPopup(open ? { kind: "options", id } : null)}
+        onRenameStart={(id) => {
+          setPopup(null);
+          setRenamingId(id);
+        }}
+        onRenameEnd={(id, value) => {
+          setRenamingId(null);
+          if (value !== null) session.rename(id, value);
+        }}
+        onDelete={(id) => {
+          setPopup(null);
+          session.remove(id);
+        }}
+      />
+      <div
+        className="chat-splitter"
+        role="separator"
+        aria-orientation="vertical"
+        onMouseDown={side.onSplitterMouseDown}
+        onDoubleClick={side.onSplitterDoubleClick}
+      />
+      <div className="chat-pane">
+        <ChatTopBar
+          text={text}
+          title={title}
+          modelName={session.modelName}
+          sourceTag={sourceTag}
+          canRename={session.activeThread !== null}
+          onRename={() => {
+            setPopup(null);
+            setRenamingId(session.activeId);
+          }}
+        />
+        {session.shown.length === 0 ? (
+          <StartScreen text={text} onStarter={session.starter} />
+        ) : (
+          <MessageList
+            messages={session.shown}
+            thread={session.activeThread}
+            text={text}
+            sourceTag={sourceTag}
+            running={session.running}
+            scrollTick={session.scrollTick}
+            onRegenerate={session.regenerate}
+          />
+        )}
+        <Composer
+          text={text}
+          value={session.composer}
+          attachments={session.attachments}
+          running={session.running}
+          estimate={estimateTurn(session.shown, session.composer, session.attachments)}
+          modelName={session.modelName}
+          sourceTag={sourceTag}
+          focusTick={session.focusTick}
+          pickerOpen={popup?.kind === "picker"}
+          modelMenuOpen={popup?.kind === "model"}
+          onPickerOpenChange={(open) => setPopup(open ? { kind: "picker" } : null)}
+          onModelMenuOpenChange={(open) => setPopup(open ? { kind: "model" } : null)}
+          onChange={session.setComposer}
+          onAttach={session.attach}
+          onRemoveAttachment={session.removeAttachment}
+          onSend={session.send}
+          onStop={session.stop}
+        />
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,81 @@
+import { useState } from "react";
+import { SearchIcon } from "../../../shell/icons";
+import type { ChatText } from "../hooks/useChatText";
+import { matchesSearch, sortByRecent } from "../threadList";
+import type { ChatThread } from "../types";
+import { PlusIcon } from "./ChatIcons";
+import { ConversationRow } from "./ConversationRow";
+
+export interface ConversationColumnProps {
+  text: ChatText;
+  width: number;
+  threads: readonly ChatThread[];
+  activeId: string | null;
+  openMenuId: string | null;
+  renamingId: string | null;
+  onNew(): void;
+  onSelect(id: string): void;
+  onMenuChange(id: string, open: boolean): void;
+  onRenameStart(id: string): void;
+  onRenameEnd(id: string, title: string | null): void;
+  onDelete(id: string): void;
+}
+
+/** The left column: new chat, search, the conversations by recency and the privacy note. */
+export function ConversationColumn(props: ConversationColumnProps) {
+  const { text } = props;
+  const [search, setSearch] = useState("");
+  const sorted = sortByRecent(props.threads);
+  const now = new Date();
+  const anyShown = sorted.some((thread) => matchesSearch(thread, search));
+
+  return (
+    <aside className="chat-side" style={{ width: props.width }}>
+      <div className="chat-side__head">
+        <h2 className="chat-side__title">{text("chat.sidebar.title")}</h2>
+        <button type="button" className="pill pill--accent chat-new" aria-label={text("chat.newChat.aria")} onClick={props.onNew}>
+          <PlusIcon size={14} />
+          {text("chat.newChat")}
+        </button>
+      </div>
+      <label className="search-field chat-side__search">
+        <SearchIcon size={14} />
+        <input
+          type="search"
+          value={search}
+          placeholder={text("chat.search.placeholder")}
+          aria-label={text("chat.search.placeholder")}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+      </label>
+      <ul className="chat-rows">
+        {sorted.map((thread) => (
+          <ConversationRow
+            key={thread.id}
+            thread={thread}
+            text={text}
+            now={now}
+            active={thread.id === props.activeId}
+            hidden={!matchesSearch(thread, search)}
+            menuOpen={props.openMenuId === thread.id}
+            renaming={props.renamingId === thread.id}
+            onSelect={() => props.onSelect(thread.id)}
+            onMenuChange={(open) => props.onMenuChange(thread.id, open)}
+            onRenameStart={() => props.onRenameStart(thread.id)}
+            onRenameEnd={(title) => props.onRenameEnd(thread.id, title)}
+            onDelete={() => props.onDelete(thread.id)}
+          />
+        ))}
+      </ul>
+      {!anyShown && props.threads.length > 0 && <p className="chat-side__empty">{text("chat.noMatch")}</p>}
+      <footer className="chat-side__foot">
+        <span className="chat-side__dot" aria-hidden="true" />
+        <span>
+          {text("chat.foot.line1")}
+          <br />
+          {text("chat.foot.line2")}
+        </span>
+      </footer>
+    </aside>
+  );
+}

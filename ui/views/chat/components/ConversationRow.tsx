@@ -1,0 +1,123 @@
+import { useRef, useState } from "react";
+import { ChatIcon, DotsIcon } from "../../../shell/icons";
+import type { ChatText } from "../hooks/useChatText";
+import { displayTitle, snippet, timeLabel } from "../threadList";
+import type { ChatThread } from "../types";
+
+export interface ConversationRowProps {
+  thread: ChatThread;
+  text: ChatText;
+  now: Date;
+  active: boolean;
+  hidden: boolean;
+  menuOpen: boolean;
+  renaming: boolean;
+  onSelect(): void;
+  onMenuChange(open: boolean): void;
+  onRenameStart(): void;
+  onRenameEnd(title: string | null): void;
+  onDelete(): void;
+}
+
+function RenameField({ initial, label, onEnd }: { initial: string; label: string; onEnd(title: string | null): void }) {
+  const done = useRef(false);
+  const end = (title: string | null) => {
+    if (done.current) return;
+    done.current = true;
+    onEnd(title);
+  };
+  return (
+    <input
+      className="chat-row__rename"
+      data-chat-popup=""
+      aria-label={label}
+      defaultValue={initial}
+      autoFocus
+      onFocus={(event) => event.currentTarget.select()}
+      onKeyDown={(event) => {
+        if (event.key === "Enter") end(event.currentTarget.value);
+        else if (event.key === "Escape") end(null);
+      }}
+      onBlur={(event) => end(event.currentTarget.value)}
+    />
+  );
+}
+
+/** One conversation in the column: title, preview, time and its options menu. */
+export function ConversationRow(props: ConversationRowProps) {
+  const { thread, text, active, menuOpen } = props;
+  const [confirming, setConfirming] = useState(false);
+  const title = displayTitle(thread.title, text("chat.defaultTitle"));
+  const classes = ["chat-row", active ? "active" : "", props.hidden ? "hide" : ""].filter(Boolean).join(" ");
+
+  const toggleMenu = () => {
+    setConfirming(false);
+    props.onMenuChange(!menuOpen);
+  };
+
+  return (
+    <li className={classes} hidden={props.hidden} data-thread={thread.id}>
+      {props.renaming ? (
+        <div className="chat-row__main">
+          <ChatIcon size={15} className="chat-row__icon" />
+          <RenameField initial={thread.title} label={text("chat.rename.title")} onEnd={props.onRenameEnd} />
+        </div>
+      ) : (
+        <button
+          type="button"
+          className="chat-row__main"
+          aria-current={active ? "true" : undefined}
+          onClick={props.onSelect}
+          onDoubleClick={props.onRenameStart}
+        >
+          <span className="chat-row__top">
+            <ChatIcon size={15} className="chat-row__icon" />
+            <span className="chat-row__title">{title}</span>
+          </span>
+          <span className="chat-row__snippet">{snippet(thread.messages, text("chat.snippet.empty"))}</span>
+          <span className="chat-row__time">
+            {timeLabel(thread.updatedAt, props.now, { today: text("chat.when.today"), yesterday: text("chat.when.yesterday") })}
+          </span>
+        </button>
+      )}
+      <button
+        type="button"
+        className="chat-row__options"
+        data-chat-popup=""
+        title={text("chat.options.title")}
+        aria-label={text("chat.options.aria")}
+        aria-haspopup="menu"
+        aria-expanded={menuOpen}
+        onClick={toggleMenu}
+      >
+        <DotsIcon size={15} />
+      </button>
+      {menuOpen && (
+        <div className="chat-menu" role="menu" data-chat-popup="">
+          {confirming ? (
+            <div className="chat-menu__confirm">
+              <p>{text("chat.delete.confirm")}</p>
+              <div className="chat-menu__buttons">
+                <button type="button" className="pill" onClick={() => props.onMenuChange(false)}>
+                  {text("chat.cancel")}
+                </button>
+                <button type="button" className="pill pill--danger" onClick={props.onDelete}>
+                  {text("chat.delete")}
+                </button>
+              </div>
+            </div>
+          ) : (
+            <>
+              <button type="button" role="menuitem" onClick={props.onRenameStart}>
+                {text("chat.rename")}
+              </button>
+              <button type="button" role="menuitem" className="danger" onClick={() => setConfirming(true)}>
+                {text("chat.deleteConversation")}
+              </button>
+            </>
+          )}
+        </div>
+      )}
+    </li>
+  );
+}

@@ -1,0 +1,80 @@
+import { memo } from "react";
+import { TypingIndicator } from "../../../cloud/TypingIndicator";
+import type { ChatText } from "../hooks/useChatText";
+import type { ChatMessage, ChatThread } from "../types";
+import { AnswerBody } from "./AnswerBody";
+import { FileIcon, SparkIcon, TokenLineIcon } from "./ChatIcons";
+import { MessageActions } from "./MessageActions";
+
+export interface MessageItemProps {
+  message: ChatMessage;
+  thread: ChatThread | null;
+  text: ChatText;
+  sourceTag: string;
+  running: boolean;
+  onRegenerate(id: string): void;
+}
+
+const USER_INITIALS = "YO";
+
+/** One message of the thread: the user's question with its documents, or an answer. */
+export const MessageItem = memo(function MessageItem({ message, thread, text, sourceTag, running, onRegenerate }: MessageItemProps) {
+  if (message.role === "u") {
+    return (
+      <article className="chat-msg chat-msg--user" data-message={message.id}>
+        <span className="chat-avatar chat-avatar--user" aria-hidden="true">
+          {USER_INITIALS}
+        </span>
+        <div className="chat-msg__body">
+          <header className="chat-msg__meta">
+            <strong>{text("chat.you")}</strong> · {message.time}
+          </header>
+          {message.text !== "" && <p className="chat-msg__text">{message.text}</p>}
+          {message.refs.length > 0 && (
+            <div className="chat-msg__refs">
+              {message.refs.map((name, index) => (
+                <span key={index} className="chat-ref" title={name}>
+                  <FileIcon size={12} />
+                  {name}
+                </span>
+              ))}
+            </div>
+          )}
+        </div>
+      </article>
+    );
+  }
+
+  let body;
+  if (message.generating && message.text === "") body = <TypingIndicator />;
+  else if (message.error) body = <p className="chat-msg__error">{message.text}</p>;
+  else if (message.stopped) body = <p className="chat-msg__stopped">{message.text}</p>;
+  else body = <AnswerBody text={message.text} />;
+
+  return (
+    <article className="chat-msg chat-msg--assistant" data-message={message.id} aria-busy={message.generating}>
+      <span className="chat-avatar chat-avatar--assistant" aria-hidden="true">
+        <SparkIcon size={15} />
+      </span>
+      <div className="chat-msg__body">
+        <header className="chat-msg__meta">
+          <strong>{text("chat.assistant")}</strong>
+          <span className="chat-model-tag" title={message.routerReason}>
+            {sourceTag} · {message.modelName}
+          </span>
+          · {message.time}
+        </header>
+        {body}
+        {message.cost && (
+          <p className="chat-msg__cost">
+            <TokenLineIcon size={12} />
+            {message.cost}
+          </p>
+        )}
+        {!message.generating && thread !== null && (
+          <MessageActions message={message} thread={thread} text={text} running={running} onRegenerate={() => onRegenerate(message.id)} />
+        )}
+      </div>
+    </article>
+  );
+});

@@ -1,0 +1,58 @@
+import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
+import { lastKnownLocked } from "../../../data/encryptedState";
+import { usePersistedCollection } from "../../../data/usePersistedCollection";
+import type { ChatThread } from "../types";
+
+export const THREADS_KEY = "chat.threads";
+const NO_THREADS: readonly ChatThread[] = [];
+
+export interface ChatThreads {
+  items: readonly ChatThread[];
+  loading: boolean;
+  /** The record as last written, also between renders (answers arrive asynchronously). */
+  find(id: string | null): ChatThread | undefined;
+  add(thread: ChatThread): void;
+  update(id: string, patch: Partial<Omit<ChatThread, "id">>): void;
+  remove(id: string): void;
+}
+
+/** The stored conversations; written only while `isSaving` answers true. */
+export function useChatThreads(isSaving: () => boolean): ChatThreads {
+  const collection = usePersistedCollection<ChatThread>(THREADS_KEY, NO_THREADS, { shouldPersist: isSaving });
+  const latest = useRef(collection.items);
+  useLayoutEffect(() => {
+    latest.current = collection.items;
+  }, [collection.items]);
+
+  // A locked store refuses every change (the collection says so in a toast), so the mirror
+  // follows only changes that can take effect.
+  const { add: addRecord, update: updateRecord, remove: removeRecord } = collection;
+
+  const find = useCallback((id: string | null) => (id === null ? undefined : latest.current.find((t) => t.id === id)), []);
+  const add = useCallback(
+    (thread: ChatThread) => {
+      addRecord(thread);
+      if (!lastKnownLocked()) latest.current = [thread, ...latest.current];
+    },
+    [addRecord],
+  );
+  const update = useCallback(
+    (id: string, patch: Partial<Omit<ChatThread, "id">>) => {
+      updateRecord(id, patch);
+      if (!lastKnownLocked()) latest.current = latest.current.map((t) => (t.id === id ? { ...t, ...patch } : t));
+    },
+    [updateRecord],
+  );
+  const remove = useCallback(
+    (id: string) => {
+      removeRecord(id);
+      if (!lastKnownLocked()) latest.current = latest.current.filter((t) => t.id !== id);
+    },
+    [removeRecord],
+  );
+
+  return useMemo(
+    () => ({ items: collection.items, loading: collection.loading, find, add, update, remove }),
+    [collection.items, collection.loading, find, add, update, remove],
+  );
+}
