@@ -1,0 +1,27 @@
+import type { DirEntry } from "../../../../platform/files";
+import { openWithDefaultApp, revealInFolder } from "../../../../platform/opener";
+import { ExternalIcon, RevealIcon, TrashIcon } from "../../components/icons";
+import type { DuplicatesText } from "../hooks/useDuplicatesText";
+
+/** One copy: its full path and what can be done with it. */
+export function CopyRow({ copy, text, onTrash }: { copy: DirEntry; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
+  return (
+    <li className="dup-copy" data-path={copy.path}>
+      <span className="dup-copy__path" title={copy.path}>
+        {copy.path}
+      </span>
+      <button type="button" className="dup-action" title={text("files.ctx.reveal")} onClick={() => void revealInFolder(copy.path)}>
+        <RevealIcon size={13} />
+        {text("files.reveal")}
+      </button>
+      <button type="button" className="dup-action" title={text("files.ctx.openExternal")} onClick={() => void openWithDefaultApp(copy.path)}>
+        <ExternalIcon size={13} />
+        {text("files.open")}
+      </button>
+      <button type="button" className="dup-action dup-action--danger" title={text("files.moveToTrash")} onClick={() => onTrash(copy)}>
+        <TrashIcon size={13} />
+        {text("files.trash")}
+      </button>
+    </li>
+  );
+}

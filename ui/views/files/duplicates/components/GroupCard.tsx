@@ -1,0 +1,29 @@
+import type { DirEntry } from "../../../../platform/files";
+import { formatSize } from "../../../../platform/format";
+import { KindIcon } from "../../components/KindIcon";
+import { kindOf } from "../../model/kinds";
+import type { DuplicatesText } from "../hooks/useDuplicatesText";
+import type { DuplicateGroup } from "../scan";
+import { CopyRow } from "./CopyRow";
+
+/** A group of likely copies: the name, size and count, then one row per copy. */
+export function GroupCard({ group, text, onTrash }: { group: DuplicateGroup; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
+  return (
+    <li className="dup-group">
+      <div className="dup-group__head">
+        <KindIcon kind={kindOf(group.items[0])} />
+        <span className="dup-group__name" title={group.name}>
+          {group.name}
+        </span>
+        <span className="dup-group__meta">
+          {formatSize(group.size)} · {group.items.length} {text("files.dup.copies")}
+        </span>
+      </div>
+      <ul className="dup-copies">
+        {group.items.map((copy) => (
+          <CopyRow key={copy.path} copy={copy} text={text} onTrash={onTrash} />
+        ))}
+      </ul>
+    </li>
+  );
+}

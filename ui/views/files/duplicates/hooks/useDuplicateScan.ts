@@ -1,0 +1,78 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { DirEntry } from "../../../../platform/files";
+import { listDir as listFolder } from "../../../../platform/files";
+import type { DuplicateGroup } from "../scan";
+import { scanForDuplicates, withoutCopy, yieldToUi } from "../scan";
+
+export interface DuplicateScan {
+  scanning: boolean;
+  filesSeen: number;
+  /** Null until a scan has finished. */
+  groups: DuplicateGroup[] | null;
+  /** The last scan was stopped before it finished. */
+  cancelled: boolean;
+  rescan(): void;
+  cancel(): void;
+  /** Forgets one copy after it went to the Trash. */
+  removeCopy(path: string): void;
+}
+
+interface Run {
+  stopped: boolean;
+}
+
+/**
+ * Scans `folder` when mounted, again on `rescan`; unmounting stops a running walk at its next step.
+ * Only the latest run may change the state.
+ */
+export function useDuplicateScan(
+  folder: string,
+  listDir: (path: string) => Promise<readonly DirEntry[]> = listFolder,
+): DuplicateScan {
+  const [scanning, setScanning] = useState(true);
+  const [filesSeen, setFilesSeen] = useState(0);
+  const [groups, setGroups] = useState<DuplicateGroup[] | null>(null);
+  const [cancelled, setCancelled] = useState(false);
+  const current = useRef<Run>({ stopped: true });
+
+  const start = useCallback(() => {
+    current.current.stopped = true;
+    const run: Run = { stopped: false };
+    current.current = run;
+    setScanning(true);
+    setFilesSeen(0);
+    setGroups(null);
+    setCancelled(false);
+    const isLatest = () => current.current === run;
+    void scanForDuplicates(folder, {
+      listDir,
+      isCancelled: () => run.stopped,
+      onProgress: (count) => {
+        if (isLatest()) setFilesSeen(count);
+      },
+      yieldToUi,
+    }).then((outcome) => {
+      if (!isLatest()) return;
+      setFilesSeen(outcome.filesSeen);
+      if (outcome.cancelled) setCancelled(true);
+      else setGroups(outcome.groups);
+      setScanning(false);
+    });
+  }, [folder, listDir]);
+
+  useEffect(() => {
+    start();
+    return () => {
+      current.current.stopped = true;
+    };
+  }, [start]);
+
+  const cancel = useCallback(() => {
+    current.current.stopped = true;
+  }, []);
+  const removeCopy = useCallback((path: string) => {
+    setGroups((shown) => (shown === null ? shown : withoutCopy(shown, path)));
+  }, []);
+
+  return { scanning, filesSeen, groups, cancelled, rescan: start, cancel, removeCopy };
+}
