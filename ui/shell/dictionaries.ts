@@ -5,11 +5,13 @@
 
 import { appsDictionary } from "../views/apps/dictionary";
 import { chatDictionary } from "../views/chat/dictionary";
+import { settingsDictionary } from "../views/settings/dictionary";
 import { shellDictionary } from "./dictionary";
 import type { Locale, TextTable } from "./dictionaryTypes";
 
 const dictionaries: ReadonlyArray<{ readonly en: TextTable; readonly vi: TextTable }> = [
   shellDictionary,
+  settingsDictionary,
   chatDictionary,
   appsDictionary,
 ];

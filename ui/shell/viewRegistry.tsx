@@ -4,6 +4,7 @@
 import type { ComponentType } from "react";
 import { AppsView } from "../views/apps/AppsView";
 import { ChatView } from "../views/chat/ChatView";
+import { SettingsView } from "../views/settings/SettingsView";
 import type { Icon } from "./icons";
 import {
   ChatIcon,
@@ -60,7 +61,7 @@ export const viewRegistry: readonly ViewRow[] = [
   row("email", "Email", "dock", MailIcon),
   row("crm", "CRM — Customers", "dock", PeopleIcon),
   row("apps", "All apps", "foot", GridIcon, AppsView),
-  row("settings", "Settings", "foot", GearIcon),
+  row("settings", "Settings", "foot", GearIcon, SettingsView),
   row("referral", "Refer & earn", "foot", GiftIcon),
   row("buy-token", "Buy tokens", "hidden", TokenIcon),
   row("notes", "AI Notes", "hidden", NoteIcon),

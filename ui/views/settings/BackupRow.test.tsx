@@ -1,0 +1,263 @@
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { reloadPage } from "./reloadPage";
+import { FakeDesktop } from "./test/fakeDesktop";
+import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
+
+vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+
+useSettingsTestRun();
+beforeEach(() => vi.mocked(reloadPage).mockClear());
+
+const backupRow = () => row("backup");
+const button = (name: string) => within(backupRow()).getByRole("button", { name }) as HTMLButtonElement;
+const today = () => {
+  const now = new Date();
+  return `${now.getFullYear()}${String(now.getMonth() + 1).padStart(2, "0")}${String(now.getDate()).padStart(2, "0")}`;
+};
+
+const workData = { "crm.contacts": [{ name: "Trần Thị B" }], "setting.theme": "light", "notes.items": [] };
+
+async function choosePassword(first: string, second?: string) {
+  const dialog = await screen.findByRole("dialog");
+  fireEvent.change(within(dialog).getByLabelText("Password"), { target: { value: first } });
+  if (second !== undefined) fireEvent.change(within(dialog).getByLabelText("Confirm password"), { target: { value: second } });
+  fireEvent.click(within(dialog).getAllByRole("button").at(-1) as HTMLElement);
+  return dialog;
+}
+
+describe("exporting a plain backup", () => {
+  it("writes the whole map as indented JSON under today's name", async () => {
+    const desktop = new FakeDesktop(workData);
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/home/ana/b.json");
+    fireEvent.click(button("Export backup"));
+    const note = await within(backupRow()).findByRole("status");
+    const written = desktop.files.get("/home/ana/b.json") ?? "";
+    const map = JSON.parse(written) as Record<string, unknown>;
+    expect(map).toMatchObject(workData);
+    expect(written).toBe(JSON.stringify(map, null, 2));
+    const n = Object.keys(map).length;
+    expect(note.textContent).toBe(`Backup saved (${n} items).`);
+    expect(desktop.bridge.argsOf("plugin:dialog|save")).toEqual([{ defaultPath: `korvane-backup-${today()}.json` }]);
+    await waitFor(() => expect(activityLabels(desktop.persisted())[0]).toBe(`Exported backup (${n} keys) → /home/ana/b.json`));
+  });
+
+  it("says so when the save is cancelled, and writes nothing", async () => {
+    const desktop = new FakeDesktop(workData);
+    await renderSettings(desktop);
+    fireEvent.click(button("Export backup"));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe("Selection cancelled.");
+    expect(desktop.bridge.argsOf("write_text_file")).toEqual([]);
+  });
+
+  it("outside the desktop app hides the data-folder button and names browser storage", async () => {
+    await renderSettings(undefined);
+    expect(within(backupRow()).getByTestId("data-path").textContent).toBe("Browser localStorage (dev)");
+    expect(within(backupRow()).queryByRole("button", { name: "Show data folder" })).toBeNull();
+    fireEvent.click(button("Export backup"));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe(
+      "The folder picker only works in the desktop app.",
+    );
+  });
+
+  it("shows where the data lives and how much room it takes", async () => {
+    const desktop = new FakeDesktop(workData);
+    await renderSettings(desktop);
+    expect(within(backupRow()).getByTestId("data-path").textContent).toBe(
+      "/home/ana/.local/share/au.com.brelinq.marrowfen/korvane-data.json",
+    );
+    expect(within(backupRow()).getByTestId("storage-line").textContent).toMatch(
+      /^Your data on this device: \d+ B in korvane-data\.json · \d+ B in the whole data folder$/,
+    );
+    fireEvent.click(button("Show data folder"));
+    await waitFor(() =>
+      expect(desktop.bridge.argsOf("plugin:opener|reveal_item_in_dir")).toEqual([
+        { path: "/home/ana/.local/share/au.com.brelinq.marrowfen" },
+      ]),
+    );
+  });
+});
+
+describe("exporting with encryption on", () => {
+  const encrypted = () => FakeDesktop.encryptedWith(workData, true);
+
+  it("shows the encryption note and asks for a password twice", async () => {
+    const desktop = encrypted();
+    await renderSettings(desktop);
+    expect(backupRow().textContent).toContain("Encryption is on, so a backup is encrypted with a password you choose");
+    fireEvent.click(button("Export backup"));
+    const dialog = await screen.findByRole("dialog", { name: "Password for this backup" });
+    expect(dialog.textContent).toContain("If you forget this password, this backup cannot be opened again");
+  });
+
+  it.each([
+    ["an empty password", "", "", "A password is required — the backup will not be created without one."],
+    ["two different entries", "tiger-lily", "tiger-lilly", "The two passwords don't match."],
+  ])("refuses %s and calls nothing", async (_case, first, second, message) => {
+    const desktop = encrypted();
+    await renderSettings(desktop);
+    fireEvent.click(button("Export backup"));
+    const dialog = await choosePassword(first, second);
+    expect(within(dialog).getByRole("alert").textContent).toBe(message);
+    expect(desktop.bridge.argsOf("backup_encrypt")).toEqual([]);
+    expect(desktop.bridge.argsOf("plugin:dialog|save")).toEqual([]);
+  });
+
+  it("encrypts the current map with the password, saves the text and never keeps the password", async () => {
+    const desktop = encrypted();
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/home/ana/b.kvnbak");
+    fireEvent.click(button("Export backup"));
+    await choosePassword("tiger-lily 42", "tiger-lily 42");
+    const note = await within(backupRow()).findByRole("status");
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    const [sealed] = desktop.bridge.argsOf("backup_encrypt");
+    expect(sealed.password).toBe("tiger-lily 42");
+    const map = JSON.parse(String(sealed.plaintextJson)) as Record<string, unknown>;
+    expect(map).toMatchObject(workData);
+    const n = Object.keys(map).length;
+    expect(note.textContent).toBe(`Encrypted backup saved (${n} items).`);
+    expect(desktop.bridge.argsOf("plugin:dialog|save")).toEqual([{ defaultPath: `korvane-backup-${today()}.kvnbak` }]);
+    expect(desktop.files.get("/home/ana/b.kvnbak")).toMatch(/^S1ZOQkFL/);
+
+    await flushSaves();
+    expect(activityLabels(desktop.encMap)[0]).toBe(`Exported ENCRYPTED backup (${n} keys) → /home/ana/b.kvnbak`);
+    expect(desktop.sentText(["backup_encrypt"])).not.toContain("tiger-lily");
+    expect(JSON.stringify(localStorage)).not.toContain("tiger-lily");
+  });
+
+  it("keeps the dialog open with the host's reason when encrypting fails", async () => {
+    const desktop = encrypted();
+    desktop.bridge.fail("backup_encrypt", "key derivation failed: out of memory");
+    await renderSettings(desktop);
+    fireEvent.click(button("Export backup"));
+    const dialog = await choosePassword("pw", "pw");
+    expect((await within(dialog).findByRole("alert")).textContent).toBe(
+      "Could not create the backup. key derivation failed: out of memory",
+    );
+    expect(screen.getByRole("dialog")).toBe(dialog);
+  });
+});
+
+describe("restoring", () => {
+  const restoreFrom = async (desktop: FakeDesktop, path: string, content: string) => {
+    desktop.files.set(path, content);
+    desktop.dialogAnswers.push(path);
+    fireEvent.click(button("Restore…"));
+  };
+
+  it("asks for a file of the backup kinds and reads all of it", async () => {
+    const desktop = new FakeDesktop();
+    await renderSettings(desktop);
+    await restoreFrom(desktop, "/b/x.json", "{}");
+    await within(backupRow()).findByTestId("restore-confirm");
+    expect(desktop.bridge.argsOf("plugin:dialog|open")[0]).toEqual({
+      directory: false,
+      multiple: false,
+      filters: [{ name: "Korvane backup", extensions: ["json", "kvnbak", "txt"] }],
+    });
+    expect(desktop.bridge.argsOf("read_text_file")[0]).toEqual({ path: "/b/x.json", maxBytes: Number.MAX_SAFE_INTEGER });
+  });
+
+  it.each([
+    ["a JSON array", "[1, 2, 3]"],
+    ["JSON null", "null"],
+    ["a number", "7"],
+    ["text that is not JSON", "hello"],
+  ])("refuses %s as not a valid backup", async (_case, content) => {
+    const desktop = new FakeDesktop({ "crm.contacts": [] });
+    await renderSettings(desktop);
+    await restoreFrom(desktop, "/b/bad.json", content);
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe("That file is not a valid backup.");
+    expect(within(backupRow()).queryByTestId("restore-confirm")).toBeNull();
+  });
+
+  it("refuses a file it cannot read", async () => {
+    const desktop = new FakeDesktop();
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/gone.json");
+    fireEvent.click(button("Restore…"));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe("That file is not a valid backup.");
+  });
+
+  it("replaces the whole map after the confirmation, logs it and reloads", async () => {
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "now" }], "setting.theme": "dark" });
+    await renderSettings(desktop);
+    const backup = { "crm.contacts": [{ name: "then" }], "chat.threads": [], "setting.lang": "vi" };
+    await restoreFrom(desktop, "/home/ana/old backup.json", JSON.stringify(backup, null, 2));
+    const confirm = await within(backupRow()).findByTestId("restore-confirm");
+    expect(confirm.textContent).toContain(
+      "Replace ALL current local data with “old backup.json” (3 items)? This overwrites what is on this machine now.",
+    );
+    fireEvent.click(within(confirm).getByRole("button", { name: "Overwrite & restore" }));
+    expect((await within(backupRow()).findByRole("status")).textContent).toBe("Restored — reloading…");
+    await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+    const { ["settings.cache.log"]: log, ...rest } = desktop.persisted();
+    expect(rest).toEqual(backup);
+    expect(activityLabels({ "settings.cache.log": log })).toEqual(["Restored backup (3 keys) from old backup.json"]);
+  });
+
+  it("leaves everything as it was when the confirmation is cancelled", async () => {
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "now" }] });
+    await renderSettings(desktop);
+    await restoreFrom(desktop, "/b.json", JSON.stringify({ x: 1 }));
+    const confirm = await within(backupRow()).findByTestId("restore-confirm");
+    fireEvent.click(within(confirm).getByRole("button", { name: "Cancel" }));
+    expect(within(backupRow()).queryByTestId("restore-confirm")).toBeNull();
+    expect(desktop.persisted()["crm.contacts"]).toEqual([{ name: "now" }]);
+    expect(reloadPage).not.toHaveBeenCalled();
+  });
+
+  it("restores a backup of several megabytes completely", async () => {
+    const desktop = new FakeDesktop();
+    await renderSettings(desktop);
+    const contacts = Array.from({ length: 20_000 }, (_, index) => ({ id: `ct_${index}`, note: "x".repeat(200) }));
+    const backup = { "crm.contacts": contacts, "setting.lang": "en" };
+    const text = JSON.stringify(backup);
+    expect(text.length).toBeGreaterThan(4_000_000);
+    await restoreFrom(desktop, "/big.json", text);
+    fireEvent.click(await within(backupRow()).findByRole("button", { name: "Overwrite & restore" }));
+    await waitFor(() => expect(reloadPage).toHaveBeenCalled());
+    expect(desktop.persisted()["crm.contacts"]).toEqual(contacts);
+  });
+
+  it("treats a .txt file that begins with the backup magic as encrypted", async () => {
+    const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "now" }] }, true);
+    const sealed = String(
+      await desktop.bridge.invoke("backup_encrypt", { plaintextJson: JSON.stringify({ "crm.contacts": [{ name: "then" }] }), password: "pw" }),
+    );
+    await renderSettings(desktop);
+    await restoreFrom(desktop, "/home/ana/renamed.txt", `\n${sealed}\n`);
+    const dialog = await screen.findByRole("dialog", { name: "Password for this backup file" });
+    expect(within(dialog).queryByLabelText("Confirm password")).toBeNull();
+
+    // A wrong password leaves the dialog open and the data as it was.
+    await choosePassword("nope");
+    expect((await within(dialog).findByRole("alert")).textContent).toBe(
+      "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed.",
+    );
+    await flushSaves();
+    expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "now" }]);
+
+    fireEvent.change(within(dialog).getByLabelText("Password"), { target: { value: "pw" } });
+    fireEvent.keyDown(within(dialog).getByLabelText("Password"), { key: "Enter" });
+    const confirm = await within(backupRow()).findByTestId("restore-confirm");
+    expect(desktop.bridge.argsOf("backup_decrypt").at(-1)).toEqual({ blobB64: sealed, password: "pw" });
+    expect(confirm.textContent).toContain("“renamed.txt” (1 items)");
+    fireEvent.click(within(confirm).getByRole("button", { name: "Overwrite & restore" }));
+    await waitFor(() => expect(reloadPage).toHaveBeenCalled());
+    expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "then" }]);
+  });
+
+  it("is refused while the store is locked", async () => {
+    const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "kept" }] }, false);
+    await renderSettings(desktop);
+    await restoreFrom(desktop, "/b.json", JSON.stringify({ x: 1 }));
+    fireEvent.click(await within(backupRow()).findByRole("button", { name: "Overwrite & restore" }));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe("Could not restore the backup.");
+    expect(desktop.encMap).toEqual({ "crm.contacts": [{ name: "kept" }] });
+    expect(reloadPage).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,199 @@
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { setSetting } from "../../data/settings";
+import { reloadPage } from "./reloadPage";
+import { FakeDesktop, RECOVERY_CODE } from "./test/fakeDesktop";
+import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
+
+vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+
+useSettingsTestRun();
+beforeEach(() => vi.mocked(reloadPage).mockClear());
+
+const encryptionRow = () => row("encryption");
+const state = () => within(encryptionRow()).queryByTestId("enc-state")?.textContent ?? null;
+
+async function turnOn() {
+  fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+  const confirm = screen.getByRole("dialog", { name: "Turn on encryption?" });
+  fireEvent.click(within(confirm).getByRole("button", { name: "Turn on encryption" }));
+  return screen.findByRole("dialog", { name: "Your recovery code" });
+}
+
+describe("turning encryption on", () => {
+  it("explains the consequences first; Cancel changes nothing", async () => {
+    const desktop = new FakeDesktop({ "chat.threads": [] });
+    await renderSettings(desktop);
+    expect(state()).toBe("Off");
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+    const confirm = screen.getByRole("dialog", { name: "Turn on encryption?" });
+    for (const heading of ["What this protects you from", "What it does NOT do", "We cannot open it for you"]) {
+      expect(within(confirm).getByRole("heading", { name: heading })).toBeTruthy();
+    }
+    expect(confirm.textContent).toContain("It is shown once — save it before you close that screen.");
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(desktop.bridge.argsOf("enc_enable")).toEqual([]);
+  });
+
+  it("encrypts the whole map, shows the code once and keeps working on the encrypted file", async () => {
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "Nguyễn Văn A" }], "setting.lang": "en" });
+    await renderSettings(desktop);
+    const dialog = await turnOn();
+
+    expect(JSON.parse(String(desktop.bridge.argsOf("enc_enable")[0].plaintextJson))).toMatchObject({
+      "crm.contacts": [{ name: "Nguyễn Văn A" }],
+      "setting.lang": "en",
+    });
+    expect(within(dialog).getByTestId("recovery-code-shown").textContent).toBe(RECOVERY_CODE);
+    await waitFor(() => expect(state()).toBe("On"));
+    expect(within(encryptionRow()).queryByRole("button", { name: "Turn on encryption" })).toBeNull();
+
+    // Later writes go to the encrypted file, with the log entry of the switch-over.
+    await act(() => setSetting("theme", "light"));
+    await flushSaves();
+    expect(desktop.encMap["setting.theme"]).toBe("light");
+    expect(activityLabels(desktop.encMap)).toContain("Turned on at-rest encryption");
+    expect(desktop.plain.size).toBe(0);
+  });
+
+  it("cannot be dismissed until the code is acknowledged, then forgets it", async () => {
+    await renderSettings(new FakeDesktop());
+    const dialog = await turnOn();
+    fireEvent.keyDown(document, { key: "Escape" });
+    fireEvent.mouseDown(dialog.parentElement as HTMLElement);
+    const done = within(dialog).getByRole("button", { name: "Done" }) as HTMLButtonElement;
+    expect(done.disabled).toBe(true);
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+    expect(done.disabled).toBe(false);
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+    expect(done.disabled).toBe(true);
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+    fireEvent.click(done);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.body.textContent).not.toContain(RECOVERY_CODE);
+  });
+
+  it.each([
+    ["copied", true, "Copied to the clipboard.", false],
+    ["refused", false, "Couldn't copy — select the code and copy it by hand.", true],
+  ])("copies the code to the clipboard (%s)", async (_case, works, message, isError) => {
+    const writeText = vi.fn(async () => {
+      if (!works) throw new Error("denied");
+    });
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await renderSettings(new FakeDesktop());
+    const dialog = await turnOn();
+    fireEvent.click(within(dialog).getByRole("button", { name: "Copy" }));
+    const note = await within(dialog).findByText(message);
+    expect(writeText).toHaveBeenCalledWith(RECOVERY_CODE);
+    expect(note.getAttribute("role")).toBe(isError ? "alert" : "status");
+  });
+
+  it("saves the recovery-code file where the user chooses, or says the save was cancelled", async () => {
+    const desktop = new FakeDesktop();
+    await renderSettings(desktop);
+    const dialog = await turnOn();
+
+    desktop.dialogAnswers.push(null);
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save to file" }));
+    expect((await within(dialog).findByRole("alert")).textContent).toBe("Selection cancelled.");
+
+    desktop.dialogAnswers.push("/home/ana/safe/code.txt");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save to file" }));
+    expect((await within(dialog).findByRole("status")).textContent).toBe("Saved to /home/ana/safe/code.txt");
+    expect(desktop.bridge.argsOf("plugin:dialog|save")[0]).toEqual({ defaultPath: "korvane-recovery-code.txt" });
+    const lines = (desktop.files.get("/home/ana/safe/code.txt") ?? "").split("\n");
+    expect(lines.slice(0, 5)).toEqual([
+      "Korvane — data encryption recovery code",
+      "",
+      "Keep this somewhere safe and private. It is the only way to open your encrypted data on another machine, or on this one if it loses its key. Brelinq does not have a copy and cannot recover it for you.",
+      "",
+      `Recovery code: ${RECOVERY_CODE}`,
+    ]);
+    expect(lines[5]).toMatch(/^Created: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+    expect(lines).toHaveLength(7);
+
+    await flushSaves();
+    expect(activityLabels(desktop.encMap)).toContain("Saved the encryption recovery code to a file");
+    // The code went to the chosen file and nowhere else the app writes.
+    expect(desktop.sentText(["write_text_file"])).not.toContain(RECOVERY_CODE);
+    expect(JSON.stringify(desktop.encMap)).not.toContain(RECOVERY_CODE);
+    expect(JSON.stringify(localStorage)).not.toContain(RECOVERY_CODE);
+  });
+
+  it("shows the host's refusal after its own sentence and changes nothing", async () => {
+    const desktop = new FakeDesktop({ "setting.lang": "en" });
+    desktop.bridge.fail("enc_enable", "encryption is already on");
+    await renderSettings(desktop);
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
+    expect((await within(encryptionRow()).findByRole("alert")).textContent).toBe(
+      "Couldn't turn on encryption — nothing was changed. encryption is already on",
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(state()).toBe("Off");
+    expect(desktop.plain.get("setting.lang")).toBe("en");
+  });
+
+  it("is not offered outside the desktop app", async () => {
+    await renderSettings(undefined);
+    const button = within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }) as HTMLButtonElement;
+    expect(button.disabled).toBe(true);
+    expect(button.title).toBe("Only works in the desktop app.");
+  });
+});
+
+describe("unlocking a locked machine", () => {
+  const lockedDesktop = () => FakeDesktop.encryptedWith({ "chat.threads": [{ id: "c_1" }] }, false);
+
+  it("shows the locked state with the code field focused", async () => {
+    await renderSettings(lockedDesktop());
+    expect(state()).toBe("On — locked on this machine");
+    const field = within(encryptionRow()).getByTestId("recovery-code") as HTMLInputElement;
+    expect(document.activeElement).toBe(field);
+    expect(field.placeholder).toBe("XXXX-XXXX-XXXX-XXXX-XXXX-XXXX");
+    expect(field.getAttribute("spellcheck")).toBe("false");
+    expect(field.autocomplete).toBe("off");
+  });
+
+  it.each([
+    ["an empty field", "   ", "Enter your recovery code.", false],
+    ["the code in lower case", RECOVERY_CODE.toLowerCase(), "that recovery code does not match this file", true],
+    ["another code", "AAAA-BBBB-CCCC-DDDD-EEEE-FFFF", "that recovery code does not match this file", true],
+  ])("refuses %s and keeps the field editable", async (_case, typed, message, asked) => {
+    const desktop = lockedDesktop();
+    await renderSettings(desktop);
+    const field = within(encryptionRow()).getByTestId("recovery-code") as HTMLInputElement;
+    fireEvent.change(field, { target: { value: typed } });
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Unlock" }));
+    expect((await within(encryptionRow()).findByRole("alert")).textContent).toBe(message);
+    expect(field.disabled).toBe(false);
+    expect(desktop.bridge.argsOf("enc_unlock_recovery")).toHaveLength(asked ? 1 : 0);
+    expect(desktop.unlocked).toBe(false);
+    expect(reloadPage).not.toHaveBeenCalled();
+  });
+
+  it("unlocks with the trimmed code and reloads the page", async () => {
+    const desktop = lockedDesktop();
+    await renderSettings(desktop);
+    const field = within(encryptionRow()).getByTestId("recovery-code");
+    fireEvent.change(field, { target: { value: `  ${RECOVERY_CODE} \n` } });
+    fireEvent.submit(field.closest("form") as HTMLFormElement);
+    expect((await within(encryptionRow()).findByRole("status")).textContent).toBe("Unlocked — reloading…");
+    expect(desktop.bridge.argsOf("enc_unlock_recovery")).toEqual([{ recoveryCode: RECOVERY_CODE }]);
+    await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+  });
+
+});
+
+describe("in Vietnamese", () => {
+  it.each([
+    ["off", new FakeDesktop({ "setting.lang": "vi" }), "Đang tắt", "Bật mã hoá"],
+    ["on", FakeDesktop.encryptedWith({ "setting.lang": "vi" }, true), "Đang bật", null],
+  ])("names the %s state", async (_case, desktop, pill, button) => {
+    await renderSettings(desktop);
+    await waitFor(() => expect(state()).toBe(pill));
+    expect(within(encryptionRow()).queryByRole("button", { name: button ?? "Bật mã hoá" }) !== null).toBe(button !== null);
+  });
+});

@@ -1,0 +1,268 @@
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { getSetting, setSetting } from "../../data/settings";
+import { ACTIVITY_LOG_KEY } from "./activityLog";
+import { settingDefaults } from "./defaults";
+import { reloadPage } from "./reloadPage";
+import { FakeDesktop } from "./test/fakeDesktop";
+import { activityLabels, renderSettings, row, settle, useSettingsTestRun, wallet } from "./test/renderSettings";
+
+vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+
+useSettingsTestRun();
+beforeEach(() => vi.mocked(reloadPage).mockClear());
+
+const switchOf = (key: string) => within(row(key)).getByRole("switch") as HTMLButtonElement;
+const storedLog = () => JSON.parse(localStorage.getItem(`korvane:${ACTIVITY_LOG_KEY}`) ?? "[]") as Array<{ label: string }>;
+
+describe("the page", () => {
+  it("shows the groups in order", async () => {
+    await renderSettings();
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Settings");
+    expect(Array.from(document.querySelectorAll(".settings-section__title")).map((h) => h.textContent)).toEqual([
+      "Account",
+      "Tokens & billing",
+      "Security",
+      "Sync with your computer",
+      "File storage",
+      "Backup & restore",
+      "Clear cache",
+      "Notifications",
+      "Appearance",
+      "Language",
+      "Privacy & data",
+      "About",
+    ]);
+  });
+
+  it.each([
+    ["the balance", {}, "12,345 tokens"],
+    ["loading", { loading: true }, "Loading…"],
+    ["offline", { offline: true, loading: true }, "Can't reach the token server"],
+  ])("shows the wallet: %s", async (_case, fields, shown) => {
+    await renderSettings(undefined, wallet(fields));
+    expect(screen.getByTestId("token-balance").textContent).toBe(shown);
+  });
+
+  it("shows every text in Vietnamese when the language is Vietnamese", async () => {
+    await setSetting("lang", "vi");
+    await renderSettings();
+    await waitFor(() => expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Cài đặt"));
+    expect(row("privacy.saveChatHistory").textContent).toContain("Lưu lịch sử trò chuyện AI trên máy này");
+    expect(within(row("lang")).getByRole("radio", { name: "Tiếng Việt" }).getAttribute("aria-checked")).toBe("true");
+  });
+});
+
+describe("switches and choices", () => {
+  it("flip on click, store the value and log the change by its label", async () => {
+    await renderSettings();
+    expect(switchOf("notify.aiDone").getAttribute("aria-checked")).toBe("true");
+    fireEvent.click(switchOf("notify.aiDone"));
+    expect(switchOf("notify.aiDone").getAttribute("aria-checked")).toBe("false");
+    await waitFor(async () => expect(await getSetting("notify.aiDone", null)).toBe(false));
+    await waitFor(() => expect(storedLog()[0].label).toBe('Changed "AI task done" → off'));
+  });
+
+  it("read the stored value, and show the tray switch off when nothing is stored", async () => {
+    await setSetting("notify.appUpdate", true);
+    await renderSettings();
+    expect(switchOf("notify.appUpdate").getAttribute("aria-checked")).toBe("true");
+    expect(switchOf("ui.trayOnClose").getAttribute("aria-checked")).toBe("false");
+  });
+
+  it("store a choice and log it by the setting's key and the option's label", async () => {
+    const heard: string[] = [];
+    const listen = (event: Event) => heard.push((event as CustomEvent<{ key: string }>).detail.key);
+    window.addEventListener("korvane:setting", listen);
+    await renderSettings();
+    fireEvent.click(within(row("theme")).getByRole("radio", { name: "Light" }));
+    expect(within(row("theme")).getByRole("radio", { name: "Light" }).getAttribute("aria-checked")).toBe("true");
+    await waitFor(async () => expect(await getSetting("theme", null)).toBe("light"));
+    window.removeEventListener("korvane:setting", listen);
+    expect(heard).toContain("theme");
+    await waitFor(() => expect(storedLog()[0].label).toBe('Changed "theme" → Light'));
+  });
+
+  it.each(["security.appLock", "sync.auto", "privacy.diagnostics"])(
+    "marked soon (%s) ignore clicks and cannot take the focus",
+    async (key) => {
+      await renderSettings();
+      const toggle = switchOf(key);
+      const before = toggle.getAttribute("aria-checked");
+      expect(toggle.disabled).toBe(true);
+      toggle.focus();
+      expect(document.activeElement).not.toBe(toggle);
+      fireEvent.click(toggle);
+      fireEvent.keyDown(toggle, { key: "Enter" });
+      expect(toggle.getAttribute("aria-checked")).toBe(before);
+      expect(row(key).textContent).toContain("Coming soon");
+      await settle();
+      expect(localStorage.getItem(`korvane:setting.${key}`)).toBeNull();
+    },
+  );
+});
+
+describe("chat history switch", () => {
+  const seedChats = () => {
+    localStorage.setItem("korvane:chat.threads", JSON.stringify([{ id: "c_1", title: "Q3 plan" }]));
+    localStorage.setItem("korvane:setting.chat.drafts", JSON.stringify({ c_1: { input: "hi", attached: [] } }));
+  };
+
+  it("offers to delete stored chats when turned off; Keep history only closes", async () => {
+    seedChats();
+    await renderSettings();
+    fireEvent.click(switchOf("privacy.saveChatHistory"));
+    const dialog = screen.getByRole("dialog", { name: "Also delete saved chat history?" });
+    expect(dialog.textContent).toContain("Saving is now off, so new conversations won't be written to disk.");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Keep history" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await settle();
+    expect(JSON.parse(localStorage.getItem("korvane:chat.threads") ?? "null")).toHaveLength(1);
+    expect(await getSetting("privacy.saveChatHistory", null)).toBe(false);
+  });
+
+  it("deletes stored chats and drafts on Delete history, and asks nothing when turned on", async () => {
+    seedChats();
+    await renderSettings();
+    fireEvent.click(switchOf("privacy.saveChatHistory"));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Delete history" }));
+    expect((await within(row("privacy.saveChatHistory")).findByRole("status")).textContent).toBe(
+      "Chat history on this device was deleted.",
+    );
+    expect(JSON.parse(localStorage.getItem("korvane:chat.threads") ?? "null")).toEqual([]);
+    expect(await getSetting("chat.drafts", null)).toEqual({});
+    await waitFor(() =>
+      expect(storedLog().map((entry) => entry.label)).toEqual([
+        "Deleted chat history stored on this device",
+        'Changed "Save AI conversation history on this device" → off',
+      ]),
+    );
+    fireEvent.click(switchOf("privacy.saveChatHistory"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(switchOf("privacy.saveChatHistory").getAttribute("aria-checked")).toBe("true");
+  });
+});
+
+describe("cache row", () => {
+  it("counts the log, clears it after confirmation and says what went", async () => {
+    // Three entries whose JSON text is exactly 1500 characters long.
+    const entries = [0, 1, 2].map((index) => ({ id: `act_${index}`, at: index, label: "" }));
+    const padding = 1500 - JSON.stringify(entries).length;
+    entries[0].label = "x".repeat(padding);
+    expect(JSON.stringify(entries)).toHaveLength(1500);
+    localStorage.setItem(`korvane:${ACTIVITY_LOG_KEY}`, JSON.stringify(entries));
+    await renderSettings();
+    const clear = within(row("cache")).getByRole("button", { name: "Clear now (3 items · ~1.5 KB)" });
+    fireEvent.click(clear);
+    const dialog = screen.getByRole("dialog", { name: "Clear cache?" });
+    expect(dialog.textContent).toContain(
+      "This will delete 3 activity-log items (~1.5 KB). It won't affect your files, profile, or work data.",
+    );
+    fireEvent.click(within(dialog).getByRole("button", { name: "Clear now" }));
+    expect((await within(row("cache")).findByRole("status")).textContent).toBe("Cleared 3 items · ~1.5 KB");
+    expect(storedLog()).toEqual([]);
+    const nothing = within(row("cache")).getByRole("button", { name: "Nothing to clear" }) as HTMLButtonElement;
+    expect(nothing.disabled).toBe(true);
+  });
+
+  it("re-counts when something is logged", async () => {
+    await renderSettings();
+    fireEvent.click(switchOf("notify.dnd"));
+    await within(row("cache")).findByRole("button", { name: /^Clear now \(1 items · ~\d+ B\)$/ });
+  });
+});
+
+describe("folders", () => {
+  it("refuses a sync folder that is already listed", async () => {
+    const desktop = new FakeDesktop({ "sync.folders": ["/home/ana/Docs"] });
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/home/ana/Docs", "/home/ana/Photos");
+    fireEvent.click(within(row("sync.folders")).getByRole("button", { name: "Add folder…" }));
+    expect((await within(row("sync.folders")).findByRole("alert")).textContent).toBe("Folder is already in the list.");
+    expect(desktop.plain.get("sync.folders")).toEqual(["/home/ana/Docs"]);
+    fireEvent.click(within(row("sync.folders")).getByRole("button", { name: "Add folder…" }));
+    await waitFor(() => expect(desktop.plain.get("sync.folders")).toEqual(["/home/ana/Docs", "/home/ana/Photos"]));
+    fireEvent.click(within(row("sync.folders")).getByRole("button", { name: "Remove /home/ana/Docs" }));
+    await waitFor(() => expect(desktop.plain.get("sync.folders")).toEqual(["/home/ana/Photos"]));
+    await waitFor(() =>
+      expect(activityLabels(desktop.persisted()).slice(0, 2)).toEqual([
+        "Removed sync folder → /home/ana/Docs",
+        "Added sync folder → /home/ana/Photos",
+      ]),
+    );
+  });
+
+  it("remembers a storage folder for the Files view", async () => {
+    const desktop = new FakeDesktop({ "setting.storage.root": "/old" });
+    await renderSettings(desktop);
+    expect(screen.getByTestId("storage-folder").textContent).toBe("/old");
+    desktop.dialogAnswers.push("/home/ana/Work");
+    fireEvent.click(within(row("storage.folder")).getByRole("button", { name: "Change…" }));
+    expect((await within(row("storage.folder")).findByRole("status")).textContent).toBe(
+      "Saved — this folder is remembered next time you open the app.",
+    );
+    expect(desktop.plain.get("setting.files.root")).toBe("/home/ana/Work");
+    expect(desktop.plain.get("setting.storage.root")).toBe("/home/ana/Work");
+  });
+});
+
+describe("profile", () => {
+  it("keeps a local profile trimmed while signed out", async () => {
+    await renderSettings();
+    const profileRow = row("profile");
+    expect(profileRow.textContent).toContain("No account");
+    fireEvent.change(within(profileRow).getByLabelText("Your name"), { target: { value: "  Lê Văn C " } });
+    fireEvent.change(within(profileRow).getByLabelText("you@example.com"), { target: { value: " c@shop.vn " } });
+    fireEvent.click(within(profileRow).getByRole("button", { name: "Save" }));
+    expect((await within(profileRow).findByRole("status")).textContent).toBe("Local profile saved.");
+    expect(await getSetting("profile", null)).toEqual({ name: "Lê Văn C", email: "c@shop.vn" });
+  });
+});
+
+describe("reset", () => {
+  it("writes every default, empties the lists and reloads, leaving work data alone", async () => {
+    const desktop = new FakeDesktop({
+      "setting.theme": "light",
+      "setting.lang": "vi",
+      "setting.auth.jwt": "",
+      "chat.threads": [{ id: "c_1" }],
+      "crm.contacts": [{ name: "kept" }],
+      "sync.folders": ["/a"],
+    });
+    await renderSettings(desktop);
+    fireEvent.click(within(row("reset")).getByRole("button", { name: "Đặt lại…" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Đặt lại" }));
+    await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+    const stored = desktop.persisted();
+    for (const [key, value] of settingDefaults) expect(stored[`setting.${key}`], key).toEqual(value);
+    expect(settingDefaults).toHaveLength(23);
+    expect(stored["sync.folders"]).toEqual([]);
+    expect(stored["settings.cache.log"]).toEqual([]);
+    expect(stored["chat.threads"]).toEqual([{ id: "c_1" }]);
+    expect(stored["crm.contacts"]).toEqual([{ name: "kept" }]);
+    expect(desktop.bridge.names().filter((name) => name.startsWith("keychain_") && name !== "keychain_get")).toEqual([]);
+  });
+});
+
+describe("account", () => {
+  it("invites to sign in while signed out", async () => {
+    await renderSettings();
+    const heard = vi.fn();
+    window.addEventListener("korvane:signin", heard);
+    fireEvent.click(within(row("account")).getByRole("button", { name: "Sign in" }));
+    window.removeEventListener("korvane:signin", heard);
+    expect(heard).toHaveBeenCalledTimes(1);
+  });
+
+  it("signs out a cached account locally", async () => {
+    await setSetting("auth.user", { id: "u1", email: "an@shop.vn" });
+    await setSetting("auth.jwt", "tok");
+    vi.stubGlobal("fetch", vi.fn(async () => new Response("{}", { status: 500 })));
+    await renderSettings();
+    expect(within(row("account")).getByText("Signed in as an@shop.vn")).toBeTruthy();
+    fireEvent.click(within(row("account")).getByRole("button", { name: "Sign out" }));
+    await within(row("account")).findByRole("button", { name: "Sign in" });
+    expect(await getSetting("auth.jwt", null)).toBe("");
+    vi.unstubAllGlobals();
+  });
+});

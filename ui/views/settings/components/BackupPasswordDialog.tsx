@@ -1,0 +1,93 @@
+import type { KeyboardEvent } from "react";
+import { useState } from "react";
+import { useSettingsText } from "../hooks/useSettingsText";
+import { Modal } from "./Modal";
+
+interface BackupPasswordDialogProps {
+  title: string;
+  intro: string;
+  okLabel: string;
+  /** Ask for the password twice (when making a backup). */
+  confirm: boolean;
+  busy: boolean;
+  /** The caller's failure line. */
+  error: string | null;
+  onSubmit: (password: string) => void;
+  onCancel: () => void;
+}
+
+/**
+ * Asks for a backup's password. The password lives only in this dialog's fields until it is
+ * handed to the caller; the fields start empty each time the dialog opens.
+ */
+export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, error, onSubmit, onCancel }: BackupPasswordDialogProps) {
+  const text = useSettingsText();
+  const [password, setPassword] = useState("");
+  const [again, setAgain] = useState("");
+  const [refusal, setRefusal] = useState<string | null>(null);
+
+  const submit = () => {
+    if (busy) return;
+    if (password === "") {
+      setRefusal(text("settings.backup.pw.required"));
+      return;
+    }
+    if (confirm && password !== again) {
+      setRefusal(text("settings.backup.pw.mismatch"));
+      return;
+    }
+    setRefusal(null);
+    onSubmit(password);
+  };
+  const enterSubmits = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === "Enter") {
+      event.preventDefault();
+      submit();
+    }
+  };
+  const shownError = refusal ?? error;
+
+  return (
+    <Modal title={title} onDismiss={busy ? undefined : onCancel} className="settings-pw">
+      <p className="settings-modal__body">{intro}</p>
+      <p className="settings-rc__warn">{text("settings.backup.pw.warn")}</p>
+      <input
+        className="settings-input"
+        type="password"
+        value={password}
+        placeholder={text("settings.backup.pw.ph")}
+        aria-label={text("settings.backup.pw.ph")}
+        autoComplete="off"
+        disabled={busy}
+        onChange={(event) => setPassword(event.target.value)}
+        onKeyDown={confirm ? undefined : enterSubmits}
+      />
+      {confirm && (
+        <input
+          className="settings-input"
+          type="password"
+          value={again}
+          placeholder={text("settings.backup.pw.ph2")}
+          aria-label={text("settings.backup.pw.ph2")}
+          autoComplete="off"
+          disabled={busy}
+          onChange={(event) => setAgain(event.target.value)}
+          onKeyDown={enterSubmits}
+        />
+      )}
+      {shownError !== null && (
+        <p className="settings-note settings-note--error" role="alert">
+          {shownError}
+        </p>
+      )}
+      <div className="settings-modal__actions">
+        <button type="button" className="pill" disabled={busy} onClick={onCancel}>
+          {text("common.cancel")}
+        </button>
+        <button type="button" className="pill pill--accent" disabled={busy} onClick={submit}>
+          {busy ? text("settings.backup.working") : okLabel}
+        </button>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,131 @@
+import { useState } from "react";
+import { resetEncryptedStateCache } from "../../../data/encryptedState";
+import { exportAll } from "../../../data/wholeMap";
+import type { EncStatus } from "../../../platform/enc";
+import { encEnable } from "../../../platform/enc";
+import { isDesktop } from "../../../platform/host";
+import { logActivity } from "../activityLog";
+import { failureText } from "../backupFiles";
+import { useSettingsText } from "../hooks/useSettingsText";
+import { useTransientNote } from "../hooks/useTransientNote";
+import { ConfirmDialog } from "./ConfirmDialog";
+import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
+import { SettingRow } from "./SettingRow";
+import { StatusNote } from "./StatusNote";
+import { UnlockForm } from "./UnlockForm";
+
+interface EncryptionRowProps {
+  /** Null while the first answer is awaited. */
+  status: EncStatus | null;
+  reread: () => Promise<void>;
+}
+
+type EncState = "off" | "on" | "locked";
+
+function stateOf(status: EncStatus): EncState {
+  if (!status.encrypted) return "off";
+  return status.unlocked ? "on" : "locked";
+}
+
+const pillKey = { off: "settings.enc.state.off", on: "settings.enc.state.on", locked: "settings.enc.state.locked" } as const;
+const descKey = { off: "settings.enc.desc.off", on: "settings.enc.desc.on", locked: "settings.enc.desc.locked" } as const;
+
+/** At-rest encryption: turn it on (showing the recovery code once), or unlock a locked machine. */
+export function EncryptionRow({ status, reread }: EncryptionRowProps) {
+  const text = useSettingsText();
+  const [confirming, setConfirming] = useState(false);
+  const [working, setWorking] = useState(false);
+  const [code, setCode] = useState<string | null>(null);
+  const [error, showError, clearError] = useTransientNote();
+  const state = status === null ? null : stateOf(status);
+
+  const turnOn = async () => {
+    setConfirming(false);
+    setWorking(true);
+    clearError();
+    let recoveryCode: string;
+    try {
+      recoveryCode = await encEnable(JSON.stringify(await exportAll()));
+    } catch (reason) {
+      showError(`${text("settings.enc.failed")} ${failureText(reason)}`, true);
+      setWorking(false);
+      return;
+    }
+    // Nothing below can fail: the code must reach the user once it exists.
+    resetEncryptedStateCache();
+    await logActivity("Turned on at-rest encryption");
+    await reread();
+    setWorking(false);
+    setCode(recoveryCode);
+  };
+
+  const finish = () => {
+    setCode(null);
+    void reread();
+  };
+
+  const title = (
+    <>
+      {text("settings.enc.title")}
+      {state !== null && (
+        <span className={`pill pill--enc-${state}`} data-testid="enc-state">
+          {text(pillKey[state])}
+        </span>
+      )}
+    </>
+  );
+  const turnOnButton = state === "off" && (
+    <button
+      type="button"
+      className="pill pill--accent"
+      disabled={!isDesktop || working}
+      title={isDesktop ? undefined : text("settings.picker.desktopOnlyShort")}
+      onClick={() => setConfirming(true)}
+    >
+      {text(working ? "settings.enc.working" : "settings.enc.turnOn")}
+    </button>
+  );
+
+  return (
+    <SettingRow
+      row="encryption"
+      title={title}
+      description={text(state === null ? "settings.enc.checking" : descKey[state])}
+      control={turnOnButton || undefined}
+    >
+      {state === "locked" && <UnlockForm />}
+      <StatusNote note={error} />
+      {confirming && (
+        <ConfirmDialog
+          title={text("settings.enc.confirmTitle")}
+          message={<EncryptionConsequences />}
+          okLabel={text("settings.enc.confirmOk")}
+          cancelLabel={text("common.cancel")}
+          onOk={() => void turnOn()}
+          onCancel={() => setConfirming(false)}
+        />
+      )}
+      {code !== null && <RecoveryCodeDialog code={code} onDone={finish} />}
+    </SettingRow>
+  );
+}
+
+function EncryptionConsequences() {
+  const text = useSettingsText();
+  const parts = [
+    ["settings.enc.confirm.protects.h", "settings.enc.confirm.protects.b"],
+    ["settings.enc.confirm.notprotect.h", "settings.enc.confirm.notprotect.b"],
+    ["settings.enc.confirm.nobackdoor.h", "settings.enc.confirm.nobackdoor.b"],
+  ] as const;
+  return (
+    <div className="settings-enc-confirm">
+      {parts.map(([heading, body]) => (
+        <div key={heading}>
+          <h3>{text(heading)}</h3>
+          <p>{text(body)}</p>
+        </div>
+      ))}
+      <p className="settings-enc-confirm__next">{text("settings.enc.confirm.next")}</p>
+    </div>
+  );
+}

@@ -1,0 +1,106 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { AccountRecord } from "../../../cloud/account";
+import { getCachedUser, refreshAccount, updateAccount } from "../../../cloud/account";
+import { TOKEN_SETTING, USER_SETTING } from "../../../cloud/authToken";
+import { getSetting, setSetting } from "../../../data/settings";
+import { profileOf } from "../../../shell/rail/profile";
+import { useSettingsEvent } from "../../../shell/useSettingsEvent";
+import { logActivity } from "../activityLog";
+import { useSettingsText } from "../hooks/useSettingsText";
+import { useTransientNote } from "../hooks/useTransientNote";
+import { SettingRow } from "./SettingRow";
+import { StatusNote } from "./StatusNote";
+
+const NOTE_MS = 2_500;
+
+function accountName(user: AccountRecord): string {
+  if (typeof user.displayName === "string" && user.displayName !== "") return user.displayName;
+  return typeof user.name === "string" ? user.name : "";
+}
+
+/** The account's display name when signed in, otherwise a name and e-mail kept on this device. */
+export function ProfileRow() {
+  const text = useSettingsText();
+  const [signedIn, setSignedIn] = useState(false);
+  const [name, setName] = useState("");
+  const [email, setEmail] = useState("");
+  const [note, showNote] = useTransientNote(NOTE_MS);
+  const generation = useRef(0);
+
+  const load = useCallback(async () => {
+    const mine = ++generation.current;
+    const cached = await getCachedUser();
+    if (cached !== null) {
+      const user = (await refreshAccount()) ?? cached;
+      if (mine !== generation.current) return;
+      setSignedIn(true);
+      setName(accountName(user));
+      setEmail(typeof user.email === "string" ? user.email : "");
+      return;
+    }
+    const profile = profileOf(await getSetting<unknown>("profile", null));
+    if (mine !== generation.current) return;
+    setSignedIn(false);
+    setName(profile.name);
+    setEmail(profile.email);
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+  useSettingsEvent((key) => {
+    if (key === TOKEN_SETTING || key === USER_SETTING) void load();
+  });
+
+  const save = async () => {
+    if (signedIn) {
+      const saved = await updateAccount({ displayName: name.trim() });
+      showNote(text(saved ? "settings.profile.savedAccount" : "settings.profile.saveFailed"), !saved);
+      return;
+    }
+    await setSetting("profile", { name: name.trim(), email: email.trim() });
+    void logActivity("Updated local profile");
+    showNote(text("settings.profile.saved"));
+  };
+
+  const title = (
+    <>
+      {text(signedIn ? "settings.profile.titleAcct" : "settings.profile.title")}
+      <span className={signedIn ? "pill pill--ok" : "pill pill--muted"}>
+        {text(signedIn ? "settings.profile.connected" : "settings.profile.noAccount")}
+      </span>
+    </>
+  );
+  return (
+    <SettingRow row="profile" title={title} description={text(signedIn ? "settings.profile.descAcct" : "settings.profile.desc")}>
+      <form
+        className="settings-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void save();
+        }}
+      >
+        <input
+          className="settings-input"
+          value={name}
+          placeholder={text("settings.profile.namePh")}
+          aria-label={text("settings.profile.namePh")}
+          onChange={(event) => setName(event.target.value)}
+        />
+        <input
+          className="settings-input"
+          type="email"
+          value={email}
+          disabled={signedIn}
+          placeholder={text("settings.profile.emailPh")}
+          aria-label={text("settings.profile.emailPh")}
+          onChange={(event) => setEmail(event.target.value)}
+        />
+        <button type="submit" className="pill pill--accent">
+          {text("settings.profile.save")}
+        </button>
+      </form>
+      <StatusNote note={note} />
+    </SettingRow>
+  );
+}

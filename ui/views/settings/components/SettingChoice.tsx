@@ -1,0 +1,54 @@
+import type { ReactNode } from "react";
+import { logActivity } from "../activityLog";
+import { useStoredSetting } from "../hooks/useStoredSetting";
+import { SettingRow } from "./SettingRow";
+
+export interface ChoiceOption {
+  value: string;
+  label: string;
+}
+
+interface SettingChoiceProps {
+  settingKey: string;
+  label: string;
+  description?: ReactNode;
+  options: readonly ChoiceOption[];
+  defaultValue: string;
+}
+
+/** A row with a segmented choice bound to one setting; the current value is marked selected. */
+export function SettingChoice({ settingKey, label, description, options, defaultValue }: SettingChoiceProps) {
+  const [stored, write] = useStoredSetting<unknown>(settingKey, defaultValue);
+  const choose = (option: ChoiceOption) => {
+    write(option.value);
+    void logActivity(`Changed "${settingKey}" → ${option.label}`);
+  };
+  return (
+    <SettingRow
+      row={settingKey}
+      title={label}
+      description={description}
+      control={
+        <div className="settings-choice" role="radiogroup" aria-label={label} aria-busy={stored === undefined || undefined}>
+          {options.map((option) => {
+            const selected = stored === option.value;
+            return (
+              <button
+                key={option.value}
+                type="button"
+                role="radio"
+                aria-checked={selected}
+                className={selected ? "settings-choice__option on" : "settings-choice__option"}
+                data-value={option.value}
+                disabled={stored === undefined}
+                onClick={() => choose(option)}
+              >
+                {option.label}
+              </button>
+            );
+          })}
+        </div>
+      }
+    />
+  );
+}

@@ -1,0 +1,74 @@
+import type { ReactNode } from "react";
+import { logActivity } from "../activityLog";
+import { useSettingsText } from "../hooks/useSettingsText";
+import { useStoredSetting } from "../hooks/useStoredSetting";
+import { SettingRow } from "./SettingRow";
+
+interface SettingSwitchProps {
+  settingKey: string;
+  label: string;
+  description?: ReactNode;
+  defaultValue: boolean;
+  /** Shown dimmed with a "Coming soon" pill; not focusable and ignores input. */
+  soon?: boolean;
+  ariaLabel?: string;
+  onChanged?: (on: boolean) => void;
+  children?: ReactNode;
+}
+
+/** A row with an on/off switch bound to one boolean setting. */
+export function SettingSwitch({
+  settingKey,
+  label,
+  description,
+  defaultValue,
+  soon = false,
+  ariaLabel,
+  onChanged,
+  children,
+}: SettingSwitchProps) {
+  const text = useSettingsText();
+  const [stored, write] = useStoredSetting<unknown>(settingKey, defaultValue);
+  const busy = stored === undefined;
+  const on = busy ? defaultValue : stored === true;
+
+  const flip = () => {
+    if (busy || soon) return;
+    const next = !on;
+    write(next);
+    void logActivity(`Changed "${label}" → ${next ? "on" : "off"}`);
+    onChanged?.(next);
+  };
+
+  const title = (
+    <>
+      {label}
+      {soon && <span className="pill pill--soon">{text("settings.soon")}</span>}
+    </>
+  );
+  return (
+    <SettingRow
+      row={settingKey}
+      title={title}
+      description={description}
+      dimmed={soon}
+      control={
+        <button
+          type="button"
+          role="switch"
+          className={on ? "settings-switch on" : "settings-switch"}
+          aria-checked={on}
+          aria-label={ariaLabel ?? label}
+          aria-busy={busy || undefined}
+          disabled={busy || soon}
+          data-setting={settingKey}
+          onClick={flip}
+        >
+          <span className="settings-switch__knob" />
+        </button>
+      }
+    >
+      {children}
+    </SettingRow>
+  );
+}

@@ -1,0 +1,79 @@
+import { useEffect, useRef, useState } from "react";
+import { resetEncryptedStateCache } from "../../../data/encryptedState";
+import { encUnlockRecovery } from "../../../platform/enc";
+import { failureText } from "../backupFiles";
+import { useSettingsText } from "../hooks/useSettingsText";
+import { useTransientNote } from "../hooks/useTransientNote";
+import { RELOAD_DELAY_MS, reloadPage } from "../reloadPage";
+import { StatusNote } from "./StatusNote";
+
+/**
+ * The recovery-code field of a locked machine. It takes the focus when shown, so the locked
+ * banner's Unlock lands the user right here.
+ */
+export function UnlockForm() {
+  const text = useSettingsText();
+  const [code, setCode] = useState("");
+  const [working, setWorking] = useState(false);
+  const [unlocked, setUnlocked] = useState(false);
+  const [note, showNote, clearNote] = useTransientNote();
+  const field = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    field.current?.scrollIntoView?.({ block: "center" });
+    field.current?.focus();
+  }, []);
+
+  const unlock = async () => {
+    const trimmed = code.trim();
+    if (trimmed === "") {
+      showNote(text("settings.enc.unlock.empty"), true);
+      return;
+    }
+    clearNote();
+    setWorking(true);
+    try {
+      await encUnlockRecovery(trimmed);
+    } catch (reason) {
+      setWorking(false);
+      showNote(failureText(reason), true);
+      return;
+    }
+    resetEncryptedStateCache();
+    setCode("");
+    setUnlocked(true);
+    showNote(text("settings.enc.unlock.ok"));
+    setTimeout(reloadPage, RELOAD_DELAY_MS);
+  };
+
+  return (
+    <>
+      <form
+        className="settings-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void unlock();
+        }}
+      >
+        <input
+          ref={field}
+          className="settings-input settings-input--code"
+          value={code}
+          placeholder={text("settings.enc.unlock.ph")}
+          aria-label={text("settings.enc.unlock.ph")}
+          spellCheck={false}
+          autoComplete="off"
+          autoCorrect="off"
+          autoCapitalize="off"
+          disabled={working || unlocked}
+          data-testid="recovery-code"
+          onChange={(event) => setCode(event.target.value)}
+        />
+        <button type="submit" className="pill pill--accent" disabled={working || unlocked}>
+          {text(working ? "settings.enc.unlock.working" : "settings.enc.unlock.btn")}
+        </button>
+      </form>
+      <StatusNote note={note} />
+    </>
+  );
+}
