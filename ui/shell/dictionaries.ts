@@ -5,6 +5,8 @@
 
 import { appsDictionary } from "../views/apps/dictionary";
 import { chatDictionary } from "../views/chat/dictionary";
+import { filesDictionary } from "../views/files/dictionary";
+import { duplicatesDictionary } from "../views/files/duplicates/dictionary";
 import { settingsDictionary } from "../views/settings/dictionary";
 import { shellDictionary } from "./dictionary";
 import type { Locale, TextTable } from "./dictionaryTypes";
@@ -12,6 +14,8 @@ import type { Locale, TextTable } from "./dictionaryTypes";
 const dictionaries: ReadonlyArray<{ readonly en: TextTable; readonly vi: TextTable }> = [
   shellDictionary,
   settingsDictionary,
+  filesDictionary,
+  duplicatesDictionary,
   chatDictionary,
   appsDictionary,
 ];

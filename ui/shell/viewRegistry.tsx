@@ -4,6 +4,7 @@
 import type { ComponentType } from "react";
 import { AppsView } from "../views/apps/AppsView";
 import { ChatView } from "../views/chat/ChatView";
+import { FilesView } from "../views/files/FilesView";
 import { SettingsView } from "../views/settings/SettingsView";
 import type { Icon } from "./icons";
 import {
@@ -54,7 +55,7 @@ function row(id: ViewId, label: string, group: ViewGroup, icon: Icon, component?
 }
 
 export const viewRegistry: readonly ViewRow[] = [
-  row("files", "Files", "dock", FolderIcon),
+  row("files", "Files", "dock", FolderIcon, FilesView),
   row("chat", "AI Chat", "dock", ChatIcon, ChatView),
   row("accounting", "Accounting", "dock", LedgerIcon),
   row("marketing", "Marketing Content", "dock", MegaphoneIcon),

@@ -1,0 +1,381 @@
+import type { KeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { usePaneWidth } from "../../data/usePaneWidth";
+import type { DirEntry } from "../../platform/files";
+import { openWithDefaultApp, revealInFolder } from "../../platform/opener";
+import { parentDir } from "../../platform/paths";
+import { AssistantPanel } from "./assistant/AssistantPanel";
+import { useDocumentAssistant } from "./assistant/hooks/useDocumentAssistant";
+import { BulkBar } from "./components/BulkBar";
+import { ContextMenu } from "./components/ContextMenu";
+import { EmptyState } from "./components/EmptyState";
+import { FileGrid } from "./components/FileGrid";
+import { FileList } from "./components/FileList";
+import { FilterChips } from "./components/FilterChips";
+import { FolderTree } from "./components/FolderTree";
+import { MessageLine } from "./components/MessageLine";
+import type { NameRequest } from "./components/NameDialog";
+import { NameDialog } from "./components/NameDialog";
+import { PreviewPane } from "./components/PreviewPane";
+import { Splitter } from "./components/Splitter";
+import type { Presentation } from "./components/Toolbar";
+import { Toolbar } from "./components/Toolbar";
+import { TrashDialog } from "./components/TrashDialog";
+import { DuplicateFinder } from "./duplicates/DuplicateFinder";
+import { useDismiss } from "./hooks/useDismiss";
+import { useFileOperations } from "./hooks/useFileOperations";
+import { useFilesText } from "./hooks/useFilesText";
+import { useFolderListing } from "./hooks/useFolderListing";
+import { useFolderTree } from "./hooks/useFolderTree";
+import { useGlobalKeys } from "./hooks/useGlobalKeys";
+import { useHideList } from "./hooks/useHideList";
+import { useMessageLine } from "./hooks/useMessageLine";
+import { usePreviewText } from "./hooks/usePreviewText";
+import { useShownEntries } from "./hooks/useShownEntries";
+import { useStoredChoice } from "./hooks/useStoredChoice";
+import type { SortMode } from "./model/entries";
+import { isSortMode, keepShown, spaceTarget, tally } from "./model/entries";
+import type { EntryActions } from "./model/entryActions";
+import type { KindFilter } from "./model/kinds";
+import { listKeyCommand } from "./model/listKeys";
+import { menuPosition } from "./model/menuPosition";
+
+const isPresentation = (value: unknown): value is Presentation => value === "list" || value === "grid";
+const isBoolean = (value: unknown): value is boolean => typeof value === "boolean";
+const NO_SELECTION: ReadonlySet<string> = new Set();
+
+interface MenuState {
+  entry: DirEntry;
+  x: number;
+  y: number;
+}
+
+/** Browsing a chosen workspace: tree, list or grid, preview and assistant. */
+export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoot(): void }) {
+  const text = useFilesText();
+  const [folder, setFolder] = useState(root);
+  const [reloads, setReloads] = useState(0);
+  const [search, setSearch] = useState("");
+  const [kind, setKind] = useState<KindFilter>("all");
+  const [selection, setSelection] = useState<ReadonlySet<string>>(NO_SELECTION);
+  const [cursor, setCursor] = useState<string | null>(null);
+  const [previewed, setPreviewed] = useState<DirEntry | null>(null);
+  const [nameRequest, setNameRequest] = useState<(NameRequest & { target: DirEntry | null }) | null>(null);
+  const [trashRequest, setTrashRequest] = useState<readonly DirEntry[] | null>(null);
+  const [menu, setMenu] = useState<MenuState | null>(null);
+  const [sortOpen, setSortOpen] = useState(false);
+  const [duplicatesOpen, setDuplicatesOpen] = useState(false);
+  const [presentation, setPresentation] = useStoredChoice<Presentation>("files.view", "list", isPresentation);
+  const [sortMode, setSortMode] = useStoredChoice<SortMode>("files.sort", 0, isSortMode);
+  const [showHidden, setShowHidden] = useStoredChoice<boolean>("files.hidden.show", false, isBoolean);
+  const { hidden, hide, unhide } = useHideList();
+  const [message, showMessage] = useMessageLine();
+  const treePane = usePaneWidth("files.treeW", 210, 150, 460);
+  const aiPane = usePaneWidth("files.aiW", 318, 240, 560, { direction: -1 });
+  const listRef = useRef<HTMLDivElement>(null);
+  const assistant = useDocumentAssistant(text);
+
+  // A newly chosen root is where browsing continues.
+  useEffect(() => setFolder(root), [root]);
+
+  const reload = useCallback(() => setReloads((count) => count + 1), []);
+  const listing = useFolderListing(folder, reloads);
+  const tree = useFolderTree(root, reloads);
+  const entries = listing.folder === folder ? listing.entries : [];
+  const loading = listing.loading || listing.folder !== folder;
+  const { shown, counts } = useShownEntries(entries, { sortMode, search, kind, hidden, showHidden });
+  const preview = usePreviewText(previewed, 0);
+  const folderTally = useMemo(() => tally(entries), [entries]);
+
+  // A new listing starts with nothing selected; afterwards the selection follows what is shown.
+  useEffect(() => {
+    setSelection(NO_SELECTION);
+    setCursor(null);
+  }, [folder, reloads]);
+  useEffect(() => setSelection((current) => keepShown(current, shown)), [shown]);
+
+  const selectedShown = useMemo(
+    () => (selection.size === 0 ? [] : shown.filter((entry) => selection.has(entry.path))),
+    [selection, shown],
+  );
+
+  const navigate = useCallback((path: string) => setFolder(path), []);
+  const operations = useFileOperations({
+    text,
+    folder,
+    showMessage,
+    reload,
+    onGone: useCallback(
+      (paths: readonly string[], trashed: boolean) => {
+        setPreviewed((current) => (current !== null && paths.includes(current.path) ? null : current));
+        if (trashed) {
+          setSelection(NO_SELECTION);
+          assistant.dropPaths(paths);
+        }
+      },
+      [assistant],
+    ),
+  });
+
+  const hideEntries = useCallback(
+    (paths: readonly string[]) => {
+      hide(paths);
+      setSelection((current) => new Set([...current].filter((path) => !paths.includes(path))));
+      setPreviewed((current) => (current !== null && paths.includes(current.path) ? null : current));
+    },
+    [hide],
+  );
+
+  const askAbout = useCallback(
+    (entry: DirEntry) => {
+      if (entry.is_dir) return;
+      setPreviewed(entry);
+      assistant.summarize(entry);
+    },
+    [assistant],
+  );
+
+  const actions: EntryActions = useMemo(
+    () => ({
+      select(entry) {
+        setSelection(new Set([entry.path]));
+        setCursor(entry.path);
+        if (!entry.is_dir) setPreviewed(entry);
+      },
+      toggle(entry) {
+        setSelection((current) => {
+          const next = new Set(current);
+          if (!next.delete(entry.path)) next.add(entry.path);
+          return next;
+        });
+        setCursor(entry.path);
+      },
+      quickLook(entry) {
+        setCursor(entry.path);
+        if (entry.is_dir) navigate(entry.path);
+        else setPreviewed(entry);
+      },
+      open(entry) {
+        if (entry.is_dir) navigate(entry.path);
+        else void openWithDefaultApp(entry.path);
+      },
+      menu(entry, x, y) {
+        setSortOpen(false);
+        setMenu({ entry, ...menuPosition(x, y, window.innerWidth, window.innerHeight) });
+      },
+    }),
+    [navigate],
+  );
+
+  useDismiss(menu !== null || sortOpen, () => {
+    setMenu(null);
+    setSortOpen(false);
+  });
+
+  useGlobalKeys({
+    onEscape: () => setPreviewed(null),
+    onSpace: () => {
+      const target = spaceTarget(shown, selection);
+      if (target !== null) setPreviewed(target);
+    },
+  });
+
+  const onListKey = (event: KeyboardEvent<HTMLDivElement>, rowStep: number) => {
+    const command = listKeyCommand(event, shown, cursor, rowStep);
+    if (command === null) return;
+    event.preventDefault();
+    const atCursor = shown.find((entry) => entry.path === cursor);
+    switch (command.kind) {
+      case "move": {
+        const entry = shown[command.index];
+        setCursor(entry.path);
+        setSelection((current) => (command.extend ? new Set(current).add(entry.path) : new Set([entry.path])));
+        break;
+      }
+      case "open":
+        if (atCursor) actions.open(atCursor);
+        break;
+      case "rename":
+        if (atCursor) setNameRequest({ mode: "rename", initial: atCursor.name, target: atCursor });
+        break;
+      case "trash": {
+        const chosen = selectedShown.length > 0 ? selectedShown : atCursor ? [atCursor] : [];
+        if (chosen.length > 0) setTrashRequest(chosen);
+        break;
+      }
+      case "selectAll":
+        setSelection(new Set(shown.map((entry) => entry.path)));
+        break;
+      case "goUp":
+        navigate(parentDir(folder));
+        break;
+    }
+  };
+
+  const toggleSelectAll = () =>
+    setSelection(selection.size >= shown.length ? NO_SELECTION : new Set(shown.map((entry) => entry.path)));
+  const firstSelectedFile = selectedShown.find((entry) => !entry.is_dir) ?? null;
+  const allSelectedHidden = selectedShown.length > 0 && selectedShown.every((entry) => hidden.has(entry.path));
+  const filtered = search.trim() !== "" || kind !== "all";
+  const scope = useMemo(() => ({ folder, selectedNames: selectedShown.map((entry) => entry.name) }), [folder, selectedShown]);
+
+  const listProps = {
+    shown,
+    selection,
+    hidden,
+    cursor,
+    actions,
+    listRef,
+  };
+
+  return (
+    <section
+      className="files-view files-browser"
+      style={{ gridTemplateColumns: `${treePane.width}px 5px minmax(0, 1fr) 5px ${aiPane.width}px` }}
+    >
+      <FolderTree
+        root={root}
+        current={folder}
+        tree={tree}
+        hidden={hidden}
+        showHidden={showHidden}
+        tally={folderTally}
+        onNavigate={navigate}
+        onReload={reload}
+        onAddFolder={onChooseRoot}
+      />
+      <Splitter pane={treePane} name="tree" />
+      <div className="files-main">
+        <Toolbar
+          folder={folder}
+          search={search}
+          clipboard={operations.clipboard}
+          hiddenCount={hidden.size}
+          showHidden={showHidden}
+          sortMode={sortMode}
+          sortOpen={sortOpen}
+          presentation={presentation}
+          onNavigate={navigate}
+          onGoUp={() => navigate(parentDir(folder))}
+          onSearch={setSearch}
+          onPickFolder={onChooseRoot}
+          onNewFolder={() => setNameRequest({ mode: "create", initial: "", target: null })}
+          onPaste={() => void operations.paste()}
+          onToggleHidden={() => setShowHidden(!showHidden)}
+          onSortOpen={(open) => {
+            setMenu(null);
+            setSortOpen(open);
+          }}
+          onSort={(mode) => {
+            setSortMode(mode);
+            setSortOpen(false);
+          }}
+          onPresentation={setPresentation}
+          onFindDuplicates={() => setDuplicatesOpen(true)}
+          onReload={reload}
+        />
+        <FilterChips kind={kind} counts={counts} onChange={setKind} />
+        {selection.size > 0 && (
+          <BulkBar
+            count={selection.size}
+            shownCount={shown.length}
+            allHidden={allSelectedHidden}
+            canAsk={firstSelectedFile !== null}
+            onAsk={() => firstSelectedFile && askAbout(firstSelectedFile)}
+            onHideToggle={() => {
+              const paths = selectedShown.map((entry) => entry.path);
+              if (allSelectedHidden) unhide(paths);
+              else hideEntries(paths);
+            }}
+            onTrash={() => setTrashRequest(selectedShown)}
+            onDeselect={() => setSelection(NO_SELECTION)}
+          />
+        )}
+        <div className="files-list-area" data-loading={loading}>
+          {!loading && shown.length === 0 ? (
+            <EmptyState
+              filtered={filtered}
+              onClearFilters={() => {
+                setKind("all");
+                setSearch("");
+              }}
+              onPickFolder={onChooseRoot}
+            />
+          ) : presentation === "grid" ? (
+            <FileGrid {...listProps} onKeyDown={onListKey} />
+          ) : (
+            <FileList {...listProps} onSelectAll={toggleSelectAll} onKeyDown={(event) => onListKey(event, 1)} />
+          )}
+        </div>
+        <MessageLine message={message} />
+      </div>
+      <Splitter pane={aiPane} name="assistant" />
+      <aside className="files-side">
+        {previewed !== null && (
+          <PreviewPane
+            entry={previewed}
+            preview={preview}
+            onClose={() => setPreviewed(null)}
+            onOpen={() => void openWithDefaultApp(previewed.path)}
+            onReveal={() => void revealInFolder(previewed.path)}
+            onAsk={() => askAbout(previewed)}
+          />
+        )}
+        <AssistantPanel assistant={assistant} previewed={previewed} scope={scope} previewChars={preview.text.length} />
+      </aside>
+
+      {menu !== null && (
+        <ContextMenu
+          entry={menu.entry}
+          x={menu.x}
+          y={menu.y}
+          isHidden={hidden.has(menu.entry.path)}
+          actions={{
+            quickLook: () => actions.quickLook(menu.entry),
+            openExternal: () => void openWithDefaultApp(menu.entry.path),
+            reveal: () => void revealInFolder(menu.entry.path),
+            rename: () => setNameRequest({ mode: "rename", initial: menu.entry.name, target: menu.entry }),
+            cut: () => operations.setClipboard({ mode: "cut", entry: menu.entry }),
+            copy: () => operations.setClipboard({ mode: "copy", entry: menu.entry }),
+            toggleHidden: () => (hidden.has(menu.entry.path) ? unhide([menu.entry.path]) : hideEntries([menu.entry.path])),
+            trash: () => setTrashRequest([menu.entry]),
+            askAi: () => askAbout(menu.entry),
+          }}
+        />
+      )}
+      {nameRequest !== null && (
+        <NameDialog
+          request={nameRequest}
+          busy={operations.busy}
+          onCancel={() => setNameRequest(null)}
+          onCommit={(name) => {
+            const target = nameRequest.target;
+            const done = target === null ? operations.createFolder(name) : operations.rename(target, name);
+            void done.then((accepted) => accepted && setNameRequest(null));
+          }}
+        />
+      )}
+      {trashRequest !== null && (
+        <TrashDialog
+          entries={trashRequest}
+          onCancel={() => setTrashRequest(null)}
+          onConfirm={() => {
+            setTrashRequest(null);
+            void operations.trash(trashRequest);
+          }}
+        />
+      )}
+      {duplicatesOpen && (
+        <DuplicateFinder
+          root={folder}
+          onClose={() => setDuplicatesOpen(false)}
+          onTrashed={(paths) => {
+            setPreviewed((current) => (current !== null && paths.includes(current.path) ? null : current));
+            assistant.dropPaths(paths);
+            reload();
+          }}
+        />
+      )}
+    </section>
+  );
+}

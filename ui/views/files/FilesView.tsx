@@ -1,0 +1,28 @@
+import { homeDir } from "../../platform/files";
+import { pickFolder } from "../../platform/dialogs";
+import { FilesBrowser } from "./FilesBrowser";
+import { FirstRunCard, LoadingCard } from "./components/FirstRunCard";
+import { useWorkspaceRoot } from "./hooks/useWorkspaceRoot";
+import "./files.css";
+
+/** Files: choose a workspace root once, then browse, preview and manage the real files under it. */
+export function FilesView() {
+  const workspace = useWorkspaceRoot();
+  const chooseFolder = () => void pickFolder().then(workspace.chooseRoot);
+
+  if (workspace.status === "reading") {
+    return (
+      <section className="files-view files-view--card">
+        <LoadingCard />
+      </section>
+    );
+  }
+  if (workspace.status === "none") {
+    return (
+      <section className="files-view files-view--card">
+        <FirstRunCard onChoose={chooseFolder} onUseHome={() => void homeDir().then(workspace.chooseRoot)} />
+      </section>
+    );
+  }
+  return <FilesBrowser root={workspace.root} onChooseRoot={chooseFolder} />;
+}

@@ -1,0 +1,161 @@
+import type { RefObject } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { askAiStream } from "../../../../cloud/askAi";
+import { isAbortError } from "../../../../cloud/serviceFetch";
+import { extractDocumentText } from "../../../../documents/extractDocumentText";
+import type { DirEntry } from "../../../../platform/files";
+import { useTokens } from "../../../../wallet/useTokens";
+import type { FilesText } from "../../hooks/useFilesText";
+import { fileContext, folderContext, localAnswerKey } from "../model/context";
+import type { AssistantMessage, Threads } from "../model/threads";
+import { GENERAL_THREAD, appendMessages, dropThreads, updateMessage } from "../model/threads";
+import type { AssistantDraft } from "./useAssistantDraft";
+import { useAssistantDraft } from "./useAssistantDraft";
+import { useAssistantThreads } from "./useAssistantThreads";
+
+export interface FolderScope {
+  folder: string;
+  /** Names of the selected entries shown, in display order. */
+  selectedNames: readonly string[];
+}
+
+export interface DocumentAssistant {
+  threads: Threads;
+  running: boolean;
+  draft: AssistantDraft;
+  inputRef: RefObject<HTMLTextAreaElement | null>;
+  /** Sends the typed question: about `previewed`, or about the folder when no file is previewed. */
+  submit(previewed: DirEntry | null, scope: FolderScope): void;
+  /** The fixed summary question about one file; the question field takes the focus. */
+  summarize(entry: DirEntry): void;
+  dropPaths(paths: readonly string[]): void;
+}
+
+const grouping = new Intl.NumberFormat("en-US");
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
+}
+
+/**
+ * The document assistant: one question at a time, each sent on its own with the file's text or
+ * a folder description as its only context. Leaving the view aborts a running request.
+ */
+export function useDocumentAssistant(text: FilesText): DocumentAssistant {
+  const { threads, update, nextId } = useAssistantThreads();
+  const draft = useAssistantDraft();
+  const { spend } = useTokens();
+  const [running, setRunning] = useState(false);
+  const busy = useRef(false);
+  const controller = useRef<AbortController | null>(null);
+  const inputRef = useRef<HTMLTextAreaElement | null>(null);
+
+  useEffect(() => () => controller.current?.abort(), []);
+
+  // The field is disabled while a request runs; a summary asked from elsewhere hands it the focus after.
+  const wantsFocus = useRef(false);
+  useEffect(() => {
+    if (running || !wantsFocus.current) return;
+    wantsFocus.current = false;
+    inputRef.current?.focus();
+  }, [running]);
+
+  const begin = (): boolean => {
+    if (busy.current) return false;
+    busy.current = true;
+    setRunning(true);
+    return true;
+  };
+  const end = (): void => {
+    busy.current = false;
+    setRunning(false);
+  };
+
+  const send = useCallback(
+    async (key: string, question: string, context: string) => {
+      const questionId = nextId();
+      const answerId = nextId();
+      update((now) =>
+        appendMessages(now, key, [
+          { id: questionId, role: "u", text: question },
+          { id: answerId, role: "a", text: "", generating: true },
+        ]),
+      );
+      const change = (edit: (message: AssistantMessage) => AssistantMessage) =>
+        update((now) => updateMessage(now, key, answerId, edit));
+      const request = new AbortController();
+      controller.current = request;
+      let streamed = "";
+      try {
+        const result = await askAiStream(
+          { question, context },
+          (piece) => {
+            streamed += piece;
+            change((message) => ({ ...message, text: streamed, generating: false }));
+          },
+          request.signal,
+        );
+        spend(result.tokensSpent);
+        const cost = text("files.ai.cost", { n: grouping.format(result.tokensSpent) });
+        change((message) => ({ ...message, text: streamed || result.answer, generating: false, cost }));
+      } catch (error) {
+        if (isAbortError(error) || request.signal.aborted) return;
+        const shown = messageOf(error) || text("files.ai.unknownError");
+        change((message) => ({ ...message, text: shown, generating: false, error: true }));
+      } finally {
+        if (controller.current === request) controller.current = null;
+      }
+    },
+    [nextId, spend, text, update],
+  );
+
+  const askAboutFile = useCallback(
+    async (entry: DirEntry, question: string) => {
+      if (entry.is_dir || !begin()) return;
+      try {
+        const document = await extractDocumentText(entry);
+        if (!document.ok) {
+          const local: AssistantMessage[] = [
+            { id: nextId(), role: "u", text: question },
+            { id: nextId(), role: "a", text: text(localAnswerKey(document.reason)) },
+          ];
+          update((now) => appendMessages(now, entry.path, local));
+          return;
+        }
+        await send(entry.path, question, fileContext(entry, document));
+      } finally {
+        end();
+      }
+    },
+    [nextId, send, text, update],
+  );
+
+  const submit = useCallback(
+    (previewed: DirEntry | null, scope: FolderScope) => {
+      const question = draft.draft.trim();
+      if (question === "" || busy.current) return;
+      draft.clearDraft();
+      if (previewed !== null) {
+        void askAboutFile(previewed, question);
+        return;
+      }
+      if (!begin()) return;
+      void send(GENERAL_THREAD, question, folderContext(scope.folder, scope.selectedNames)).finally(end);
+    },
+    [askAboutFile, draft, send],
+  );
+
+  const summarize = useCallback(
+    (entry: DirEntry) => {
+      if (entry.is_dir) return;
+      wantsFocus.current = true;
+      void askAboutFile(entry, text("files.ai.summarizePrompt", { name: entry.name }));
+      inputRef.current?.focus();
+    },
+    [askAboutFile, text],
+  );
+
+  const dropPaths = useCallback((paths: readonly string[]) => update((now) => dropThreads(now, paths)), [update]);
+
+  return { threads, running, draft, inputRef, submit, summarize, dropPaths };
+}

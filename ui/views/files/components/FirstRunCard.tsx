@@ -1,0 +1,37 @@
+import { isDesktop } from "../../../platform/host";
+import { FolderIcon } from "../../../shell/icons";
+import { useFilesText } from "../hooks/useFilesText";
+
+/** Shown until a workspace root is chosen; outside the desktop app it only explains. */
+export function FirstRunCard({ onChoose, onUseHome }: { onChoose(): void; onUseHome(): void }) {
+  const text = useFilesText();
+  return (
+    <div className="files-card">
+      <div className="files-card__tile">
+        <FolderIcon size={30} />
+      </div>
+      <h1 className="view-title">{isDesktop ? text("files.firstrun.title") : text("files.firstrun.titleWeb")}</h1>
+      <p className="view-subtitle">{isDesktop ? text("files.firstrun.desc") : text("files.firstrun.descWeb")}</p>
+      {isDesktop && (
+        <div className="files-card__actions">
+          <button type="button" className="pill pill--accent" onClick={onChoose}>
+            {text("files.firstrun.choose")}
+          </button>
+          <button type="button" className="pill" onClick={onUseHome}>
+            {text("files.firstrun.useHome")}
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function LoadingCard() {
+  const text = useFilesText();
+  return (
+    <div className="files-card" role="status">
+      <span className="files-spinner" aria-hidden="true" />
+      <p className="view-subtitle">{text("files.loading")}</p>
+    </div>
+  );
+}

@@ -1,0 +1,70 @@
+import { useState } from "react";
+import { useFilesText } from "../hooks/useFilesText";
+import { nameProblem } from "../model/operations";
+import { Modal } from "./Modal";
+
+export interface NameRequest {
+  mode: "create" | "rename";
+  /** The name the field starts with. */
+  initial: string;
+}
+
+interface NameDialogProps {
+  request: NameRequest;
+  /** A valid name; the view asks the host and keeps the dialog open on a failure. */
+  onCommit(name: string): void;
+  onCancel(): void;
+  busy: boolean;
+}
+
+/** New folder or rename: one field, Enter commits, Escape or a click outside cancels. */
+export function NameDialog({ request, onCommit, onCancel, busy }: NameDialogProps) {
+  const text = useFilesText();
+  const [value, setValue] = useState(request.initial);
+  const [invalid, setInvalid] = useState(false);
+  const create = request.mode === "create";
+
+  const commit = () => {
+    const problem = nameProblem(value);
+    setInvalid(problem === "invalid");
+    if (problem !== null || busy) return;
+    onCommit(value.trim());
+  };
+
+  return (
+    <Modal title={create ? text("files.newFolder") : text("files.rename")} onCancel={onCancel}>
+      <input
+        className="files-modal__field"
+        autoFocus
+        value={value}
+        placeholder={create ? text("files.modal.folderName") : text("files.modal.newName")}
+        aria-label={create ? text("files.modal.folderName") : text("files.modal.newName")}
+        aria-invalid={invalid}
+        onFocus={(event) => {
+          // The name is selected up to its extension, ready to be typed over.
+          const dot = event.target.value.lastIndexOf(".");
+          event.target.setSelectionRange(0, dot > 0 ? dot : event.target.value.length);
+        }}
+        onChange={(event) => {
+          setValue(event.target.value);
+          setInvalid(false);
+        }}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") {
+            event.preventDefault();
+            commit();
+          }
+        }}
+      />
+      {invalid && <p className="files-modal__error">{text("files.name.invalid")}</p>}
+      <div className="files-modal__actions">
+        <button type="button" className="pill" onClick={onCancel}>
+          {text("files.cancel")}
+        </button>
+        <button type="button" className="pill pill--accent" onClick={commit} disabled={busy}>
+          {create ? text("files.create") : text("files.save")}
+        </button>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,45 @@
+import { useCallback, useEffect, useState } from "react";
+import { getSetting, setSetting } from "../../../data/settings";
+
+export type RootStatus = "reading" | "none" | "ready";
+
+export interface WorkspaceRoot {
+  status: RootStatus;
+  root: string;
+  /** Makes a chosen path the root and remembers it; nothing for a cancelled or empty choice. */
+  chooseRoot(path: string | null): void;
+}
+
+async function storedRoot(): Promise<string> {
+  const own = await getSetting<unknown>("files.root", "");
+  if (typeof own === "string" && own !== "") return own;
+  const shared = await getSetting<unknown>("storage.root", "");
+  return typeof shared === "string" ? shared : "";
+}
+
+/** The workspace root, read once when the view opens; a later change elsewhere waits for the next opening. */
+export function useWorkspaceRoot(): WorkspaceRoot {
+  const [status, setStatus] = useState<RootStatus>("reading");
+  const [root, setRoot] = useState("");
+
+  useEffect(() => {
+    let open = true;
+    void storedRoot().then((path) => {
+      if (!open) return;
+      setRoot(path);
+      setStatus((current) => (current === "reading" ? (path === "" ? "none" : "ready") : current));
+    });
+    return () => {
+      open = false;
+    };
+  }, []);
+
+  const chooseRoot = useCallback((path: string | null) => {
+    if (path === null || path === "") return;
+    setRoot(path);
+    setStatus("ready");
+    void setSetting("files.root", path).then(() => setSetting("storage.root", path));
+  }, []);
+
+  return { status, root, chooseRoot };
+}
