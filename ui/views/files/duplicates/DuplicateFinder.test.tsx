@@ -30,7 +30,16 @@ beforeEach(() => {
   onTrashed = vi.fn<(paths: string[]) => void>();
 });
 
-afterEach(() => setHostBridgeForTests(undefined));
+// jsdom lays nothing out; the group list needs a viewport to place cards in.
+const viewport = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "clientHeight");
+beforeEach(() => {
+  Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 600 });
+});
+
+afterEach(() => {
+  setHostBridgeForTests(undefined);
+  if (viewport) Object.defineProperty(HTMLElement.prototype, "clientHeight", viewport);
+});
 
 function open(root = "/w") {
   return renderInShell(<DuplicateFinder root={root} onClose={onClose} onTrashed={onTrashed} />);
@@ -69,6 +78,19 @@ describe("duplicate finder", () => {
     expect(groupCard("Report.pdf").querySelector(".dup-group__meta")?.textContent).toBe("2.0 KB · 3 copies");
     expect(groupCard("clip.mp4").querySelector(".dup-group__meta")?.textContent).toBe("1.0 MB · 2 copies");
     expect(within(copyRow("/w/b/REPORT.pdf")).getByText("/w/b/REPORT.pdf").title).toBe("/w/b/REPORT.pdf");
+  });
+
+  it("puts only the groups in sight into the page when there are thousands", async () => {
+    // 3,000 files, each copied once into "/w/copy".
+    const originals = Array.from({ length: 3000 }, (_, i) => `photo-${i}.jpg:${5000 + i}`);
+    host({ "/w": ["copy/", ...originals], "/w/copy": originals });
+    open();
+    await screen.findByTestId("dup-summary", {}, { timeout: 5000 });
+    expect(summary()).toBe("3,000 duplicate groups · 19 MB wasted space");
+    const shown = groupNames();
+    expect(shown.length).toBeGreaterThan(5);
+    expect(shown.length).toBeLessThan(30);
+    expect(shown[0]).toBe("photo-2999.jpg");
   });
 
   it("says so when nothing is duplicated", async () => {

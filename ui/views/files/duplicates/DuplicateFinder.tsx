@@ -1,9 +1,7 @@
 import { Modal } from "../components/Modal";
 import { TrashDialog } from "../components/TrashDialog";
 import { lastComponent } from "../model/display";
-import { GroupList } from "./components/GroupList";
-import { ScanNotice } from "./components/ScanNotice";
-import { ScanProgress } from "./components/ScanProgress";
+import { FinderBody } from "./components/FinderBody";
 import { useCopyTrash } from "./hooks/useCopyTrash";
 import { useDuplicateScan } from "./hooks/useDuplicateScan";
 import { useDuplicatesText } from "./hooks/useDuplicatesText";
@@ -27,21 +25,6 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
     onTrashed([copy.path]);
   });
 
-  let body;
-  if (scan.scanning) body = <ScanProgress filesSeen={scan.filesSeen} text={text} onCancel={scan.cancel} />;
-  else if (scan.cancelled)
-    body = (
-      <ScanNotice
-        title={text("files.dup.cancelledTitle")}
-        description={text("files.dup.cancelledDesc", { n: scan.filesSeen.toLocaleString("en-US") })}
-        text={text}
-        onRescan={scan.rescan}
-      />
-    );
-  else if (scan.groups === null || scan.groups.length === 0)
-    body = <ScanNotice title={text("files.dup.noneTitle")} description={text("files.dup.noneDesc")} text={text} onRescan={scan.rescan} />;
-  else body = <GroupList groups={scan.groups} text={text} onRescan={scan.rescan} onTrash={trash.ask} />;
-
   return (
     <>
       {/* While the Trash confirmation is open, Escape belongs to it alone. */}
@@ -49,7 +32,9 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
         <p className="dup-sub">
           {text("files.dup.subPre")} <b>{lastComponent(root) || root}</b> {text("files.dup.subPost", { n: SCAN_DEPTH_LIMIT })}
         </p>
-        <div className="dup-body">{body}</div>
+        <div className="dup-body">
+          <FinderBody scan={scan} text={text} onTrash={trash.ask} />
+        </div>
         {trash.message !== null && (
           <p className={trash.message.error ? "dup-message dup-message--error" : "dup-message"} role={trash.message.error ? "alert" : "status"}>
             {trash.message.text}

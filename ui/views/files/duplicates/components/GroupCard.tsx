@@ -6,10 +6,19 @@ import type { DuplicatesText } from "../hooks/useDuplicatesText";
 import type { DuplicateGroup } from "../scan";
 import { CopyRow } from "./CopyRow";
 
+// Fixed heights (kept equal to duplicates.css) let the list place cards without measuring them.
+const HEAD_HEIGHT = 36;
+const COPY_HEIGHT = 32;
+const BORDERS = 2;
+
+export function groupCardHeight(copies: number): number {
+  return BORDERS + HEAD_HEIGHT + COPY_HEIGHT * copies;
+}
+
 /** A group of likely copies: the name, size and count, then one row per copy. */
-export function GroupCard({ group, text, onTrash }: { group: DuplicateGroup; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
+export function GroupCard({ group, top, text, onTrash }: { group: DuplicateGroup; top: number; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
   return (
-    <li className="dup-group">
+    <li className="dup-group" style={{ top, height: groupCardHeight(group.items.length) }}>
       <div className="dup-group__head">
         <KindIcon kind={kindOf(group.items[0])} />
         <span className="dup-group__name" title={group.name}>

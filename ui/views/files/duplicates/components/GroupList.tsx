@@ -1,13 +1,30 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useRef } from "react";
 import type { DirEntry } from "../../../../platform/files";
 import { formatSize } from "../../../../platform/format";
 import { ReloadIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
 import type { DuplicateGroup } from "../scan";
 import { totalWastedBytes } from "../scan";
-import { GroupCard } from "./GroupCard";
+import { GroupCard, groupCardHeight } from "./GroupCard";
 
-/** The totals line and the groups, most wasted space first. */
+/** Space between two group cards. */
+const GROUP_GAP = 8;
+
+/**
+ * The totals line and the groups, most wasted space first. Only the groups in sight are in the
+ * page, so a scan that finds thousands stays quick to show and to update after a Trash.
+ */
 export function GroupList({ groups, text, onRescan, onTrash }: { groups: readonly DuplicateGroup[]; text: DuplicatesText; onRescan(): void; onTrash(copy: DirEntry): void }) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: groups.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: (index) => groupCardHeight(groups[index].items.length) + GROUP_GAP,
+    getItemKey: (index) => groups[index].key,
+    overscan: 6,
+  });
+
   return (
     <>
       <div className="dup-summary">
@@ -20,11 +37,13 @@ export function GroupList({ groups, text, onRescan, onTrash }: { groups: readonl
           {text("files.dup.rescan")}
         </button>
       </div>
-      <ul className="dup-groups">
-        {groups.map((group) => (
-          <GroupCard key={group.key} group={group} text={text} onTrash={onTrash} />
-        ))}
-      </ul>
+      <div ref={scroller} className="dup-scroller">
+        <ul className="dup-groups" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((item) => (
+            <GroupCard key={item.key} group={groups[item.index]} top={item.start} text={text} onTrash={onTrash} />
+          ))}
+        </ul>
+      </div>
     </>
   );
 }

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { DirEntry } from "../../../../platform/files";
-import { listDir as listFolder } from "../../../../platform/files";
+import { listDir } from "../../../../platform/files";
 import type { DuplicateGroup } from "../scan";
 import { scanForDuplicates, withoutCopy, yieldToUi } from "../scan";
 
@@ -25,10 +24,7 @@ interface Run {
  * Scans `folder` when mounted, again on `rescan`; unmounting stops a running walk at its next step.
  * Only the latest run may change the state.
  */
-export function useDuplicateScan(
-  folder: string,
-  listDir: (path: string) => Promise<readonly DirEntry[]> = listFolder,
-): DuplicateScan {
+export function useDuplicateScan(folder: string): DuplicateScan {
   const [scanning, setScanning] = useState(true);
   const [filesSeen, setFilesSeen] = useState(0);
   const [groups, setGroups] = useState<DuplicateGroup[] | null>(null);
@@ -58,7 +54,7 @@ export function useDuplicateScan(
       else setGroups(outcome.groups);
       setScanning(false);
     });
-  }, [folder, listDir]);
+  }, [folder]);
 
   useEffect(() => {
     start();
