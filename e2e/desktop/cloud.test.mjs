@@ -11,7 +11,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { Desktop } from "../lib/desktop.mjs";
+import { Desktop, removeEventually, seedDataFile } from "../lib/desktop.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
 const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
@@ -117,13 +117,17 @@ class CloudPage {
 describe("cloud sign-in, wallet and AI", { skip }, () => {
   let cloud;
   let dataDir;
+  let home;
   let app;
   let page;
 
   before(async () => {
     dataDir = mkdtempSync(join(tmpdir(), "korvane-cloud-e2e-"));
     cloud = await startCloud(dataDir);
-    app = await Desktop.launch();
+    // A first start but for the tour, which would cover the chip.
+    home = mkdtempSync(join(tmpdir(), "korvane-cloud-home-"));
+    seedDataFile(home, { "setting.tour.seen": true });
+    app = await Desktop.launch({ home });
     page = new CloudPage(app);
   });
 
@@ -134,6 +138,7 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
       await new Promise((r) => cloud.once("exit", r));
     }
     if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+    if (home) await removeEventually(home);
   });
 
   it("starts signed out: balance 0 and the sign-in dialog opens", async () => {

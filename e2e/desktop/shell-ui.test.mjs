@@ -2,13 +2,13 @@
 // buttons, toasts, and settings that outlive a run (plain store file on disk).
 
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { Desktop } from "../lib/desktop.mjs";
+import { appDataFolder, Desktop, removeEventually, seedDataFile } from "../lib/desktop.mjs";
 
-const dataFile = (home) => join(home, ".local/share/au.com.brelinq.marrowfen/korvane-data.json");
+const dataFile = (home) => join(appDataFolder(home), "korvane-data.json");
 
 function storedSettings(home) {
   const file = dataFile(home);
@@ -123,23 +123,7 @@ async function shutDown(app) {
  * automatic daily claim) were already dealt with, so they do not cover the shell under test.
  */
 function seedHome(home) {
-  const file = dataFile(home);
-  if (existsSync(file)) return;
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, JSON.stringify({ "setting.tour.seen": true, "setting.token.autoDaily": false }));
-}
-
-async function removeHome(home) {
-  // The web view's helper processes may still be writing their caches for a moment after exit.
-  for (let attempt = 1; ; attempt++) {
-    try {
-      rmSync(home, { recursive: true, force: true });
-      return;
-    } catch (error) {
-      if (attempt === 25) throw error;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-  }
+  if (!existsSync(dataFile(home))) seedDataFile(home, { "setting.tour.seen": true, "setting.token.autoDaily": false });
 }
 
 async function launchShell(home) {
@@ -160,7 +144,7 @@ describe("app shell", () => {
   });
   after(async () => {
     if (app) await shutDown(app);
-    await removeHome(home);
+    await removeEventually(home);
   });
 
   it("opens on Files with Files and AI Chat on the rail", async () => {
@@ -272,7 +256,7 @@ describe("app shell across runs", () => {
   before(() => {
     home = mkdtempSync(join(tmpdir(), "korvane-shell-"));
   });
-  after(() => removeHome(home));
+  after(() => removeEventually(home));
 
   it("switches to Vietnamese everywhere at once and keeps it after a restart", async () => {
     const first = await launchShell(home);

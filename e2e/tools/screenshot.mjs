@@ -9,7 +9,7 @@
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { Desktop } from "../lib/desktop.mjs";
+import { Desktop, seedDataFile } from "../lib/desktop.mjs";
 
 const [outDir, settingsFile, ...views] = process.argv.slice(2);
 if (!outDir) {
@@ -18,11 +18,8 @@ if (!outDir) {
 }
 mkdirSync(outDir, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "korvane-shot-"));
-const dataDir = join(home, ".local/share/au.com.brelinq.marrowfen");
-mkdirSync(dataDir, { recursive: true });
-const seeded = { "setting.tour.seen": true, "setting.token.autoDaily": false };
 const extra = settingsFile && settingsFile !== "-" ? JSON.parse(readFileSync(settingsFile, "utf8")) : {};
-writeFileSync(join(dataDir, "korvane-data.json"), JSON.stringify({ ...seeded, ...extra }));
+seedDataFile(home, { "setting.tour.seen": true, "setting.token.autoDaily": false, ...extra });
 
 const app = await Desktop.launch({ home });
 try {
