@@ -84,7 +84,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const entries = listing.folder === folder ? listing.entries : [];
   const loading = listing.loading || listing.folder !== folder;
   const { shown, counts } = useShownEntries(entries, { sortMode, search, kind, hidden, showHidden });
-  const preview = usePreviewText(previewed, 0);
+  const preview = usePreviewText(previewed);
   const folderTally = useMemo(() => tally(entries), [entries]);
 
   // A new listing starts with nothing selected; afterwards the selection follows what is shown.

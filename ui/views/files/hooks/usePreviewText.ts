@@ -25,7 +25,7 @@ async function readPreview(entry: DirEntry): Promise<string> {
 }
 
 /** The text the preview pane shows for text and office files; empty for everything else. */
-export function usePreviewText(entry: DirEntry | null, reloads: number): PreviewText {
+export function usePreviewText(entry: DirEntry | null): PreviewText {
   const [preview, setPreview] = useState<PreviewText>(IDLE);
 
   useEffect(() => {
@@ -46,7 +46,7 @@ export function usePreviewText(entry: DirEntry | null, reloads: number): Preview
     return () => {
       current = false;
     };
-  }, [entry, reloads]);
+  }, [entry]);
 
   return preview;
 }

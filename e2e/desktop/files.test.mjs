@@ -1,0 +1,424 @@
+// The Files view on the real binary: choosing the workspace through the folder dialog, browsing,
+// previews of a picture and a PDF, creating, renaming, copying, moving and trashing real files,
+// and a question to the document assistant answered by a real korvane-cloud.
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { deflateSync, crc32 } from "node:zlib";
+import { after, before, describe, it } from "node:test";
+import { Desktop } from "../lib/desktop.mjs";
+
+const repo = resolve(import.meta.dirname, "../..");
+const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
+const PORT = 8787;
+const API = `http://127.0.0.1:${PORT}/api/v1`;
+const shots = process.env.KORVANE_SHOTS;
+
+function portIsFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
+  });
+}
+
+async function startCloud(dataDir) {
+  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
+  let log = "";
+  child.stderr.on("data", (chunk) => (log += chunk));
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
+    try {
+      if ((await fetch(`${API}/health`)).ok) return child;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("korvane-cloud did not start");
+}
+
+/** A real 8×8 PNG of one colour. */
+function png() {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, "latin1");
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type, "latin1"), data])), 0);
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(8, 0);
+  header.writeUInt32BE(8, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.from([0, ...Array.from({ length: 8 }, () => [20, 165, 233]).flat()]);
+  const pixels = deflateSync(Buffer.concat(Array.from({ length: 8 }, () => row)));
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", pixels), chunk("IEND", Buffer.alloc(0))]);
+}
+
+function seed(home, settings) {
+  const dataDir = join(home, ".local/share/au.com.brelinq.marrowfen");
+  mkdirSync(dataDir, { recursive: true });
+  const data = Object.fromEntries(Object.entries(settings).map(([key, value]) => [`setting.${key}`, value]));
+  writeFileSync(join(dataDir, "korvane-data.json"), JSON.stringify(data));
+  return join(dataDir, "korvane-data.json");
+}
+
+/** The Files view as a user drives it. */
+class FilesPage {
+  constructor(app) {
+    this.app = app;
+  }
+
+  run(script, args = []) {
+    return this.app.session.execute(script, args);
+  }
+
+  async click(css, text) {
+    const clicked = await this.run(
+      `const all = Array.from(document.querySelectorAll(arguments[0]));
+       const el = arguments[1] === null ? all[0] : all.find((e) => e.textContent.trim() === arguments[1]);
+       if (!el) return false;
+       (el.closest("button") ?? el).click();
+       return true;`,
+      [css, text ?? null],
+    );
+    assert.ok(clicked, `nothing to click at ${css} ${text ?? ""}`);
+  }
+
+  rows() {
+    return this.run(`return Array.from(document.querySelectorAll(".file-row")).map((r) => r.dataset.path.split("/").pop());`);
+  }
+
+  async waitForRow(name, present = true) {
+    await this.app.waitFor(
+      `${present ? "" : "!"}Array.from(document.querySelectorAll(".file-row")).some((r) => r.dataset.path.endsWith("/" + ${JSON.stringify(name)}))`,
+    );
+  }
+
+  async openFolder(name) {
+    await this.click(`.file-row[data-path$="/${name}"] .file-row__label`);
+    await this.app.waitFor(`document.querySelector(".crumbs__here")?.textContent === ${JSON.stringify(name)}`);
+  }
+
+  async goUp() {
+    await this.click('button[aria-label="Go to parent folder"]');
+  }
+
+  async selectRow(name) {
+    await this.click(`.file-row[data-path$="/${name}"]`);
+  }
+
+  async menu(name, item) {
+    const opened = await this.run(
+      `const row = Array.from(document.querySelectorAll(".file-row")).find((r) => r.dataset.path.endsWith("/" + arguments[0]));
+       if (!row) return false;
+       const box = row.getBoundingClientRect();
+       row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + 40, clientY: box.top + 10 }));
+       return true;`,
+      [name],
+    );
+    assert.ok(opened, `no row ${name}`);
+    await this.app.waitFor(`document.querySelector(".ctx-menu")`);
+    await this.click(".ctx-menu .ctx-item__label", item);
+  }
+
+  /** Types into a React-controlled field and presses Enter. */
+  async typeAndEnter(css, text) {
+    const typed = await this.run(
+      `const field = document.querySelector(arguments[0]);
+       if (!field) return false;
+       const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
+       field.dispatchEvent(new Event("input", { bubbles: true }));
+       field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+       return true;`,
+      [css, text],
+    );
+    assert.ok(typed, `no field ${css}`);
+  }
+
+  message() {
+    return this.run(`return document.querySelector(".files-message")?.textContent ?? null;`);
+  }
+
+  async waitForMessage(text) {
+    await this.app.waitFor(`document.querySelector(".files-message")?.textContent === ${JSON.stringify(text)}`);
+  }
+
+  async shot(name) {
+    if (!shots) return;
+    mkdirSync(shots, { recursive: true });
+    // The driver's picture can trail the page by a moment; let the last change reach the screen.
+    await new Promise((r) => setTimeout(r, 1500));
+    writeFileSync(join(shots, `${name}.png`), Buffer.from(await this.app.session.screenshot(), "base64"));
+  }
+}
+
+describe("Files view on the real binary", () => {
+  let app;
+  let page;
+  let home;
+  let work;
+  let dataFile;
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), "korvane-files-e2e-"));
+    work = join(home, "Workspace");
+    mkdirSync(join(work, "Clients"), { recursive: true });
+    mkdirSync(join(work, "Archive"), { recursive: true });
+    writeFileSync(join(work, "notes.txt"), "Quarterly plan: hire two people and open the Da Nang office.\n");
+    writeFileSync(join(work, "photo.png"), png());
+    copyFileSync(join(repo, "ui/documents/fixtures/two-pages.pdf"), join(work, "brochure.pdf"));
+    writeFileSync(join(work, "Clients", "contract.txt"), "Signed.");
+    dataFile = seed(home, { "tour.seen": true, "token.autoDaily": false, ...(process.env.KORVANE_LANG ? { lang: process.env.KORVANE_LANG } : {}) });
+    app = await Desktop.launch({ home });
+    page = new FilesPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (home) rmSync(home, { recursive: true, force: true });
+  });
+
+  it("chooses the workspace through the folder dialog and remembers it", async () => {
+    await app.waitFor(`document.querySelector(".files-card .pill--accent")`);
+    await page.shot("first-run");
+    await app.invoke("automation:dialog_answer", { answer: work });
+    await page.click(".files-card .pill--accent");
+    await page.waitForRow("notes.txt");
+    assert.deepEqual((await page.rows()).sort(), ["Archive", "Clients", "brochure.pdf", "notes.txt", "photo.png"]);
+    // The store file is written a moment after the change.
+    let stored = {};
+    for (let i = 0; i < 50 && stored["setting.storage.root"] === undefined; i++) {
+      await new Promise((r) => setTimeout(r, 100));
+      stored = JSON.parse(readFileSync(dataFile, "utf8"));
+    }
+    assert.equal(stored["setting.files.root"], work);
+    assert.equal(stored["setting.storage.root"], work);
+  });
+
+  it("browses into a folder and back up", async () => {
+    await page.openFolder("Clients");
+    assert.deepEqual(await page.rows(), ["contract.txt"]);
+    await page.goUp();
+    await page.waitForRow("notes.txt");
+  });
+
+  it("previews a picture and a PDF through the asset protocol", async () => {
+    await page.selectRow("photo.png");
+    await app.waitFor(`document.querySelector(".preview__image")?.naturalWidth === 8`);
+    await page.shot("preview-image");
+    await page.selectRow("brochure.pdf");
+    await app.waitFor(`document.querySelector(".preview__pdf")`);
+    const served = await app.evalAsync(
+      `const r = await fetch(document.querySelector(".preview__pdf").src);
+       const bytes = new Uint8Array(await r.arrayBuffer());
+       return { status: r.status, head: String.fromCharCode(...bytes.slice(0, 5)) };`,
+    );
+    assert.deepEqual(served.v, { status: 200, head: "%PDF-" });
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.shot("preview-pdf");
+  });
+
+  it("creates a folder and renames a file on disk", async () => {
+    await page.click(".files-toolbar .tool-btn", "New folder");
+    await page.typeAndEnter(".files-modal__field", "Invoices");
+    await page.waitForMessage("Folder “Invoices” created.");
+    assert.ok(existsSync(join(work, "Invoices")));
+    await page.waitForRow("Invoices");
+
+    await page.menu("notes.txt", "Rename");
+    await page.typeAndEnter(".files-modal__field", "plan.txt");
+    await page.waitForMessage("Renamed.");
+    assert.ok(existsSync(join(work, "plan.txt")));
+    assert.ok(!existsSync(join(work, "notes.txt")));
+    await page.waitForRow("plan.txt");
+  });
+
+  it("copies a file into one folder and moves it into another", async () => {
+    await page.menu("plan.txt", "Copy");
+    await page.openFolder("Invoices");
+    await page.click(".files-toolbar .tool-btn", "Paste");
+    await page.waitForMessage("Copied “plan.txt”.");
+    assert.ok(existsSync(join(work, "Invoices", "plan.txt")));
+    assert.ok(existsSync(join(work, "plan.txt")));
+    await page.goUp();
+    await page.waitForRow("plan.txt");
+
+    await page.menu("plan.txt", "Cut");
+    await page.openFolder("Archive");
+    await page.click(".files-toolbar .tool-btn", "Paste");
+    await page.waitForMessage("Moved “plan.txt”.");
+    assert.ok(existsSync(join(work, "Archive", "plan.txt")));
+    assert.ok(!existsSync(join(work, "plan.txt")));
+    await page.waitForRow("plan.txt");
+    await page.goUp();
+    await page.waitForRow("Archive");
+  });
+
+  it("moves a file to the Trash, from where it can be put back", async () => {
+    await page.menu("photo.png", "Move to Trash");
+    await app.waitFor(`document.querySelector(".files-modal [data-testid=trash-sentence]")`);
+    const sentence = await page.run(`return document.querySelector("[data-testid=trash-sentence]").textContent;`);
+    assert.equal(sentence, "“photo.png” will be moved to your system Trash — it can be restored.");
+    await page.click(".files-modal .pill--danger");
+    await page.waitForMessage("Moved “photo.png” to the Trash.");
+    await page.waitForRow("photo.png", false);
+
+    const trash = join(home, ".local/share/Trash");
+    const trashed = readdirSync(join(trash, "files")).find((name) => name.startsWith("photo"));
+    assert.ok(trashed, "the picture is in the Trash");
+    const info = readFileSync(join(trash, "info", `${trashed}.trashinfo`), "utf8");
+    assert.match(info, /^\[Trash Info\]/);
+    assert.ok(info.includes(`Path=${encodeURI(join(work, "photo.png"))}`) || info.includes(`Path=${join(work, "photo.png")}`), info);
+
+    renameSync(join(trash, "files", trashed), join(work, "photo.png"));
+    await page.click(".files-toolbar .tool-btn", "Reload");
+    await page.waitForRow("photo.png");
+  });
+
+  it("shows the list and the grid", async () => {
+    await page.shot("list");
+    await page.click('.seg__btn[aria-label="Grid"]');
+    await app.waitFor(`document.querySelector(".file-card")`);
+    await new Promise((r) => setTimeout(r, 600));
+    await page.shot("grid");
+    await page.click('.seg__btn[aria-label="List"]');
+    await app.waitFor(`document.querySelector(".file-row")`);
+  });
+
+  it("opens the duplicate finder from the toolbar", async () => {
+    await page.click(".files-toolbar .tool-btn", "Find duplicates");
+    await app.waitFor(`document.querySelector(".dup-finder")`);
+    await new Promise((r) => setTimeout(r, 800));
+    await page.shot("duplicates");
+    await page.run(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
+    await app.waitFor(`!document.querySelector(".dup-finder")`);
+  });
+});
+
+const cloudFree = await portIsFree(PORT);
+
+describe("document assistant against korvane-cloud", { skip: cloudFree ? false : `port ${PORT} is taken` }, () => {
+  let app;
+  let page;
+  let home;
+  let cloud;
+  let cloudData;
+
+  before(async () => {
+    cloudData = mkdtempSync(join(tmpdir(), "korvane-files-cloud-"));
+    cloud = await startCloud(cloudData);
+    home = mkdtempSync(join(tmpdir(), "korvane-files-ai-"));
+    const work = join(home, "Workspace");
+    mkdirSync(work, { recursive: true });
+    writeFileSync(join(work, "minutes.txt"), "Minutes: the team agreed to ship version 2 on Friday.\n");
+    seed(home, { "tour.seen": true, "token.autoDaily": false, "files.root": work });
+    app = await Desktop.launch({ home });
+    page = new FilesPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (cloud && cloud.exitCode === null) {
+      cloud.kill("SIGTERM");
+      await new Promise((r) => cloud.once("exit", r));
+    }
+    for (const folder of [home, cloudData]) if (folder) rmSync(folder, { recursive: true, force: true });
+  });
+
+  it("answers a question about a text file and lowers the balance by what it cost", async () => {
+    const email = "files-e2e@example.com";
+    const requested = await fetch(`${API}/auth/otp/request`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email }) });
+    assert.equal(requested.status < 300, true);
+    const outbox = join(cloudData, "outbox");
+    const message = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort().at(-1);
+    const code = readFileSync(join(outbox, message), "utf8").match(/\b(\d{6})\b/)[1];
+    const verified = await (await fetch(`${API}/auth/otp/verify`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email, code }) })).json();
+    assert.equal((await app.invoke("keychain_set", { key: "jwt", value: verified.access_token })).ok, true);
+    await page.run(`window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } })); return true;`);
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) > 0`);
+    const before = Number((await page.run(`return document.querySelector(".chip.token .chip__amount").textContent;`)).replace(/,/g, ""));
+
+    await page.waitForRow("minutes.txt");
+    await page.selectRow("minutes.txt");
+    await app.waitFor(`document.querySelector(".preview__text")?.textContent.includes("ship version 2")`);
+    await page.typeAndEnter(".assistant__input textarea", "When do we ship?");
+    await app.waitFor(`document.querySelector(".ai-msg__cost")`, 30000);
+    const shown = await page.run(
+      `return Array.from(document.querySelectorAll(".assistant .ai-msg:not(.ai-msg--intro)")).map((m) => ({
+         text: m.querySelector(".ai-msg__text")?.textContent ?? "",
+         error: !!m.querySelector(".ai-msg__text--error"),
+         cost: m.querySelector(".ai-msg__cost")?.textContent ?? null,
+       }));`,
+    );
+    assert.equal(shown.length, 2);
+    assert.equal(shown[0].text, "When do we ship?");
+    assert.equal(shown[1].error, false);
+    assert.ok(shown[1].text.length > 0);
+    const spent = Number(shown[1].cost.match(/~([\d,]+)/)[1].replace(/,/g, ""));
+    assert.ok(spent > 0);
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${before - spent}`, 10000);
+    await page.shot("assistant");
+
+    const served = await (await fetch(`${API}/tokens/balance`, { headers: { authorization: `Bearer ${verified.access_token}` } })).json();
+    assert.equal(served.balance, before - spent);
+  });
+});
+
+describe("Files view in Vietnamese", () => {
+  let app;
+  let page;
+  let home;
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), "korvane-files-vi-"));
+    const work = join(home, "Workspace");
+    mkdirSync(join(work, "Hợp đồng"), { recursive: true });
+    mkdirSync(join(work, "Lưu trữ"), { recursive: true });
+    writeFileSync(join(work, "ghi-chu.txt"), "Kế hoạch quý: tuyển hai người.\n");
+    writeFileSync(join(work, "Hợp đồng", "ghi-chu.txt"), "Kế hoạch quý: tuyển hai người.\n");
+    writeFileSync(join(work, "anh.png"), png());
+    copyFileSync(join(repo, "ui/documents/fixtures/two-pages.pdf"), join(work, "tai-lieu.pdf"));
+    seed(home, { "tour.seen": true, "token.autoDaily": false, lang: "vi", "files.root": work });
+    app = await Desktop.launch({ home });
+    page = new FilesPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (home) rmSync(home, { recursive: true, force: true });
+  });
+
+  it("speaks Vietnamese in the chips, the tree foot and the Trash question", async () => {
+    await page.waitForRow("ghi-chu.txt");
+    const chips = await page.run(`return Array.from(document.querySelectorAll(".files-chips .cat-chip")).map((c) => c.firstChild.textContent);`);
+    assert.deepEqual(chips, ["Tất cả", "Thư mục", "PDF", "Tài liệu", "Bảng tính", "Hình ảnh", "Văn bản"]);
+    const foot = await page.run(`return document.querySelector(".files-tree__foot").lastChild.textContent;`);
+    assert.equal(foot, "5 mục · 2 thư mục · 3 tập tin");
+    await page.selectRow("ghi-chu.txt");
+    await app.waitFor(`document.querySelector(".preview__text")`);
+    await page.click('.seg__btn[aria-label="Lưới"]');
+    await app.waitFor(`document.querySelector(".file-card")`);
+    await page.shot("vi-grid");
+    await page.click('.seg__btn[aria-label="Danh sách"]');
+    await app.waitFor(`document.querySelector(".file-row")`);
+    await page.shot("vi-list");
+    await page.selectRow("anh.png");
+    await app.waitFor(`document.querySelector(".preview__image")?.naturalWidth === 8`);
+    await page.shot("vi-preview");
+    await page.menu("ghi-chu.txt", "Chuyển vào Thùng rác");
+    const sentence = await page.run(`return document.querySelector("[data-testid=trash-sentence]").textContent;`);
+    assert.equal(sentence, "“ghi-chu.txt” sẽ được chuyển vào Thùng rác hệ thống — có thể khôi phục.");
+    await page.click(".files-modal .pill", "Huỷ");
+    await page.click(".files-toolbar .tool-btn", "Tìm trùng lặp");
+    await app.waitFor(`document.querySelector(".dup-finder .dup-body")?.textContent.includes("ghi-chu.txt")`);
+    await page.shot("vi-duplicates");
+  });
+});
