@@ -61,6 +61,19 @@ describe("extractDocumentText", () => {
     expect(fetched).toEqual([ASSET_PREFIX + encodeURIComponent(fixturePath("two-pages.pdf"))]);
   });
 
+  it("reads a PDF where streams cannot be iterated with for await, as in the desktop web view", async () => {
+    const proto = ReadableStream.prototype as { [Symbol.asyncIterator]?: unknown };
+    const iterate = Object.getOwnPropertyDescriptor(proto, Symbol.asyncIterator);
+    delete proto[Symbol.asyncIterator];
+    try {
+      const result = await extractDocumentText(fixture("two-pages.pdf"));
+      expect(result).toMatchObject({ ok: true, kind: "pdf" });
+      expect(result.text).toMatch(/^Quarterly report\b/);
+    } finally {
+      if (iterate) Object.defineProperty(proto, Symbol.asyncIterator, iterate);
+    }
+  });
+
   it("treats an extension in capitals like its lower case", async () => {
     const upper = await extractDocumentText(fixture("two-pages.pdf", "PDF"));
     expect(upper).toEqual(await extractDocumentText(fixture("two-pages.pdf")));

@@ -7,19 +7,33 @@ import { TEXT_CAP } from "./capText";
 /** Pages after this one are never read. */
 export const PDF_PAGE_LIMIT = 40;
 
-interface PdfTextContent {
+interface PdfTextChunk {
   items: ReadonlyArray<object>;
 }
 
 /** What the page walk needs of an open document. */
 export interface PdfPages {
   numPages: number;
-  getPage(pageNumber: number): Promise<{ getTextContent(): Promise<PdfTextContent>; cleanup(): unknown }>;
+  getPage(pageNumber: number): Promise<{ streamTextContent(): ReadableStream<PdfTextChunk>; cleanup(): unknown }>;
 }
 
 /** Marked-content items carry no text; they count as empty. */
 function itemText(item: object): string {
   return "str" in item && typeof item.str === "string" ? item.str : "";
+}
+
+/**
+ * The page's text items, read chunk by chunk. The library's own getTextContent iterates the stream
+ * with for await, which the desktop web view does not support.
+ */
+async function pageItems(stream: ReadableStream<PdfTextChunk>): Promise<string[]> {
+  const reader = stream.getReader();
+  const items: string[] = [];
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return items;
+    for (const item of value.items) items.push(itemText(item));
+  }
 }
 
 /**
@@ -31,9 +45,9 @@ export async function collectPdfText(document: PdfPages): Promise<string> {
   const last = Math.min(document.numPages, PDF_PAGE_LIMIT);
   for (let pageNumber = 1; pageNumber <= last; pageNumber++) {
     const page = await document.getPage(pageNumber);
-    const content = await page.getTextContent();
+    const items = await pageItems(page.streamTextContent());
     page.cleanup();
-    text += content.items.map(itemText).join(" ") + "\n\n";
+    text += items.join(" ") + "\n\n";
     if (text.length > TEXT_CAP) break;
   }
   return text;
