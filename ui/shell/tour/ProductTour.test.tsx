@@ -253,8 +253,11 @@ describe("spotlight and popover", () => {
     expect(document.querySelector(".tour__dim")).not.toBeNull();
     expect(popover()?.classList.contains("tour__pop--center")).toBe(true);
 
+    const dim = document.querySelector(".tour__dim");
     await click("Next");
     expect(spot()).toEqual({ top: "38px", left: "-6px", width: "66px", height: "743px" });
+    // A new element, so that it does not glide in from where the dimmed layer was.
+    expect(document.querySelector(".tour__spot")).not.toBe(dim);
     expect(document.querySelector(".tour__dim")).toBeNull();
     expect([popover()?.style.top, popover()?.style.left, popover()?.style.width]).toEqual(["38px", "74px", "300px"]);
 
@@ -270,6 +273,25 @@ describe("spotlight and popover", () => {
     await click("Next");
     expect(spot()).toBeNull();
     expect(popover()?.classList.contains("tour__pop--center")).toBe(true);
+  });
+
+  it("keeps the card of the avatar step inside the window's bottom edge", async () => {
+    const offsetHeight = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight");
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.classList.contains("tour__pop") ? 180 : 0;
+      },
+    });
+    try {
+      renderTour();
+      await startTour();
+      for (let n = 1; n < 4; n++) await click("Next");
+      expect(spot()).toEqual({ top: "719px", left: "1px", width: "52px", height: "52px" });
+      expect([popover()?.style.top, popover()?.style.left]).toEqual(["608px", "67px"]);
+    } finally {
+      if (offsetHeight) Object.defineProperty(HTMLElement.prototype, "offsetHeight", offsetHeight);
+    }
   });
 
   it("follows the rail when the window is resized", async () => {

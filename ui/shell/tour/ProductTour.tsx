@@ -5,6 +5,7 @@ import { TOUR_DIALOG_NAME, tourSteps } from "./tourSteps";
 import { useSpotlight } from "./useSpotlight";
 import { useTour } from "./useTour";
 import { useTourFocus } from "./useTourFocus";
+import { useMeasuredHeight } from "./useMeasuredHeight";
 import { useTourKeys } from "./useTourKeys";
 import "./tour.css";
 
@@ -12,6 +13,8 @@ import "./tour.css";
 export function ProductTour() {
   const tour = useTour(tourSteps.length);
   const dialog = useRef<HTMLDivElement>(null);
+  const popover = useRef<HTMLDivElement>(null);
+  const popoverHeight = useMeasuredHeight(popover);
   const step = tourSteps[tour.step];
   const { spot, viewport } = useSpotlight(step?.target, tour.open);
   useTourKeys(tour.open, dialog, tour);
@@ -27,16 +30,22 @@ export function ProductTour() {
       aria-label={TOUR_DIALOG_NAME}
       aria-describedby="tour-title tour-body"
     >
+      {/* Keyed apart: reusing the dimmed layer's element would slide the new spotlight in from the corner. */}
       {spot === null ? (
-        <div className="tour__dim" />
+        <div key="dim" className="tour__dim" />
       ) : (
-        <div className="tour__spot" style={{ top: spot.top, left: spot.left, width: spot.width, height: spot.height }} />
+        <div
+          key="spot"
+          className="tour__spot"
+          style={{ top: spot.top, left: spot.left, width: spot.width, height: spot.height }}
+        />
       )}
       <TourPopover
+        ref={popover}
         step={step}
         index={tour.step}
         count={tourSteps.length}
-        position={placePopover(spot, step.place, viewport)}
+        position={placePopover(spot, step.place, viewport, popoverHeight)}
         onSkip={tour.finish}
         onBack={tour.back}
         onNext={tour.next}

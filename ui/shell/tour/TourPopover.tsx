@@ -1,4 +1,4 @@
-import type { CSSProperties } from "react";
+import type { CSSProperties, Ref } from "react";
 import { useLang } from "../useLang";
 import type { PopoverPosition } from "./placement";
 import type { TourStep } from "./tourSteps";
@@ -12,6 +12,7 @@ interface TourPopoverProps {
   onSkip: () => void;
   onBack: () => void;
   onNext: () => void;
+  ref?: Ref<HTMLDivElement>;
 }
 
 function positionStyle(position: PopoverPosition): CSSProperties {
@@ -21,12 +22,13 @@ function positionStyle(position: PopoverPosition): CSSProperties {
 }
 
 /** The tour card: counter, title, body, progress dots and the Skip / Back / Next actions. */
-export function TourPopover({ step, index, count, position, onSkip, onBack, onNext }: TourPopoverProps) {
+export function TourPopover({ step, index, count, position, onSkip, onBack, onNext, ref }: TourPopoverProps) {
   const { t } = useLang();
   const last = index === count - 1;
   const counter = t("tour.step", "{n} of {m}").replace("{n}", String(index + 1)).replace("{m}", String(count));
   return (
     <div
+      ref={ref}
       className={position.kind === "center" ? "tour__pop tour__pop--center" : "tour__pop"}
       style={positionStyle(position)}
       data-step={index + 1}

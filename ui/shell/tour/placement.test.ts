@@ -46,6 +46,17 @@ describe("popover placement", () => {
     expect(placePopover(spot, place, windowSize)).toEqual(expected);
   });
 
+  it.each<[string, Rect, Place, number, PopoverPosition]>([
+    ["right of the avatar stays inside the bottom edge", rect(719, 1, 52, 52), "right", 180, at({ top: 608, left: 67 })],
+    ["right fits as it is when there is room", rect(400, 1, 52, 52), "right", 180, at({ top: 400, left: 67 })],
+    ["left stays inside the bottom edge", rect(700, 800, 50, 30), "left", 180, at({ top: 608, right: 494 })],
+    ["bottom stays inside the bottom edge", rect(700, 400, 50, 30), "bottom", 180, at({ top: 608, left: 400 })],
+    ["top keeps its top edge inside", rect(100, 400, 50, 30), "top", 180, at({ bottom: 608, left: 400 })],
+    ["a card taller than the window keeps 12 px from the top", rect(400, 1, 52, 52), "right", 900, at({ top: 12, left: 67 })],
+  ])("%s (a %s card %i px tall)", (_case, spot, place, height, expected) => {
+    expect(placePopover(spot, place, windowSize, height)).toEqual(expected);
+  });
+
   it.each([
     [1280, 300],
     [324, 300],

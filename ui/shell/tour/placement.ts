@@ -48,34 +48,47 @@ export function popoverWidth(viewport: Viewport): number {
 
 /**
  * The popover's position. Besides keeping 12 px from the top and left edges, the popover is kept
- * inside the right edge too: a target near the right (the token chip) would otherwise push part of
- * the popover out of the window.
+ * 12 px inside the right and bottom edges too (given its rendered height): a target near the right
+ * (the token chip) or the bottom (the avatar) would otherwise push part of it, buttons included,
+ * out of the window.
  */
-export function placePopover(spot: Rect | null, place: Place | undefined, viewport: Viewport): PopoverPosition {
+export function placePopover(
+  spot: Rect | null,
+  place: Place | undefined,
+  viewport: Viewport,
+  popoverHeight = 0,
+): PopoverPosition {
   const width = popoverWidth(viewport);
   const effective = place ?? (spot === null ? "center" : "bottom");
   if (spot === null || effective === "center") return { kind: "center", width };
 
   const maxLeft = Math.max(EDGE_MIN, viewport.width - width - EDGE_MIN);
+  const maxTop = Math.max(EDGE_MIN, viewport.height - popoverHeight - EDGE_MIN);
   const keepLeft = (left: number) => Math.max(EDGE_MIN, Math.min(left, maxLeft));
+  const keepTop = (top: number) => Math.max(EDGE_MIN, Math.min(top, maxTop));
   switch (effective) {
     case "right":
       return {
         kind: "anchored",
         width,
-        top: Math.max(EDGE_MIN, spot.top),
+        top: keepTop(spot.top),
         left: Math.min(spot.left + spot.width + POPOVER_GAP, maxLeft),
       };
     case "left":
       return {
         kind: "anchored",
         width,
-        top: Math.max(EDGE_MIN, spot.top),
+        top: keepTop(spot.top),
         right: Math.min(viewport.width - spot.left + POPOVER_GAP, viewport.width - width - EDGE_MIN),
       };
     case "top":
-      return { kind: "anchored", width, bottom: viewport.height - spot.top + POPOVER_GAP, left: keepLeft(spot.left) };
+      return {
+        kind: "anchored",
+        width,
+        bottom: Math.min(viewport.height - spot.top + POPOVER_GAP, viewport.height - popoverHeight - EDGE_MIN),
+        left: keepLeft(spot.left),
+      };
     default:
-      return { kind: "anchored", width, top: spot.top + spot.height + POPOVER_GAP, left: keepLeft(spot.left) };
+      return { kind: "anchored", width, top: keepTop(spot.top + spot.height + POPOVER_GAP), left: keepLeft(spot.left) };
   }
 }
