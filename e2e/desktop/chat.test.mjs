@@ -1,0 +1,402 @@
+// AI Chat on the real binary against a real korvane-cloud: a PDF attached from a temporary
+// workspace folder goes out as context, the answer and its cost line come back and the balance
+// drops; a request is stopped; the conversation outlives a restart; with history saving off
+// nothing of a conversation reaches the disk.
+//
+// The app's API base is fixed when it is built (127.0.0.1:8787), so the service must listen there.
+// With KORVANE_SHOTS=<folder> the run also leaves screenshots of the view there.
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { Desktop } from "../lib/desktop.mjs";
+
+const repo = resolve(import.meta.dirname, "../..");
+const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
+const PORT = 8787;
+const API = `http://127.0.0.1:${PORT}/api/v1`;
+const EMAIL = "chat-e2e@example.com";
+const shots = process.env.KORVANE_SHOTS;
+
+const appData = (home) => join(home, ".local/share/au.com.brelinq.marrowfen");
+const dataFile = (home) => join(appData(home), "korvane-data.json");
+
+function portIsFree(port) {
+  return new Promise((done) => {
+    const server = createServer();
+    server.once("error", () => done(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
+  });
+}
+
+const skip = (await portIsFree(PORT)) ? false : `port ${PORT} is taken; the app is built to reach korvane-cloud there`;
+
+async function startCloud(dataDir) {
+  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
+  let log = "";
+  child.stderr.on("data", (chunk) => (log += chunk));
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
+    try {
+      if ((await fetch(`${API}/health`)).ok) return child;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("korvane-cloud did not start");
+}
+
+function latestCode(dataDir) {
+  const outbox = join(dataDir, "outbox");
+  const files = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort();
+  assert.ok(files.length > 0, "no message in the outbox");
+  const match = readFileSync(join(outbox, files.at(-1)), "utf8").match(/\b(\d{6})\b/);
+  assert.ok(match, "no code in the message");
+  return match[1];
+}
+
+/** A one-page PDF whose text layer holds `lines` (Helvetica, one text line each). */
+function pdfWithText(lines) {
+  const escape = (line) => line.replace(/[\\()]/g, (c) => "\\" + c);
+  const stream = `BT /F1 9 Tf 11 TL 40 760 Td ${lines.map((line) => `(${escape(line)}) Tj T*`).join(" ")} ET`;
+  const objects = [
+    "<< /Type /Catalog /Pages 2 0 R >>",
+    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+    `<< /Length ${Buffer.byteLength(stream)} >>\nstream\n${stream}\nendstream`,
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  ];
+  let body = "%PDF-1.4\n";
+  const offsets = [];
+  objects.forEach((object, index) => {
+    offsets.push(Buffer.byteLength(body));
+    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = Buffer.byteLength(body);
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) body += `${String(offset).padStart(10, "0")} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, "latin1");
+}
+
+const REPORT_LINES = Array.from({ length: 40 }, (_, i) => `Line ${i + 1}: quarterly revenue for region ${i + 1} rose by ${i + 3} percent.`);
+const REPORT_CHARS = REPORT_LINES.join(" ").length;
+
+function seedHome(home, extra) {
+  mkdirSync(appData(home), { recursive: true });
+  writeFileSync(dataFile(home), JSON.stringify({ "setting.tour.seen": true, "setting.token.autoDaily": false, ...extra }));
+}
+
+function storedMap(home) {
+  return existsSync(dataFile(home)) ? JSON.parse(readFileSync(dataFile(home), "utf8")) : {};
+}
+
+/** Every file under `folder` whose bytes contain `needle`. */
+function filesContaining(folder, needle) {
+  const found = [];
+  for (const name of existsSync(folder) ? readdirSync(folder) : []) {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) found.push(...filesContaining(path, needle));
+    else if (readFileSync(path).includes(needle)) found.push(path);
+  }
+  return found;
+}
+
+async function removeHome(home) {
+  for (let attempt = 0; attempt < 25; attempt++) {
+    try {
+      rmSync(home, { recursive: true, force: true });
+      return;
+    } catch {
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
+}
+
+let cloud;
+let cloudDir;
+
+before(async () => {
+  if (skip) return;
+  cloudDir = mkdtempSync(join(tmpdir(), "korvane-chat-cloud-"));
+  cloud = await startCloud(cloudDir);
+});
+
+after(async () => {
+  if (cloud && cloud.exitCode === null) {
+    cloud.kill("SIGCONT");
+    cloud.kill("SIGTERM");
+    await new Promise((r) => cloud.once("exit", r));
+  }
+  if (cloudDir) rmSync(cloudDir, { recursive: true, force: true });
+});
+
+/** The chat view as a user sees and drives it. */
+class ChatPage {
+  constructor(app) {
+    this.app = app;
+  }
+
+  async click(css) {
+    await this.app.session.click(await this.app.session.findElement(css));
+  }
+
+  async clickText(css, text) {
+    const clicked = await this.app.session.execute(
+      `const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.textContent.trim() === arguments[1]);
+       el?.click();
+       return !!el;`,
+      [css, text],
+    );
+    assert.ok(clicked, `no ${css} reading ${text}`);
+  }
+
+  /** Types into a React-controlled field. */
+  async type(css, text) {
+    const typed = await this.app.session.execute(
+      `const field = document.querySelector(arguments[0]);
+       if (!field) return false;
+       const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
+       field.dispatchEvent(new Event("input", { bubbles: true }));
+       return true;`,
+      [css, text],
+    );
+    assert.ok(typed, `no ${css}`);
+  }
+
+  /** Signs in through the dialog the shell opens on "korvane:signin". */
+  async signIn(dataDir) {
+    // Asked again on every poll: the shell may not be listening yet right after the start.
+    await this.app.waitFor(
+      "document.querySelector('.signin-card') || (window.dispatchEvent(new Event('korvane:signin')), false)",
+    );
+    await this.type(".signin-card input[type=email]", EMAIL);
+    await this.click(".signin-card .signin-submit");
+    await this.app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
+    await this.type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
+    await this.click(".signin-card .signin-submit");
+    await this.app.waitFor("!document.querySelector('.signin-card')");
+  }
+
+  async open() {
+    await this.app.waitFor("document.querySelector('.rail [data-view=chat]')");
+    await this.click('.rail [data-view="chat"]');
+    await this.app.waitFor("document.querySelector('.chat-view .chat-composer__field')");
+  }
+
+  async balance() {
+    return this.app.session.execute(
+      `const amount = document.querySelector(".chip.token .chip__amount")?.textContent;
+       return amount === undefined ? null : Number(amount.replace(/,/g, ""));`,
+    );
+  }
+
+  async ask(question) {
+    await this.type(".chat-composer__field", question);
+    await this.click(".chat-send");
+  }
+
+  state() {
+    return this.app.session.execute(`
+      const all = (css) => Array.from(document.querySelectorAll(css)).map((e) => e.textContent.trim());
+      return {
+        rows: all(".chat-row:not(.hide) .chat-row__title"),
+        active: document.querySelector(".chat-row.active .chat-row__title")?.textContent ?? null,
+        user: all(".chat-msg--user .chat-msg__text"),
+        refs: all(".chat-msg--user .chat-ref"),
+        answers: all(".chat-msg--assistant .chat-answer"),
+        stopped: all(".chat-msg__stopped"),
+        costs: all(".chat-msg__cost"),
+        estimate: document.querySelector(".chat-estimate")?.textContent ?? null,
+        start: !!document.querySelector(".chat-start"),
+      };`);
+  }
+
+  async writeSetting(key, value) {
+    const answer = await this.app.evalAsync(
+      `const host = window.__KORVANE_HOST__;
+       const { rid } = await host.invoke("plugin:store|load", { path: "korvane-data.json" });
+       await host.invoke("plugin:store|set", { rid, key: "setting." + a[0], value: a[1] });
+       await host.invoke("plugin:store|save", { rid });
+       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: a[0] } }));
+       return true;`,
+      [key, value],
+    );
+    assert.equal(answer.ok, true, answer.e);
+  }
+
+  async shoot(name) {
+    if (!shots) return;
+    mkdirSync(shots, { recursive: true });
+    await new Promise((r) => setTimeout(r, 700));
+    writeFileSync(join(shots, `${name}.png`), Buffer.from(await this.app.session.screenshot(), "base64"));
+  }
+}
+
+describe("AI Chat with workspace documents", { skip }, () => {
+  let workspace;
+  let home;
+  let app;
+  let page;
+  const question = "What does the quarterly report say about revenue?";
+
+  before(async () => {
+    workspace = mkdtempSync(join(tmpdir(), "korvane-chat-workspace-"));
+    writeFileSync(join(workspace, "report.pdf"), pdfWithText(REPORT_LINES));
+    writeFileSync(join(workspace, "photo.png"), Buffer.from("not really a picture"));
+    mkdirSync(join(workspace, "Archive"));
+    home = mkdtempSync(join(tmpdir(), "korvane-chat-home-"));
+    seedHome(home, { "setting.files.root": workspace });
+    app = await Desktop.launch({ home });
+    page = new ChatPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (workspace) rmSync(workspace, { recursive: true, force: true });
+    if (home) await removeHome(home);
+  });
+
+  it("signs in and opens the start screen", async () => {
+    await page.signIn(cloudDir);
+    await page.open();
+    assert.equal((await page.state()).start, true);
+    await page.shoot("start-en-dark");
+  });
+
+  it("attaches the PDF, asks, shows the answer with its cost, and the balance drops by it", async () => {
+    await app.waitFor("document.querySelector('.chip.token .chip__amount') && Number(document.querySelector('.chip.token .chip__amount').textContent.replace(/,/g, '')) > 0");
+    const before = await page.balance();
+
+    await page.click(".chat-composer__clip .iconbtn");
+    await app.waitFor("document.querySelector('.chat-picker__row')");
+    const rows = await app.session.execute(`return Array.from(document.querySelectorAll(".chat-picker__row")).map((r) => r.textContent);`);
+    assert.equal(rows.length, 2, "files only, no folders");
+    assert.ok(rows.some((row) => row.startsWith("photo.png") && row.includes("text can't be read")));
+    assert.ok(rows.some((row) => row.startsWith("report.pdf") && !row.includes("text can't be read")));
+    await page.clickText(".chat-picker__name", "report.pdf");
+    await app.waitFor("document.querySelector('.chat-attachment:not(.unread)')");
+    assert.match((await page.state()).estimate, /^Est\. ~\d+(\.\d)?k? tokens · incl\. 1 document$/);
+
+    await page.ask(question);
+    await app.waitFor("document.querySelector('.chat-msg__cost')", 30000);
+    const state = await page.state();
+    assert.deepEqual(state.user, [question]);
+    assert.deepEqual(state.refs, ["report.pdf"]);
+    assert.equal(state.active, question);
+    assert.match(state.answers[0], /^Offline test answer/);
+    // System prompt, the document context and the question: three messages.
+    assert.match(state.answers[0], /\(3 messages\)/);
+    const cost = state.costs[0].match(/^Used ~([\d,]+) tokens · cloud · zero-retention$/);
+    assert.ok(cost, state.costs[0]);
+    const spent = Number(cost[1].replace(/,/g, ""));
+    assert.ok(spent > REPORT_CHARS / 4, `the PDF's text went out as context (${spent} tokens)`);
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount").textContent.replace(/,/g, "")) === ${before - spent}`);
+    await page.shoot("answer-en-dark");
+  });
+
+  it("stops a request that has not answered yet", async () => {
+    // A paused service leaves the request open until the user stops it.
+    cloud.kill("SIGSTOP");
+    try {
+      await page.ask("Take your time with this one.");
+      await app.waitFor("document.querySelector('.chat-send.stop') && document.querySelector('.ai-typing')");
+      await page.click(".chat-send.stop");
+      await app.waitFor("document.querySelector('.chat-msg__stopped')");
+    } finally {
+      cloud.kill("SIGCONT");
+    }
+    const state = await page.state();
+    assert.deepEqual(state.stopped, ["Generation stopped."]);
+    assert.equal(await app.session.execute(`return !!document.querySelector(".chat-send.stop");`), false);
+    // The answer the service sends after all is not shown.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal((await page.state()).answers.length, 1);
+  });
+
+  it("keeps the conversation after a restart", async () => {
+    await app.close();
+    app = await Desktop.launch({ home });
+    page = new ChatPage(app);
+    await page.open();
+    await app.waitFor("document.querySelectorAll('.chat-msg').length === 4");
+    const state = await page.state();
+    assert.equal(state.active, question);
+    assert.deepEqual(state.user, [question, "Take your time with this one."]);
+    assert.deepEqual(state.refs, ["report.pdf"]);
+    assert.equal(state.answers.length, 1);
+    assert.deepEqual(state.stopped, ["Generation stopped."]);
+    const [stored] = storedMap(home)["chat.threads"];
+    assert.equal(stored.messages.length, 4);
+    assert.ok(!JSON.stringify(stored).includes("quarterly revenue for region"), "document text is never stored");
+  });
+
+  it("looks right in Vietnamese and in the light theme", { skip: !shots }, async () => {
+    await page.writeSetting("lang", "vi");
+    await page.shoot("answer-vi-dark");
+    await page.writeSetting("theme", "light");
+    await page.shoot("answer-vi-light");
+    await page.click(".chat-new");
+    await page.shoot("start-vi-light");
+    await page.writeSetting("lang", "en");
+    await page.shoot("start-en-light");
+  });
+});
+
+describe("AI Chat with history saving off", { skip }, () => {
+  let home;
+  let app;
+  let page;
+  const secret = "Secret acquisition plan for Q4";
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), "korvane-chat-private-"));
+    seedHome(home, { "setting.privacy.saveChatHistory": false });
+    app = await Desktop.launch({ home });
+    page = new ChatPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (home) await removeHome(home);
+  });
+
+  it("answers and lists the conversation but writes nothing of it to disk", async () => {
+    // Signing in again makes this block independent of what the keychain kept from the one above.
+    await app.waitFor("document.querySelector('.rail [data-view=chat]')");
+    await page.signIn(cloudDir);
+    await page.open();
+    await page.ask(secret);
+    await app.waitFor("document.querySelector('.chat-msg__cost')", 30000).catch(async (error) => {
+      throw new Error(`${error.message}: ${JSON.stringify(await page.state())} ${await app.session.execute("return document.querySelector('.chat-pane')?.textContent")}`);
+    });
+    await page.type(".chat-composer__field", "an unsent draft about the merger");
+    await new Promise((r) => setTimeout(r, 1200));
+    const state = await page.state();
+    assert.deepEqual(state.rows, [secret]);
+
+    const map = storedMap(home);
+    assert.deepEqual(map["chat.threads"] ?? [], []);
+    assert.equal(map["setting.chat.activeId"], undefined);
+    assert.equal(map["setting.chat.drafts"], undefined);
+    assert.deepEqual(filesContaining(appData(home), secret), []);
+    assert.deepEqual(filesContaining(appData(home), "merger"), []);
+  });
+
+  it("has nothing to show after a restart", async () => {
+    await app.close();
+    app = await Desktop.launch({ home });
+    page = new ChatPage(app);
+    await page.open();
+    await new Promise((r) => setTimeout(r, 500));
+    const state = await page.state();
+    assert.deepEqual(state.rows, []);
+    assert.equal(state.start, true);
+  });
+});
