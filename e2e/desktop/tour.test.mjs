@@ -1,0 +1,307 @@
+// The product tour and the daily reward card on the real binary: the first-start tour, the
+// remembered "seen" flag across runs, the help button, the spotlight on the rail, and the card a
+// daily claim against korvane-cloud brings up. Screenshots go to /tmp/shots/tour (or $KORVANE_SHOTS).
+
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { removeHome, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
+import { CLOUD_PORT, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { Desktop } from "../lib/desktop.mjs";
+
+const shotDir = process.env.KORVANE_SHOTS ?? "/tmp/shots/tour";
+mkdirSync(shotDir, { recursive: true });
+
+const TOUR = `document.querySelector('[role="dialog"][aria-label="Product tour"]')`;
+
+/** The tour and the card as a user sees them, and the controls a user would press. */
+class TourPage {
+  constructor(app) {
+    this.app = app;
+  }
+
+  async click(css) {
+    await this.app.session.click(await this.app.session.findElement(css));
+  }
+
+  /** Presses the tour button with this text, as a user would. */
+  async press(text) {
+    const id = await this.app.session.execute(
+      `return Array.from(document.querySelectorAll(".tour button")).findIndex((b) => b.textContent === arguments[0]);`,
+      [text],
+    );
+    assert.ok(id >= 0, `no tour button ${text}`);
+    await this.click(`.tour .tour__actions button:nth-of-type(${id + 1})`);
+  }
+
+  /** One snapshot of the tour, taken in a single script run. */
+  tour() {
+    return this.app.session.execute(`
+      const tour = ${TOUR};
+      if (!tour) return null;
+      const box = (css) => {
+        const element = document.querySelector(css);
+        if (!element) return null;
+        const r = element.getBoundingClientRect();
+        return { top: Math.round(r.top), left: Math.round(r.left), width: Math.round(r.width), height: Math.round(r.height) };
+      };
+      return {
+        counter: tour.querySelector(".tour__counter").textContent,
+        title: tour.querySelector(".tour__title").textContent,
+        buttons: Array.from(tour.querySelectorAll("button")).map((b) => b.textContent),
+        spot: box(".tour__spot"),
+        rail: box(".rail"),
+        popover: box(".tour__pop"),
+        window: { width: innerWidth, height: innerHeight },
+      };`);
+  }
+
+  async waitForStep(counter) {
+    await this.app.waitFor(`${TOUR}?.querySelector(".tour__counter").textContent === ${JSON.stringify(counter)}`, 5000);
+  }
+
+  /** Waits for the spotlight's move (0.18 s) to end. */
+  async settled() {
+    await new Promise((r) => setTimeout(r, 350));
+  }
+
+  /** Saves a screenshot once the page has painted its latest state (an idle page may show an old frame). */
+  async shot(name) {
+    const painted = await this.app.evalAsync(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+    assert.equal(painted.ok, true, painted.e);
+    const png = await this.app.session.screenshot();
+    writeFileSync(join(shotDir, `${name}.png`), Buffer.from(png, "base64"));
+  }
+}
+
+describe("product tour", () => {
+  let home;
+  let app;
+  let page;
+  before(() => {
+    home = mkdtempSync(join(tmpdir(), "korvane-tour-"));
+    // A signed-out start would also open the sign-in dialog from the automatic daily claim.
+    seedSettings(home, { "token.autoDaily": false });
+  });
+  after(async () => {
+    if (app) await shutDown(app);
+    await removeHome(home);
+  });
+
+  it("opens by itself about 0.7 s after a first start", async () => {
+    app = await Desktop.launch({ home });
+    page = new TourPage(app);
+    const seenAt = await app.evalAsync(`
+      const firstLook = performance.now();
+      const shownAtFirstLook = !!${TOUR};
+      while (!${TOUR}) await new Promise((r) => setTimeout(r, 10));
+      return { firstLook, shownAtFirstLook, shown: performance.now() };`);
+    assert.equal(seenAt.ok, true, seenAt.e);
+    const { firstLook, shownAtFirstLook, shown } = seenAt.v;
+    console.log(`tour shown ${Math.round(shown)} ms after the page started loading (first look at ${Math.round(firstLook)} ms)`);
+    if (firstLook < 650) assert.equal(shownAtFirstLook, false, "the tour was there before 0.7 s");
+    assert.ok(shown >= 700 && shown < 3000, `the tour showed ${shown} ms after the page started`);
+
+    const tour = await page.tour();
+    assert.equal(tour.counter, "1 of 5");
+    assert.equal(tour.title, "Welcome to Korvane");
+    assert.deepEqual(tour.buttons, ["Skip", "Next"]);
+    assert.equal(tour.spot, null);
+    assert.deepEqual(storedData(home)["setting.tour.seen"], undefined);
+  });
+
+  it("walks the steps with the spotlight on the rail, the token chip and the avatar", async () => {
+    await page.settled();
+    await page.shot("dark-en-step1");
+    await page.press("Next");
+    await page.waitForStep("2 of 5");
+    await page.settled();
+    const second = await page.tour();
+    assert.deepEqual(second.buttons, ["Skip", "Back", "Next"]);
+    assert.deepEqual(
+      second.spot,
+      { top: second.rail.top - 6, left: second.rail.left - 6, width: second.rail.width + 12, height: second.rail.height + 12 },
+      `spotlight ${JSON.stringify(second.spot)} around the rail ${JSON.stringify(second.rail)}`,
+    );
+    assert.equal(second.popover.left, second.spot.left + second.spot.width + 14);
+    assert.equal(second.popover.width, 300);
+    await page.shot("dark-en-step2");
+
+    for (const [counter, title] of [
+      ["3 of 5", "Your tokens"],
+      ["4 of 5", "Settings & language"],
+    ]) {
+      await page.press("Next");
+      await page.waitForStep(counter);
+      await page.settled();
+      const shown = await page.tour();
+      assert.equal(shown.title, title);
+      assert.ok(shown.spot, `a spotlight on step ${counter}`);
+      const { popover } = shown;
+      assert.ok(popover.left >= 12 && popover.left + popover.width <= shown.window.width - 12, `card ${JSON.stringify(popover)} inside the width`);
+      assert.ok(popover.top >= 12 && popover.top + popover.height <= shown.window.height - 12, `card ${JSON.stringify(popover)} inside the height`);
+      await page.shot(`dark-en-step${counter[0]}`);
+    }
+    await page.press("Next");
+    await page.waitForStep("5 of 5");
+    assert.deepEqual((await page.tour()).buttons, ["Skip", "Back", "Done"]);
+    for (const counter of ["4 of 5", "3 of 5", "2 of 5"]) {
+      await page.press("Back");
+      await page.waitForStep(counter);
+    }
+  });
+
+  it("Skip closes the tour and writes tour.seen to the data file", async () => {
+    await page.press("Skip");
+    await app.waitFor(`!${TOUR}`, 3000);
+    await app.waitFor("true");
+    const end = Date.now() + 3000;
+    while (storedData(home)["setting.tour.seen"] !== true && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+    assert.equal(storedData(home)["setting.tour.seen"], true);
+  });
+
+  it("the ? button restarts it at step 1, in every theme and language", async () => {
+    for (const [theme, lang, counter, title] of [
+      ["light", "en", "1 of 5", "Welcome to Korvane"],
+      ["dark", "vi", "1 / 5", "Chào mừng đến Korvane"],
+      ["light", "vi", "1 / 5", "Chào mừng đến Korvane"],
+      ["dark", "en", "1 of 5", "Welcome to Korvane"],
+    ]) {
+      await writeSettingLive(app, "theme", theme);
+      await writeSettingLive(app, "lang", lang);
+      await app.waitFor(`document.documentElement.getAttribute("data-theme") === ${JSON.stringify(theme === "light" ? "light" : null)}`);
+      await page.click(".help-button");
+      await page.waitForStep(counter);
+      assert.equal((await page.tour()).title, title);
+      await page.settled();
+      await page.shot(`${theme}-${lang}-step1`);
+      await page.press(lang === "vi" ? "Tiếp" : "Next");
+      await page.waitForStep(counter.replace("1", "2"));
+      await page.settled();
+      await page.shot(`${theme}-${lang}-step2`);
+      // The overlay covers the title bar, so this "?" press comes from inside the page.
+      await app.session.execute(`document.querySelector(".help-button").click(); return true;`);
+      await page.waitForStep(counter);
+      await page.press(lang === "vi" ? "Bỏ qua" : "Skip");
+      await app.waitFor(`!${TOUR}`, 3000);
+    }
+  });
+
+  it("stays closed on the next start and opens again from the ? button", async () => {
+    await shutDown(app);
+    app = await Desktop.launch({ home });
+    page = new TourPage(app);
+    await app.waitFor("document.querySelector('.help-button')");
+    await new Promise((r) => setTimeout(r, 2000));
+    assert.equal(await page.tour(), null);
+    await page.click(".help-button");
+    await page.waitForStep("1 of 5");
+    // The window-wide keys act on the open tour.
+    await app.session.execute(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight" })); return true;`);
+    await page.waitForStep("2 of 5");
+    await app.session.execute(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })); return true;`);
+    await app.waitFor(`!${TOUR}`, 3000);
+  });
+});
+
+const cloudSkip = (await portIsFree(CLOUD_PORT)) ? false : `port ${CLOUD_PORT} is taken; the app is built to reach korvane-cloud there`;
+
+describe("daily reward card", { skip: cloudSkip }, () => {
+  let cloud;
+  let dataDir;
+  let home;
+  let app;
+  let page;
+
+  before(async () => {
+    dataDir = mkdtempSync(join(tmpdir(), "korvane-tour-cloud-"));
+    cloud = await startCloud(dataDir);
+    home = mkdtempSync(join(tmpdir(), "korvane-tour-"));
+    seedSettings(home, { "tour.seen": true });
+    app = await Desktop.launch({ home });
+    page = new TourPage(app);
+  });
+
+  after(async () => {
+    if (app) await shutDown(app);
+    if (home) await removeHome(home);
+    await stopCloud(cloud);
+    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  });
+
+  const amountOf = `Number(document.querySelector(".chip.token .chip__amount").textContent.replace(/,/g, ""))`;
+
+  /** Signs in through the open sign-in dialog with the code from the service's outbox. */
+  async function signIn(email) {
+    await app.waitFor("document.querySelector('.signin-card input[type=email]')");
+    const type = (css, text) =>
+      app.session.execute(
+        `const field = document.querySelector(arguments[0]);
+         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, arguments[1]);
+         field.dispatchEvent(new Event("input", { bubbles: true }));
+         return true;`,
+        [css, text],
+      );
+    await type(".signin-card input[type=email]", email);
+    await page.click(".signin-card .signin-submit");
+    await app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
+    await type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
+    await page.click(".signin-card .signin-submit");
+    await app.waitFor("!document.querySelector('.signin-card')");
+    await app.waitFor(`${amountOf} > 0 && document.querySelector(".chip.claim:not(.claim--done)")`);
+  }
+
+  it("a daily claim shows the granted amount for 2.6 s", async () => {
+    // The automatic claim of a signed-out start asks the user to sign in.
+    await signIn("reward-one@example.com");
+    const before = await app.session.execute(`return ${amountOf};`);
+
+    // Stamps the card's arrival and departure from inside the page.
+    await app.session.execute(`
+      window.__card = {};
+      new MutationObserver(() => {
+        const card = document.querySelector(".reward-card");
+        if (card && !window.__card.shown) window.__card = { shown: performance.now(), text: card.textContent };
+        if (!card && window.__card.shown && !window.__card.gone) window.__card.gone = performance.now();
+      }).observe(document.body, { childList: true, subtree: true });
+      return true;`);
+    await page.click(".chip.claim");
+    await app.waitFor("window.__card.gone", 8000);
+    const card = await app.session.execute(`return window.__card;`);
+    const after = await app.session.execute(`return ${amountOf};`);
+    const granted = after - before;
+    assert.ok(granted > 0, "the claim added tokens");
+    assert.equal(card.text.replace(/[✦×]/g, ""), `+${granted.toLocaleString("en-US")}Daily free tokens`);
+    const lifetime = card.gone - card.shown;
+    console.log(`reward card shown for ${Math.round(lifetime)} ms`);
+    assert.ok(lifetime >= 2550 && lifetime < 3300, `the card stayed ${lifetime} ms`);
+    const live = await app.session.execute(
+      `const r = document.querySelector(".reward-live"); return [r.getAttribute("role"), r.getAttribute("aria-live")];`,
+    );
+    assert.deepEqual(live, ["status", "polite"]);
+  });
+
+  for (const theme of ["dark", "light"]) {
+    it(`another account's claim shows the card again (${theme} theme) until it is dismissed`, async () => {
+      // Signing out is the Settings view's button: the same steps, from inside the page.
+      const out = await app.evalAsync(
+        `await window.__KORVANE_HOST__.invoke("keychain_delete", { key: "jwt" });
+         window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } }));
+         return true;`,
+      );
+      assert.equal(out.ok, true, out.e);
+      await app.waitFor(`${amountOf} === 0`);
+      await writeSettingLive(app, "theme", theme);
+      // Claiming while signed out opens the sign-in dialog.
+      await page.click(".chip.claim");
+      await signIn(`reward-${theme}@example.com`);
+      await page.click(".chip.claim");
+      await app.waitFor("document.querySelector('.reward-card')", 5000);
+      await page.shot(`reward-${theme}`);
+      await page.click(".reward-card__close");
+      await app.waitFor("!document.querySelector('.reward-card')", 500);
+    });
+  }
+});
