@@ -1,5 +1,6 @@
 import { TokenChip } from "../../wallet/TokenChip";
 import { windowNamePrefix } from "../fixedTexts";
+import { START_TOUR_EVENT } from "../tour/tourSteps";
 import { useLang } from "../useLang";
 import { useNav } from "../useNav";
 import { viewLabel } from "../viewRegistry";
@@ -8,7 +9,7 @@ import { useTitleBarDrag } from "./useTitleBarDrag";
 import { WindowButtons } from "./WindowButtons";
 
 function startTour(): void {
-  window.dispatchEvent(new Event("korvane:start-tour"));
+  window.dispatchEvent(new Event(START_TOUR_EVENT));
 }
 
 export function TitleBar() {
