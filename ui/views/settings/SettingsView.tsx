@@ -126,7 +126,7 @@ export function SettingsView() {
 
       <SettingsSection id="storage" title={text("settings.sec.storage")}>
         <StorageFolderRow />
-        <StorageUsageRow />
+        <StorageUsageRow encrypted={encStatus?.encrypted === true} />
       </SettingsSection>
 
       <SettingsSection id="backup" title={text("settings.sec.backup")}>

@@ -13,7 +13,7 @@ import { StorageLine } from "./StorageLine";
 export function BackupRow({ encrypted }: { encrypted: boolean }) {
   const text = useSettingsText();
   const flow = useBackupFlow(encrypted);
-  const usage = useDataFolderUsage();
+  const usage = useDataFolderUsage(encrypted);
   const [dataPath, setDataPath] = useState<string | null>(null);
   useEffect(() => {
     let live = true;

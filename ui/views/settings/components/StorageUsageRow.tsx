@@ -4,9 +4,9 @@ import { SettingRow } from "./SettingRow";
 import { StorageLine } from "./StorageLine";
 
 /** How much room the app's own data takes. */
-export function StorageUsageRow() {
+export function StorageUsageRow({ encrypted }: { encrypted: boolean }) {
   const text = useSettingsText();
-  const usage = useDataFolderUsage();
+  const usage = useDataFolderUsage(encrypted);
   const measured = usage !== null && usage.dirBytes > 0;
   return (
     <SettingRow

@@ -2,8 +2,11 @@ import { useEffect, useState } from "react";
 import type { DataFolderUsage } from "../../../platform/appData";
 import { dataFolderUsage } from "../../../platform/appData";
 
-/** Bytes of the plain data file and of the whole app data folder; null until measured. */
-export function useDataFolderUsage(): DataFolderUsage | null {
+/**
+ * Bytes of the plain data file and of the whole app data folder; null until measured. Measured
+ * again whenever `measureAgain` changes (turning encryption on replaces the data file).
+ */
+export function useDataFolderUsage(measureAgain?: unknown): DataFolderUsage | null {
   const [usage, setUsage] = useState<DataFolderUsage | null>(null);
   useEffect(() => {
     let live = true;
@@ -11,6 +14,6 @@ export function useDataFolderUsage(): DataFolderUsage | null {
     return () => {
       live = false;
     };
-  }, []);
+  }, [measureAgain]);
   return usage;
 }
