@@ -52,6 +52,11 @@ class TourPage {
         title: tour.querySelector(".tour__title").textContent,
         buttons: Array.from(tour.querySelectorAll("button")).map((b) => b.textContent),
         spot: box(".tour__spot"),
+        // Where the spotlight is headed (its moves are animated).
+        spotTarget: (() => {
+          const style = document.querySelector(".tour__spot")?.style;
+          return style ? { top: parseFloat(style.top), left: parseFloat(style.left), width: parseFloat(style.width), height: parseFloat(style.height) } : null;
+        })(),
         rail: box(".rail"),
         popover: box(".tour__pop"),
         window: { width: innerWidth, height: innerHeight },
@@ -203,6 +208,27 @@ describe("product tour", () => {
     await page.waitForStep("2 of 5");
     await app.session.execute(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })); return true;`);
     await app.waitFor(`!${TOUR}`, 3000);
+  });
+
+  it("keeps the spotlight on the rail while the window changes size", async () => {
+    await page.click(".help-button");
+    await page.waitForStep("1 of 5");
+    await page.press("Next");
+    await page.waitForStep("2 of 5");
+    const before = await page.tour();
+    const unmaximized = await app.invoke("plugin:window|unmaximize", {});
+    assert.equal(unmaximized.ok, true, unmaximized.error);
+    await app.waitFor(`innerHeight !== ${before.window.height}`, 5000);
+    await page.settled();
+    const after = await page.tour();
+    assert.notEqual(after.rail.height, before.rail.height);
+    assert.deepEqual(after.spotTarget, {
+      top: after.rail.top - 6,
+      left: after.rail.left - 6,
+      width: after.rail.width + 12,
+      height: after.rail.height + 12,
+    });
+    await app.invoke("plugin:window|maximize", {});
   });
 });
 
