@@ -112,22 +112,27 @@ describe("groupDuplicates", () => {
 });
 
 describe("withoutCopy", () => {
+  /** `count` copies of `name`, the first one written in capitals. */
   const group = (name: string, size: number, count: number): DuplicateGroup => ({
     key: `${size}\u0000${name}`,
-    name,
+    name: name.toUpperCase(),
     size,
-    items: Array.from({ length: count }, (_, i) => ({ name, path: `/w/${i}/${name}`, is_dir: false, size, modified: 0, ext: "" })),
+    items: Array.from({ length: count }, (_, i) => {
+      const copyName = i === 0 ? name.toUpperCase() : name;
+      return { name: copyName, path: `/w/${i}/${copyName}`, is_dir: false, size, modified: 0, ext: "" };
+    }),
   });
 
   it("drops a group left with one copy", () => {
     const groups = [group("a", 100, 2), group("b", 10, 2)];
-    expect(withoutCopy(groups, "/w/1/a").map((g) => g.name)).toEqual(["b"]);
+    expect(withoutCopy(groups, "/w/1/a").map((g) => g.name)).toEqual(["B"]);
   });
 
   it("keeps a group of three as two and lowers the waste by one copy", () => {
     const groups = [group("a", 100, 3)];
-    const after = withoutCopy(groups, "/w/0/a");
+    const after = withoutCopy(groups, "/w/0/A");
     expect(after[0].items.map((item) => item.path)).toEqual(["/w/1/a", "/w/2/a"]);
+    expect(after[0].name).toBe("a");
     expect(totalWastedBytes(groups) - totalWastedBytes(after)).toBe(100);
   });
 });

@@ -58,11 +58,15 @@ export function groupDuplicates(files: readonly DirEntry[]): DuplicateGroup[] {
   return groups.sort((a, b) => wastedBytes(b) - wastedBytes(a));
 }
 
-/** The groups without the copy at `path`; a group left with one copy is dropped. */
+/**
+ * The groups without the copy at `path`; a group left with one copy is dropped, and a group whose
+ * first copy went is named after the copy that is now first.
+ */
 export function withoutCopy(groups: readonly DuplicateGroup[], path: string): DuplicateGroup[] {
-  return groups
-    .map((group) => ({ ...group, items: group.items.filter((item) => item.path !== path) }))
-    .filter((group) => group.items.length >= 2);
+  return groups.flatMap((group) => {
+    const items = group.items.filter((item) => item.path !== path);
+    return items.length >= 2 ? [{ ...group, name: items[0].name, items }] : [];
+  });
 }
 
 /**
