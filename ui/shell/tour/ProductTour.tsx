@@ -2,10 +2,10 @@ import { useRef } from "react";
 import { placePopover } from "./placement";
 import { TourPopover } from "./TourPopover";
 import { TOUR_DIALOG_NAME, tourSteps } from "./tourSteps";
+import { useMeasuredHeight } from "./useMeasuredHeight";
 import { useSpotlight } from "./useSpotlight";
 import { useTour } from "./useTour";
 import { useTourFocus } from "./useTourFocus";
-import { useMeasuredHeight } from "./useMeasuredHeight";
 import { useTourKeys } from "./useTourKeys";
 import "./tour.css";
 
