@@ -6,7 +6,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { setHostBridgeForTests } from "../platform/host";
 import { FakeBridge } from "../test/fakeBridge";
 import { TEXT_CAP } from "./capText";
-import { fileBytes, fixtureBytes, fixturePath, runPdfWorkerInThread } from "./fixtures/fixtureFiles";
+import { fileBytes, fixtureBytes, fixturePath, runPdfWorkerInThread } from "./fixtures/fixtureFiles.mjs";
 import type { DocumentText } from "./extractDocumentText";
 import { extractDocumentText, isReadableExt } from "./extractDocumentText";
 

@@ -3,7 +3,7 @@
 
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { FakeBridge } from "../test/fakeBridge";
-import { fixtureBytes, fixturePath } from "./fixtures/fixtureFiles";
+import { fixtureBytes, fixturePath } from "./fixtures/fixtureFiles.mjs";
 
 afterEach(() => {
   vi.doUnmock("@e965/xlsx");

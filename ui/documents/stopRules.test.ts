@@ -5,7 +5,7 @@ import * as pdfjs from "pdfjs-dist/legacy/build/pdf.mjs";
 import * as XLSX from "@e965/xlsx";
 import { beforeAll, describe, expect, it } from "vitest";
 import { TEXT_CAP } from "./capText";
-import { fixtureBytes, runPdfWorkerInThread } from "./fixtures/fixtureFiles";
+import { fixtureBytes, runPdfWorkerInThread } from "./fixtures/fixtureFiles.mjs";
 import type { PdfPages } from "./pdfText";
 import { collectPdfText } from "./pdfText";
 import { collectSheetsText } from "./workbookText";

@@ -72,6 +72,7 @@ describe("duplicate finder", () => {
     open();
     expect(within(finder()).getByText("w").tagName).toBe("B");
     expect(finder().textContent).toContain("· matched by size + name, up to 5 levels deep");
+    expect(document.activeElement).toBe(within(finder()).getByRole("button", { name: "Close" }));
     await screen.findByTestId("dup-summary");
     expect(summary()).toBe("2 duplicate groups · 1.0 MB wasted space");
     expect(groupNames()).toEqual(["clip.mp4", "Report.pdf"]);

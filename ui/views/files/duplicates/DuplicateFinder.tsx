@@ -41,7 +41,8 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
           </p>
         )}
         <div className="files-modal__actions">
-          <button type="button" className="pill" onClick={onClose}>
+          {/* Focus starts inside the dialog, so keyboard users are not left behind it. */}
+          <button type="button" className="pill" onClick={onClose} autoFocus>
             {text("files.close")}
           </button>
         </div>
