@@ -5,56 +5,18 @@
 // The app's API base is fixed when it is built (127.0.0.1:8787), so the service must listen there.
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { Desktop, removeEventually, seedDataFile } from "../lib/desktop.mjs";
+import { removeHome, seedSettings } from "../lib/appHome.mjs";
+import { CLOUD_API, CLOUD_PORT, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { Desktop } from "../lib/desktop.mjs";
 
-const repo = resolve(import.meta.dirname, "../..");
-const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
-const PORT = 8787;
-const API = `http://127.0.0.1:${PORT}/api/v1`;
 const EMAIL = "e2e@example.com";
 
-function portIsFree(port) {
-  return new Promise((done) => {
-    const server = createServer();
-    server.once("error", () => done(false));
-    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
-  });
-}
-
-const portFree = await portIsFree(PORT);
-const skip = portFree ? false : `port ${PORT} is taken; the app is built to reach korvane-cloud there`;
-
-async function startCloud(dataDir) {
-  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
-  let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  for (let i = 0; i < 100; i++) {
-    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
-    try {
-      if ((await fetch(`${API}/health`)).ok) return child;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error("korvane-cloud did not start");
-}
-
-function latestCode(dataDir) {
-  const outbox = join(dataDir, "outbox");
-  const files = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort();
-  assert.ok(files.length > 0, "no message in the outbox");
-  const text = readFileSync(join(outbox, files.at(-1)), "utf8");
-  const match = text.match(/\b(\d{6})\b/);
-  assert.ok(match, "no code in the message");
-  return match[1];
-}
+const portFree = await portIsFree(CLOUD_PORT);
+const skip = portFree ? false : `port ${CLOUD_PORT} is taken; the app is built to reach korvane-cloud there`;
 
 /** The token chip and the sign-in dialog as a user sees them. */
 class CloudPage {
@@ -102,7 +64,7 @@ class CloudPage {
     const headers = {};
     if (body !== undefined) headers["content-type"] = "application/json";
     if (token !== undefined) headers.authorization = `Bearer ${token}`;
-    const args = { url: path.startsWith("http") ? path : API + path, method, headers };
+    const args = { url: path.startsWith("http") ? path : CLOUD_API + path, method, headers };
     if (body !== undefined) args.body = JSON.stringify(body);
     return this.app.invoke("plugin:http|fetch", args);
   }
@@ -126,19 +88,16 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
     cloud = await startCloud(dataDir);
     // A first start but for the tour, which would cover the chip.
     home = mkdtempSync(join(tmpdir(), "korvane-cloud-home-"));
-    seedDataFile(home, { "setting.tour.seen": true });
+    seedSettings(home, { "tour.seen": true });
     app = await Desktop.launch({ home });
     page = new CloudPage(app);
   });
 
   after(async () => {
     await app?.close();
-    if (cloud && cloud.exitCode === null) {
-      cloud.kill("SIGTERM");
-      await new Promise((r) => cloud.once("exit", r));
-    }
+    await stopCloud(cloud);
     if (dataDir) rmSync(dataDir, { recursive: true, force: true });
-    if (home) await removeEventually(home);
+    if (home) await removeHome(home);
   });
 
   it("starts signed out: balance 0 and the sign-in dialog opens", async () => {

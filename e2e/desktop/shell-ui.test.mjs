@@ -2,18 +2,13 @@
 // buttons, toasts, and settings that outlive a run (plain store file on disk).
 
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync } from "node:fs";
+import { existsSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { appDataFolder, Desktop, removeEventually, seedDataFile } from "../lib/desktop.mjs";
+import { dataFile, removeHome, seedSettings, shutDown, storedData, windowGone, writeSettingLive } from "../lib/appHome.mjs";
+import { Desktop } from "../lib/desktop.mjs";
 
-const dataFile = (home) => join(appDataFolder(home), "korvane-data.json");
-
-function storedSettings(home) {
-  const file = dataFile(home);
-  return existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : {};
-}
 
 /** The shell as the tests see it: what it shows, and the controls a user would click. */
 class ShellPage {
@@ -59,18 +54,8 @@ class ShellPage {
       };`);
   }
 
-  /** Writes a setting the way another part of the app would: store file, then the setting event. */
-  async writeSetting(key, value) {
-    const answer = await this.app.evalAsync(
-      `const host = window.__KORVANE_HOST__;
-       const { rid } = await host.invoke("plugin:store|load", { path: "korvane-data.json" });
-       await host.invoke("plugin:store|set", { rid, key: "setting." + a[0], value: a[1] });
-       await host.invoke("plugin:store|save", { rid });
-       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: a[0] } }));
-       return true;`,
-      [key, value],
-    );
-    assert.equal(answer.ok, true, answer.e);
+  writeSetting(key, value) {
+    return writeSettingLive(this.app, key, value);
   }
 
   async windowState(name) {
@@ -90,40 +75,12 @@ class ShellPage {
   }
 }
 
-/** Resolves once the program no longer answers the driver (its window is gone). */
-async function windowGone(app, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    try {
-      await app.session.title();
-    } catch {
-      return true;
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  return false;
-}
-
-/**
- * Ends a run the way a user does, by closing the window, before the driver session goes: deleting
- * the session alone sometimes leaves the program running, and the next run must start fresh.
- */
-async function shutDown(app) {
-  try {
-    await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`);
-  } catch {
-    // Already on its way out.
-  }
-  await windowGone(app);
-  await app.close();
-}
-
 /**
  * A home whose data file says the first-start overlays (the tour, the sign-in invitation of the
  * automatic daily claim) were already dealt with, so they do not cover the shell under test.
  */
 function seedHome(home) {
-  if (!existsSync(dataFile(home))) seedDataFile(home, { "setting.tour.seen": true, "setting.token.autoDaily": false });
+  if (!existsSync(dataFile(home))) seedSettings(home, { "tour.seen": true, "token.autoDaily": false });
 }
 
 async function launchShell(home) {
@@ -144,7 +101,7 @@ describe("app shell", () => {
   });
   after(async () => {
     if (app) await shutDown(app);
-    await removeEventually(home);
+    await removeHome(home);
   });
 
   it("opens on Files with Files and AI Chat on the rail", async () => {
@@ -168,7 +125,7 @@ describe("app shell", () => {
     await page.click('[data-app="accounting"] .pill');
     await app.waitFor("document.querySelector('.rail__dock [data-view=accounting]')");
     assert.deepEqual((await page.snapshot()).dock, ["files", "chat", "accounting"]);
-    assert.deepEqual(storedSettings(app.home)["setting.apps.enabled"], { files: true, chat: true, accounting: true });
+    assert.deepEqual(storedData(app.home)["setting.apps.enabled"], { files: true, chat: true, accounting: true });
 
     await page.click('.rail__dock [data-view="accounting"]');
     assert.equal((await page.snapshot()).active, "accounting");
@@ -179,7 +136,7 @@ describe("app shell", () => {
     await page.click('[data-app="chat"] .manage__item--danger');
     await app.waitFor("!document.querySelector('.rail__dock [data-view=chat]')");
     assert.deepEqual((await page.snapshot()).dock, ["files", "accounting"]);
-    assert.deepEqual(storedSettings(app.home)["setting.apps.enabled"], { files: true, chat: false, accounting: true });
+    assert.deepEqual(storedData(app.home)["setting.apps.enabled"], { files: true, chat: false, accounting: true });
   });
 
   it("cycles the theme dark → light → system → dark and applies it", async () => {
@@ -192,7 +149,7 @@ describe("app shell", () => {
       await page.click(".theme-button");
       await app.waitFor(`document.querySelector(".theme-button").dataset.themeValue === ${JSON.stringify(stored)}`);
       await app.waitFor(`document.documentElement.getAttribute("data-theme") === ${JSON.stringify(attribute)}`);
-      assert.equal(storedSettings(app.home)["setting.theme"], stored);
+      assert.equal(storedData(app.home)["setting.theme"], stored);
     }
     const background = () => app.session.execute(`return getComputedStyle(document.querySelector(".view")).backgroundColor;`);
     assert.equal(await background(), "rgb(11, 17, 28)");
@@ -256,7 +213,7 @@ describe("app shell across runs", () => {
   before(() => {
     home = mkdtempSync(join(tmpdir(), "korvane-shell-"));
   });
-  after(() => removeEventually(home));
+  after(() => removeHome(home));
 
   it("switches to Vietnamese everywhere at once and keeps it after a restart", async () => {
     const first = await launchShell(home);
@@ -273,7 +230,7 @@ describe("app shell across runs", () => {
     } finally {
       await shutDown(first.app);
     }
-    assert.equal(storedSettings(home)["setting.lang"], "vi");
+    assert.equal(storedData(home)["setting.lang"], "vi");
 
     const second = await launchShell(home);
     try {
@@ -304,7 +261,7 @@ describe("app shell across runs", () => {
     } finally {
       await shutDown(first.app);
     }
-    const stored = storedSettings(home);
+    const stored = storedData(home);
     assert.equal(stored["setting.ui.activeModule"], "settings");
     assert.equal(stored["setting.ui.railExpanded"], true);
     assert.equal(stored["setting.theme"], "light");

@@ -1,7 +1,7 @@
 // Starts the real korvane binary under WebKitWebDriver with its own home and data folders.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -37,24 +37,7 @@ async function waitForDriver(baseUrl, child) {
 
 // The program's web process can outlive the driver by a moment and keep writing its shader
 // cache into the home folder; a folder that is still busy after a few seconds is left behind.
-/** The app data folder of a home, as the app sees it with the environment `Desktop` gives it. */
-export function appDataFolder(home) {
-  return join(home, ".local/share/au.com.brelinq.marrowfen");
-}
-
-/**
- * Writes data-map entries (keys as stored: "setting.lang", "chat.threads") into the plain data
- * file of a home before the app starts there, keeping what the file already holds.
- */
-export function seedDataFile(home, entries) {
-  const file = join(appDataFolder(home), "korvane-data.json");
-  mkdirSync(appDataFolder(home), { recursive: true });
-  const current = existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : {};
-  writeFileSync(file, JSON.stringify({ ...current, ...entries }));
-  return file;
-}
-
-export async function removeEventually(folder) {
+async function removeEventually(folder) {
   for (let attempt = 0; attempt < 20; attempt++) {
     try {
       rmSync(folder, { recursive: true, force: true });

@@ -2,14 +2,15 @@
 //
 //   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [view ...]
 //
-// settings.json holds data-map entries ("setting.lang": "vi", ...) written into a fresh home
+// settings.json holds settings ({"lang": "vi", "theme": "light"}) written into a fresh home
 // before the start; each view id given is opened from the rail in turn and shot as OUT_DIR/<view>.png.
 // Run inside scripts/with-desktop.sh.
 
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { Desktop, seedDataFile } from "../lib/desktop.mjs";
+import { seedSettings } from "../lib/appHome.mjs";
+import { Desktop } from "../lib/desktop.mjs";
 
 const [outDir, settingsFile, ...views] = process.argv.slice(2);
 if (!outDir) {
@@ -19,7 +20,7 @@ if (!outDir) {
 mkdirSync(outDir, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "korvane-shot-"));
 const extra = settingsFile && settingsFile !== "-" ? JSON.parse(readFileSync(settingsFile, "utf8")) : {};
-seedDataFile(home, { "setting.tour.seen": true, "setting.token.autoDaily": false, ...extra });
+seedSettings(home, { "tour.seen": true, "token.autoDaily": false, ...extra });
 
 const app = await Desktop.launch({ home });
 try {
