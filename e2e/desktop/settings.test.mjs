@@ -247,6 +247,16 @@ describe("encryption and backups in Settings", () => {
 
     // The run starts on Files with the banner; its Unlock leads to the code field in Settings.
     await app.waitFor("document.querySelector('.locked-banner') && document.querySelector('[data-active-view=files]')");
+    // A locked run reads every setting as its default, so the first-start tour and the daily
+    // claim's sign-in invitation open over the page; put them away as a user would.
+    for (let round = 0; round < 10; round++) {
+      await app.session.execute(
+        `document.querySelector(".signin-close")?.click();
+         Array.from(document.querySelectorAll("button")).find((b) => b.textContent.trim() === "Skip")?.click();
+         return true;`,
+      );
+      await new Promise((r) => setTimeout(r, 200));
+    }
     // Clicked from inside the page: a toast may cover the banner's corner.
     await app.session.execute(`document.querySelector(".locked-banner__action").click(); return true;`);
     await app.waitFor("document.activeElement?.dataset.testid === 'recovery-code'");
