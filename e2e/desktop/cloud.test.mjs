@@ -158,15 +158,12 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
     assert.equal(answer.ok, false);
   });
 
-  it("signing out clears the keychain entry and the chip", async () => {
-    // Signing out is the Settings view's button: the same steps, from inside the page.
-    const done = await app.evalAsync(
-      `await window.__KORVANE_HOST__.invoke("keychain_delete", { key: "jwt" });
-       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } }));
-       return true;`,
-    );
-    assert.equal(done.ok, true, done.e);
-    assert.equal(await page.keychainToken(), null);
+  it("signing out in Settings clears the keychain entry and the chip", async () => {
+    await page.click('.rail [data-view="settings"]');
+    await app.waitFor(`document.querySelector('[data-row="account"]')?.textContent.includes(${JSON.stringify(EMAIL)})`);
+    await page.click('[data-row="account"] button');
     await page.waitForChip("balance === 0 && !claimed");
+    assert.equal(await page.keychainToken(), null);
+    await app.waitFor(`!document.querySelector('[data-row="account"]').textContent.includes(${JSON.stringify(EMAIL)})`);
   });
 });
