@@ -44,7 +44,8 @@ describe("the window shell", () => {
     await waitFor(() => expect(document.querySelector(".titlebar__name")?.textContent).toBe("KVN - Korvane · Quản lý file"));
     expect(within(rail()).getByRole("button", { name: "Ứng dụng" })).toBeTruthy();
     expect(document.querySelector(".statusbar")?.textContent).toContain("Tệp nằm trên máy của bạn");
-    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Quản lý file");
+    // The active view follows too: outside the desktop app Files shows its first-run card.
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Mở trong ứng dụng để chọn workspace");
     expect(screen.getByRole("button", { name: "Mua thêm token" })).toBeTruthy();
   });
 
