@@ -10,7 +10,7 @@ import { ToastHost } from "./toast/ToastHost";
 import { useNav } from "./useNav";
 import { viewRow } from "./viewRegistry";
 
-/** Title bar, rail beside the active view, locked banner, status bar and the overlays. */
+/** Title bar, rail beside the active view (toasts float over it), locked banner, status bar and the overlays. */
 export function WindowShell() {
   useAppearance();
   const { active } = useNav();
@@ -23,12 +23,12 @@ export function WindowShell() {
         <main className="view" data-active-view={active}>
           <ActiveView />
         </main>
+        <ToastHost />
       </div>
       <LockedBanner />
       <StatusBar />
       <DailyRewardCard />
       <ProductTour />
-      <ToastHost />
       <SignInDialog />
     </div>
   );
