@@ -5,7 +5,10 @@ import { SendIcon, SparkleIcon } from "../components/icons";
 import { useFilesText } from "../hooks/useFilesText";
 import { MessageBubble } from "./components/MessageBubble";
 import type { DocumentAssistant, FolderScope } from "./hooks/useDocumentAssistant";
+import type { AssistantMessage } from "./model/threads";
 import { GENERAL_THREAD } from "./model/threads";
+
+const NO_MESSAGES: readonly AssistantMessage[] = [];
 
 interface AssistantPanelProps {
   assistant: DocumentAssistant;
@@ -18,12 +21,13 @@ interface AssistantPanelProps {
 /** The document assistant under the preview: the shown thread, the question field and its estimate. */
 export function AssistantPanel({ assistant, previewed, scope, previewChars }: AssistantPanelProps) {
   const text = useFilesText();
-  const thread = assistant.threads[previewed?.path ?? GENERAL_THREAD] ?? [];
+  const thread = assistant.threads[previewed?.path ?? GENERAL_THREAD] ?? NO_MESSAGES;
   const { draft, setDraft } = assistant.draft;
-  const end = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
 
+  // Only the thread's own box scrolls to its end: nothing around it moves.
   useEffect(() => {
-    end.current?.scrollIntoView?.({ block: "end" });
+    if (list.current) list.current.scrollTop = list.current.scrollHeight;
   }, [thread]);
 
   const historyChars = thread.reduce((sum, message) => sum + message.text.length, 0);
@@ -37,7 +41,7 @@ export function AssistantPanel({ assistant, previewed, scope, previewChars }: As
         <b>{text("files.ai.title")}</b>
         <span className="assistant__sub">· {text("files.ai.subtitle")}</span>
       </header>
-      <div className="assistant__thread" aria-live="polite">
+      <div ref={list} className="assistant__thread" aria-live="polite">
         {thread.length === 0 ? (
           <div className="ai-msg ai-msg--assistant ai-msg--intro">
             <div className="ai-msg__text">
@@ -48,7 +52,6 @@ export function AssistantPanel({ assistant, previewed, scope, previewChars }: As
         ) : (
           thread.map((message) => <MessageBubble key={message.id} message={message} />)
         )}
-        <div ref={end} />
       </div>
       <div className="assistant__input">
         <textarea
