@@ -34,13 +34,32 @@ export function ChatView() {
     return () => document.removeEventListener("mousedown", onPress);
   }, [popup]);
 
-  const { select } = session;
+  const { select, newConversation, rename, remove } = session;
   const selectRow = useCallback(
     (id: string) => {
       setPopup(null);
       select(id);
     },
     [select],
+  );
+  const changeMenu = useCallback((id: string, open: boolean) => setPopup(open ? { kind: "options", id } : null), []);
+  const startRename = useCallback((id: string) => {
+    setPopup(null);
+    setRenamingId(id);
+  }, []);
+  const endRename = useCallback(
+    (id: string, value: string | null) => {
+      setRenamingId(null);
+      if (value !== null) rename(id, value);
+    },
+    [rename],
+  );
+  const deleteRow = useCallback(
+    (id: string) => {
+      setPopup(null);
+      remove(id);
+    },
+    [remove],
   );
 
   const sourceTag = text(session.model.kind === "local" ? "chat.srcLocal" : "chat.srcCloud");
@@ -57,22 +76,13 @@ export function ChatView() {
         renamingId={renamingId}
         onNew={() => {
           setPopup(null);
-          session.newConversation();
+          newConversation();
         }}
         onSelect={selectRow}
-        onMenuChange={(id, open) => setPopup(open ? { kind: "options", id } : null)}
-        onRenameStart={(id) => {
-          setPopup(null);
-          setRenamingId(id);
-        }}
-        onRenameEnd={(id, value) => {
-          setRenamingId(null);
-          if (value !== null) session.rename(id, value);
-        }}
-        onDelete={(id) => {
-          setPopup(null);
-          session.remove(id);
-        }}
+        onMenuChange={changeMenu}
+        onRenameStart={startRename}
+        onRenameEnd={endRename}
+        onDelete={deleteRow}
       />
       <div
         className="chat-splitter"

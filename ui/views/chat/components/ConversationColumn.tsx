@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { SearchIcon } from "../../../shell/icons";
 import type { ChatText } from "../hooks/useChatText";
 import { matchesSearch, sortByRecent } from "../threadList";
@@ -25,8 +25,9 @@ export interface ConversationColumnProps {
 export function ConversationColumn(props: ConversationColumnProps) {
   const { text } = props;
   const [search, setSearch] = useState("");
-  const sorted = sortByRecent(props.threads);
-  const now = new Date();
+  const sorted = useMemo(() => sortByRecent(props.threads), [props.threads]);
+  // Time labels are worked out again whenever a conversation changes.
+  const now = useMemo(() => new Date(), [props.threads]);
   const anyShown = sorted.some((thread) => matchesSearch(thread, search));
 
   return (
@@ -59,11 +60,11 @@ export function ConversationColumn(props: ConversationColumnProps) {
             hidden={!matchesSearch(thread, search)}
             menuOpen={props.openMenuId === thread.id}
             renaming={props.renamingId === thread.id}
-            onSelect={() => props.onSelect(thread.id)}
-            onMenuChange={(open) => props.onMenuChange(thread.id, open)}
-            onRenameStart={() => props.onRenameStart(thread.id)}
-            onRenameEnd={(title) => props.onRenameEnd(thread.id, title)}
-            onDelete={() => props.onDelete(thread.id)}
+            onSelect={props.onSelect}
+            onMenuChange={props.onMenuChange}
+            onRenameStart={props.onRenameStart}
+            onRenameEnd={props.onRenameEnd}
+            onDelete={props.onDelete}
           />
         ))}
       </ul>

@@ -1,4 +1,4 @@
-import { useRef, useState } from "react";
+import { memo, useRef, useState } from "react";
 import { ChatIcon, DotsIcon } from "../../../shell/icons";
 import type { ChatText } from "../hooks/useChatText";
 import { displayTitle, snippet, timeLabel } from "../threadList";
@@ -12,11 +12,11 @@ export interface ConversationRowProps {
   hidden: boolean;
   menuOpen: boolean;
   renaming: boolean;
-  onSelect(): void;
-  onMenuChange(open: boolean): void;
-  onRenameStart(): void;
-  onRenameEnd(title: string | null): void;
-  onDelete(): void;
+  onSelect(id: string): void;
+  onMenuChange(id: string, open: boolean): void;
+  onRenameStart(id: string): void;
+  onRenameEnd(id: string, title: string | null): void;
+  onDelete(id: string): void;
 }
 
 function RenameField({ initial, label, onEnd }: { initial: string; label: string; onEnd(title: string | null): void }) {
@@ -43,16 +43,20 @@ function RenameField({ initial, label, onEnd }: { initial: string; label: string
   );
 }
 
-/** One conversation in the column: title, preview, time and its options menu. */
-export function ConversationRow(props: ConversationRowProps) {
+/**
+ * One conversation in the column: title, preview, time and its options menu. Memoised with
+ * stable handlers, so typing a search redraws only the rows whose visibility changes.
+ */
+export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
   const { thread, text, active, menuOpen } = props;
+  const id = thread.id;
   const [confirming, setConfirming] = useState(false);
   const title = displayTitle(thread.title, text("chat.defaultTitle"));
   const classes = ["chat-row", active ? "active" : "", props.hidden ? "hide" : ""].filter(Boolean).join(" ");
 
   const toggleMenu = () => {
     setConfirming(false);
-    props.onMenuChange(!menuOpen);
+    props.onMenuChange(id, !menuOpen);
   };
 
   return (
@@ -60,15 +64,15 @@ export function ConversationRow(props: ConversationRowProps) {
       {props.renaming ? (
         <div className="chat-row__main">
           <ChatIcon size={15} className="chat-row__icon" />
-          <RenameField initial={thread.title} label={text("chat.rename.title")} onEnd={props.onRenameEnd} />
+          <RenameField initial={thread.title} label={text("chat.rename.title")} onEnd={(title) => props.onRenameEnd(id, title)} />
         </div>
       ) : (
         <button
           type="button"
           className="chat-row__main"
           aria-current={active ? "true" : undefined}
-          onClick={props.onSelect}
-          onDoubleClick={props.onRenameStart}
+          onClick={() => props.onSelect(id)}
+          onDoubleClick={() => props.onRenameStart(id)}
         >
           <span className="chat-row__top">
             <ChatIcon size={15} className="chat-row__icon" />
@@ -98,17 +102,17 @@ export function ConversationRow(props: ConversationRowProps) {
             <div className="chat-menu__confirm">
               <p>{text("chat.delete.confirm")}</p>
               <div className="chat-menu__buttons">
-                <button type="button" className="pill" onClick={() => props.onMenuChange(false)}>
+                <button type="button" className="pill" onClick={() => props.onMenuChange(id, false)}>
                   {text("chat.cancel")}
                 </button>
-                <button type="button" className="pill pill--danger" onClick={props.onDelete}>
+                <button type="button" className="pill pill--danger" onClick={() => props.onDelete(id)}>
                   {text("chat.delete")}
                 </button>
               </div>
             </div>
           ) : (
             <>
-              <button type="button" role="menuitem" onClick={props.onRenameStart}>
+              <button type="button" role="menuitem" onClick={() => props.onRenameStart(id)}>
                 {text("chat.rename")}
               </button>
               <button type="button" role="menuitem" className="danger" onClick={() => setConfirming(true)}>
@@ -120,4 +124,4 @@ export function ConversationRow(props: ConversationRowProps) {
       )}
     </li>
   );
-}
+});

@@ -19,14 +19,20 @@ export interface FollowNewest {
 export function useFollowNewest(scroller: RefObject<HTMLElement | null>, jumpTick: number): FollowNewest {
   const following = useRef(true);
   const [away, setAway] = useState(false);
+  const contentHeight = useRef(-1);
 
   const toBottom = useCallback(() => {
     const element = scroller.current;
-    if (element) element.scrollTop = element.scrollHeight;
+    if (!element) return;
+    element.scrollTop = element.scrollHeight;
+    contentHeight.current = element.scrollHeight;
   }, [scroller]);
 
+  // Only a change of the content's height pins the view: a render caused by the user's own
+  // scrolling (the virtual list redraws on every scroll) must not pull the thread back down.
   useLayoutEffect(() => {
-    if (following.current) toBottom();
+    const element = scroller.current;
+    if (following.current && element && element.scrollHeight !== contentHeight.current) toBottom();
   });
 
   const jump = useCallback(() => {
@@ -42,6 +48,7 @@ export function useFollowNewest(scroller: RefObject<HTMLElement | null>, jumpTic
   const onScroll = useCallback(() => {
     const element = scroller.current;
     if (!element) return;
+    contentHeight.current = element.scrollHeight;
     const atBottom = element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK;
     following.current = atBottom;
     setAway(!atBottom);
