@@ -1,26 +1,12 @@
 // Line icons only the chat view draws, in the shell icons' style (24×24, current colour).
 
 import type { ReactNode } from "react";
+import { IconSvg } from "../../../shell/icons";
 import type { Icon, IconProps } from "../../../shell/icons";
 
-function Svg({ size = 16, className, children }: IconProps & { children: ReactNode }) {
-  return (
-    <svg
-      className={className}
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.8}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  );
+// Drawn smaller than the shell's icons by default.
+function Svg({ size = 16, ...rest }: IconProps & { children: ReactNode }) {
+  return <IconSvg size={size} {...rest} />;
 }
 
 export const FileIcon: Icon = (p) => (

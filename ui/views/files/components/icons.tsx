@@ -1,26 +1,12 @@
 // Line icons of the Files view, drawn like the shell's own (24×24, current text colour).
 
 import type { ReactNode } from "react";
+import { IconSvg } from "../../../shell/icons";
 import type { Icon, IconProps } from "../../../shell/icons";
 
-function Glyph({ size = 16, className, children }: IconProps & { children: ReactNode }) {
-  return (
-    <svg
-      className={className}
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.8}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  );
+// The Files view draws its icons smaller than the shell's by default.
+function Glyph({ size = 16, ...rest }: IconProps & { children: ReactNode }) {
+  return <IconSvg size={size} {...rest} />;
 }
 
 const page = "M6 3h8.5L19 7.5V21H6z";
