@@ -93,6 +93,18 @@ describe("apps catalog", () => {
     );
   });
 
+  it("keeps the stored map when an app is enabled before the map has been read", async () => {
+    await setSetting("apps.enabled", { chat: false, notes: true });
+    renderInShell(<AppsView />, "apps");
+    // No wait for the read: the click comes first.
+    fireEvent.click(tab("discover"));
+    fireEvent.click(enableButton("crm"));
+    await waitFor(async () =>
+      expect(await getSetting("apps.enabled", null)).toEqual({ files: true, chat: false, notes: true, crm: true }),
+    );
+    expect(visibleCards()).toEqual(["chat", "accounting", "marketing", "email", "translation"]);
+  });
+
   it("opens an enabled app's view, and keeps a disabled app's card inert", async () => {
     await setSetting("apps.enabled", { translation: true });
     await renderCatalog();

@@ -13,18 +13,20 @@ function booleanEntries(stored: unknown): Record<string, boolean> {
 
 /**
  * The enabled-apps map: the stored one laid over the default, read once at mount. Every change
- * writes the whole map, which the rail picks up through the setting event.
+ * writes the whole map, which the rail picks up through the setting event. A change made before
+ * the stored map has been read waits for it and goes on top, so no stored entry is lost.
  */
 export function useEnabledApps(): [EnabledApps, (id: AppId, on: boolean) => void] {
   const [enabled, setEnabled] = useState<EnabledApps>(defaultEnabledApps);
   const current = useRef<EnabledApps>(defaultEnabledApps);
-  const changed = useRef(false);
+  const changes = useRef<Record<string, boolean>>({});
+  const loaded = useRef<Promise<void>>(Promise.resolve());
 
   useEffect(() => {
     let live = true;
-    void getSetting<unknown>("apps.enabled", {}).then((stored) => {
-      if (!live || changed.current) return;
-      current.current = { ...defaultEnabledApps, ...booleanEntries(stored) };
+    loaded.current = getSetting<unknown>("apps.enabled", {}).then((stored) => {
+      if (!live) return;
+      current.current = { ...defaultEnabledApps, ...booleanEntries(stored), ...changes.current };
       setEnabled(current.current);
     });
     return () => {
@@ -33,10 +35,10 @@ export function useEnabledApps(): [EnabledApps, (id: AppId, on: boolean) => void
   }, []);
 
   const setApp = useCallback((id: AppId, on: boolean) => {
-    changed.current = true;
+    changes.current = { ...changes.current, [id]: on };
     current.current = { ...current.current, [id]: on };
     setEnabled(current.current);
-    setSetting("apps.enabled", current.current).catch(() => undefined);
+    void loaded.current.then(() => setSetting("apps.enabled", current.current)).catch(() => undefined);
   }, []);
 
   return [enabled, setApp];
