@@ -7,58 +7,23 @@
 // With KORVANE_SHOTS=<folder> the run also leaves screenshots of the view there.
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { removeHome, saveShot, writeSettingLive } from "../lib/appHome.mjs";
+import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-const repo = resolve(import.meta.dirname, "../..");
-const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
-const PORT = 8787;
-const API = `http://127.0.0.1:${PORT}/api/v1`;
+const PORT = CLOUD_PORT;
+const API = CLOUD_API;
 const EMAIL = "chat-e2e@example.com";
 const shots = process.env.KORVANE_SHOTS;
 
 const appData = (home) => join(home, ".local/share/au.com.brelinq.marrowfen");
 const dataFile = (home) => join(appData(home), "korvane-data.json");
 
-function portIsFree(port) {
-  return new Promise((done) => {
-    const server = createServer();
-    server.once("error", () => done(false));
-    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
-  });
-}
-
 const skip = (await portIsFree(PORT)) ? false : `port ${PORT} is taken; the app is built to reach korvane-cloud there`;
-
-async function startCloud(dataDir) {
-  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
-  let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  for (let i = 0; i < 100; i++) {
-    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
-    try {
-      if ((await fetch(`${API}/health`)).ok) return child;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error("korvane-cloud did not start");
-}
-
-function latestCode(dataDir) {
-  const outbox = join(dataDir, "outbox");
-  const files = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort();
-  assert.ok(files.length > 0, "no message in the outbox");
-  const match = readFileSync(join(outbox, files.at(-1)), "utf8").match(/\b(\d{6})\b/);
-  assert.ok(match, "no code in the message");
-  return match[1];
-}
 
 /** A one-page PDF whose text layer holds `lines` (Helvetica, one text line each). */
 function pdfWithText(lines) {
@@ -107,17 +72,6 @@ function filesContaining(folder, needle) {
   return found;
 }
 
-async function removeHome(home) {
-  for (let attempt = 0; attempt < 25; attempt++) {
-    try {
-      rmSync(home, { recursive: true, force: true });
-      return;
-    } catch {
-      await new Promise((r) => setTimeout(r, 200));
-    }
-  }
-}
-
 let cloud;
 let cloudDir;
 
@@ -125,6 +79,7 @@ before(async () => {
   if (skip) return;
   cloudDir = mkdtempSync(join(tmpdir(), "korvane-chat-cloud-"));
   cloud = await startCloud(cloudDir);
+  forgetSignIn();
 });
 
 after(async () => {
@@ -218,24 +173,12 @@ class ChatPage {
       };`);
   }
 
-  async writeSetting(key, value) {
-    const answer = await this.app.evalAsync(
-      `const host = window.__KORVANE_HOST__;
-       const { rid } = await host.invoke("plugin:store|load", { path: "korvane-data.json" });
-       await host.invoke("plugin:store|set", { rid, key: "setting." + a[0], value: a[1] });
-       await host.invoke("plugin:store|save", { rid });
-       window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: a[0] } }));
-       return true;`,
-      [key, value],
-    );
-    assert.equal(answer.ok, true, answer.e);
+  writeSetting(key, value) {
+    return writeSettingLive(this.app, key, value);
   }
 
-  async shoot(name) {
-    if (!shots) return;
-    mkdirSync(shots, { recursive: true });
-    await new Promise((r) => setTimeout(r, 700));
-    writeFileSync(join(shots, `${name}.png`), Buffer.from(await this.app.session.screenshot(), "base64"));
+  shoot(name) {
+    return saveShot(this.app, name);
   }
 }
 

@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, seedSettings } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const EMAIL = "e2e@example.com";
@@ -86,6 +86,7 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
   before(async () => {
     dataDir = mkdtempSync(join(tmpdir(), "korvane-cloud-e2e-"));
     cloud = await startCloud(dataDir);
+    forgetSignIn();
     // A first start but for the tour, which would cover the chip.
     home = mkdtempSync(join(tmpdir(), "korvane-cloud-home-"));
     seedSettings(home, { "tour.seen": true });

@@ -3,44 +3,18 @@
 // and a question to the document assistant answered by a real korvane-cloud.
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { deflateSync, crc32 } from "node:zlib";
 import { after, before, describe, it } from "node:test";
+import { saveShot } from "../lib/appHome.mjs";
+import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
-const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
-const PORT = 8787;
-const API = `http://127.0.0.1:${PORT}/api/v1`;
-const shots = process.env.KORVANE_SHOTS;
-
-function portIsFree(port) {
-  return new Promise((done) => {
-    const server = createServer();
-    server.once("error", () => done(false));
-    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
-  });
-}
-
-async function startCloud(dataDir) {
-  const child = spawn(cloudBinary, ["--port", String(PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
-  let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  for (let i = 0; i < 100; i++) {
-    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
-    try {
-      if ((await fetch(`${API}/health`)).ok) return child;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error("korvane-cloud did not start");
-}
+const PORT = CLOUD_PORT;
+const API = CLOUD_API;
 
 /** A real 8×8 PNG of one colour. */
 function png() {
@@ -151,12 +125,8 @@ class FilesPage {
     await this.app.waitFor(`document.querySelector(".files-message")?.textContent === ${JSON.stringify(text)}`);
   }
 
-  async shot(name) {
-    if (!shots) return;
-    mkdirSync(shots, { recursive: true });
-    // The driver's picture can trail the page by a moment; let the last change reach the screen.
-    await new Promise((r) => setTimeout(r, 1500));
-    writeFileSync(join(shots, `${name}.png`), Buffer.from(await this.app.session.screenshot(), "base64"));
+  shot(name) {
+    return saveShot(this.app, name);
   }
 }
 
@@ -315,6 +285,7 @@ describe("document assistant against korvane-cloud", { skip: cloudFree ? false :
   before(async () => {
     cloudData = mkdtempSync(join(tmpdir(), "korvane-files-cloud-"));
     cloud = await startCloud(cloudData);
+    forgetSignIn();
     home = mkdtempSync(join(tmpdir(), "korvane-files-ai-"));
     const work = join(home, "Workspace");
     mkdirSync(work, { recursive: true });
@@ -337,9 +308,7 @@ describe("document assistant against korvane-cloud", { skip: cloudFree ? false :
     const email = "files-e2e@example.com";
     const requested = await fetch(`${API}/auth/otp/request`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email }) });
     assert.equal(requested.status < 300, true);
-    const outbox = join(cloudData, "outbox");
-    const message = readdirSync(outbox).filter((name) => name.endsWith(".eml")).sort().at(-1);
-    const code = readFileSync(join(outbox, message), "utf8").match(/\b(\d{6})\b/)[1];
+    const code = latestCode(cloudData);
     const verified = await (await fetch(`${API}/auth/otp/verify`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email, code }) })).json();
     assert.equal((await app.invoke("keychain_set", { key: "jwt", value: verified.access_token })).ok, true);
     await page.run(`window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } })); return true;`);

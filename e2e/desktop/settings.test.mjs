@@ -1,16 +1,16 @@
 // The Settings view on the real binary with the real keychain: turning encryption on and the
 // one-time recovery code, a machine that loses its key and is unlocked with the code,
 // password-protected backup and restore, and a plain restore of several megabytes. File dialogs
-// are answered through the automation seam. Screenshots go to /tmp/shots/settings/.
+// are answered through the automation seam. With KORVANE_SHOTS=<folder> it leaves screenshots there.
 
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { removeHome, saveShot, shutDown } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-const SHOTS = "/tmp/shots/settings";
 const dataDir = (home) => join(home, ".local/share/au.com.brelinq.marrowfen");
 const plainFile = (home) => join(dataDir(home), "korvane-data.json");
 const encFile = (home) => join(dataDir(home), "korvane-data.enc");
@@ -23,37 +23,7 @@ function seedHome(data) {
   return home;
 }
 
-async function removeHome(home) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      rmSync(home, { recursive: true, force: true });
-      return;
-    } catch (error) {
-      if (attempt === 25) throw error;
-      await new Promise((r) => setTimeout(r, 200));
-    }
-  }
-}
-
 /** Closes the window first: deleting the session alone sometimes leaves the program running. */
-async function shutDown(app) {
-  try {
-    await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`);
-  } catch {
-    // Already on its way out.
-  }
-  const end = Date.now() + 10000;
-  while (Date.now() < end) {
-    try {
-      await app.session.title();
-    } catch {
-      break;
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  await app.close();
-}
-
 /** The Settings view as a user works it. */
 class SettingsPage {
   constructor(app) {
@@ -133,12 +103,8 @@ class SettingsPage {
     await this.app.session.execute(`document.querySelector(arguments[0])?.scrollIntoView({ block: "start" }); return true;`, [css]);
   }
 
-  /** Waits for the page to paint what the last step changed; a screenshot shows the last frame. */
-  async shot(name) {
-    await this.app.evalAsync(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
-    await new Promise((r) => setTimeout(r, 400));
-    mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, `${name}.png`), Buffer.from(await this.app.session.screenshot(), "base64"));
+  shot(name) {
+    return saveShot(this.app, name);
   }
 
   /** The data map the host holds now (encrypted file, through the key in the keychain). */

@@ -1,18 +1,16 @@
 // The product tour and the daily reward card on the real binary: the first-start tour, the
 // remembered "seen" flag across runs, the help button, the spotlight on the rail, and the card a
-// daily claim against korvane-cloud brings up. Screenshots go to /tmp/shots/tour (or $KORVANE_SHOTS).
+// daily claim against korvane-cloud brings up. With KORVANE_SHOTS=<folder> it leaves screenshots there.
 
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { removeHome, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
-import { CLOUD_PORT, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { removeHome, saveShot, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
+import { CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-const shotDir = process.env.KORVANE_SHOTS ?? "/tmp/shots/tour";
-mkdirSync(shotDir, { recursive: true });
 
 const TOUR = `document.querySelector('[role="dialog"][aria-label="Product tour"]')`;
 
@@ -72,12 +70,8 @@ class TourPage {
     await new Promise((r) => setTimeout(r, 350));
   }
 
-  /** Saves a screenshot once the page has painted its latest state (an idle page may show an old frame). */
-  async shot(name) {
-    const painted = await this.app.evalAsync(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    assert.equal(painted.ok, true, painted.e);
-    const png = await this.app.session.screenshot();
-    writeFileSync(join(shotDir, `${name}.png`), Buffer.from(png, "base64"));
+  shot(name) {
+    return saveShot(this.app, name);
   }
 }
 
@@ -244,6 +238,7 @@ describe("daily reward card", { skip: cloudSkip }, () => {
   before(async () => {
     dataDir = mkdtempSync(join(tmpdir(), "korvane-tour-cloud-"));
     cloud = await startCloud(dataDir);
+    forgetSignIn();
     home = mkdtempSync(join(tmpdir(), "korvane-tour-"));
     seedSettings(home, { "tour.seen": true });
     app = await Desktop.launch({ home });

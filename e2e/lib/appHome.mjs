@@ -75,3 +75,17 @@ export async function writeSettingLive(app, key, value) {
   );
   if (!answer.ok) throw new Error(`writing ${key} failed: ${answer.e}`);
 }
+
+/**
+ * With KORVANE_SHOTS=<folder>, saves a screenshot of the window there as <name>.png; otherwise
+ * does nothing. The driver's picture can trail the page by a moment, so it waits for the last
+ * change to reach the screen first.
+ */
+export async function saveShot(app, name) {
+  const folder = process.env.KORVANE_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  await app.evalAsync(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+  await new Promise((r) => setTimeout(r, 1000));
+  writeFileSync(join(folder, `${name}.png`), Buffer.from(await app.session.screenshot(), "base64"));
+}

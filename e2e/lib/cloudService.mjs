@@ -1,7 +1,7 @@
 // korvane-cloud for the desktop tests: the app is built to reach it on 127.0.0.1:8787.
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join, resolve } from "node:path";
@@ -49,4 +49,13 @@ export function latestCode(dataDir) {
   const match = readFileSync(join(outbox, files.at(-1)), "utf8").match(/\b(\d{6})\b/);
   assert.ok(match, "no code in the message");
   return match[1];
+}
+
+/**
+ * Removes the app's sign-in token from the keyring. Every test file of a run shares one keyring,
+ * so a suite that starts signed out must not find the token another suite signed in with.
+ */
+export function forgetSignIn() {
+  const cleared = spawnSync("secret-tool", ["clear", "service", "com.brelinq.korvane", "account", "jwt"]);
+  if (cleared.error) throw cleared.error;
 }
