@@ -3,10 +3,11 @@
 // a scanned PDF and an unreadable file are given without the AI service, so none is started.
 
 import assert from "node:assert/strict";
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
+import { removeHome } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const fixtures = resolve(import.meta.dirname, "../../ui/documents/fixtures");
@@ -97,7 +98,7 @@ describe("document text on the real binary", () => {
 
   after(async () => {
     await app?.close();
-    if (home) rmSync(home, { recursive: true, force: true });
+    if (home) await removeHome(home);
   });
 
   it("previews a DOCX body with its Vietnamese text", async () => {

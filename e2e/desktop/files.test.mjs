@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { deflateSync, crc32 } from "node:zlib";
 import { after, before, describe, it } from "node:test";
-import { saveShot } from "../lib/appHome.mjs";
+import { removeHome, saveShot } from "../lib/appHome.mjs";
 import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
@@ -153,7 +153,7 @@ describe("Files view on the real binary", () => {
 
   after(async () => {
     await app?.close();
-    if (home) rmSync(home, { recursive: true, force: true });
+    if (home) await removeHome(home);
   });
 
   it("chooses the workspace through the folder dialog and remembers it", async () => {
@@ -301,7 +301,8 @@ describe("document assistant against korvane-cloud", { skip: cloudFree ? false :
       cloud.kill("SIGTERM");
       await new Promise((r) => cloud.once("exit", r));
     }
-    for (const folder of [home, cloudData]) if (folder) rmSync(folder, { recursive: true, force: true });
+    if (home) await removeHome(home);
+    if (cloudData) rmSync(cloudData, { recursive: true, force: true });
   });
 
   it("answers a question about a text file and lowers the balance by what it cost", async () => {
@@ -362,7 +363,7 @@ describe("Files view in Vietnamese", () => {
 
   after(async () => {
     await app?.close();
-    if (home) rmSync(home, { recursive: true, force: true });
+    if (home) await removeHome(home);
   });
 
   it("speaks Vietnamese in the chips, the tree foot and the Trash question", async () => {

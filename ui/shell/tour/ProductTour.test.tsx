@@ -276,11 +276,11 @@ describe("spotlight and popover", () => {
   });
 
   it("keeps the card of the avatar step inside the window's bottom edge", async () => {
-    const offsetHeight = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight");
-    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+    Object.defineProperty(HTMLElement.prototype, "getBoundingClientRect", {
       configurable: true,
-      get(this: HTMLElement) {
-        return this.classList.contains("tour__pop") ? 180 : 0;
+      writable: true,
+      value(this: HTMLElement) {
+        return DOMRect.fromRect({ x: 0, y: 0, width: 300, height: this.classList.contains("tour__pop") ? 180 : 0 });
       },
     });
     try {
@@ -288,9 +288,9 @@ describe("spotlight and popover", () => {
       await startTour();
       for (let n = 1; n < 4; n++) await click("Next");
       expect(spot()).toEqual({ top: "719px", left: "1px", width: "52px", height: "52px" });
-      expect([popover()?.style.top, popover()?.style.left]).toEqual(["608px", "67px"]);
+      expect([popover()?.style.top, popover()?.style.bottom, popover()?.style.left]).toEqual(["", "12px", "67px"]);
     } finally {
-      if (offsetHeight) Object.defineProperty(HTMLElement.prototype, "offsetHeight", offsetHeight);
+      Reflect.deleteProperty(HTMLElement.prototype, "getBoundingClientRect");
     }
   });
 

@@ -13,8 +13,7 @@ import "./tour.css";
 export function ProductTour() {
   const tour = useTour(tourSteps.length);
   const dialog = useRef<HTMLDivElement>(null);
-  const popover = useRef<HTMLDivElement>(null);
-  const popoverHeight = useMeasuredHeight(popover);
+  const [popover, popoverHeight] = useMeasuredHeight();
   const step = tourSteps[tour.step];
   const { spot, viewport } = useSpotlight(step?.target, tour.open);
   useTourKeys(tour.open, dialog, tour);

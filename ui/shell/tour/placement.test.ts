@@ -47,10 +47,10 @@ describe("popover placement", () => {
   });
 
   it.each<[string, Rect, Place, number, PopoverPosition]>([
-    ["right of the avatar stays inside the bottom edge", rect(719, 1, 52, 52), "right", 180, at({ top: 608, left: 67 })],
+    ["right of the avatar is anchored 12 px above the bottom edge", rect(719, 1, 52, 52), "right", 180, at({ bottom: 12, left: 67 })],
     ["right fits as it is when there is room", rect(400, 1, 52, 52), "right", 180, at({ top: 400, left: 67 })],
-    ["left stays inside the bottom edge", rect(700, 800, 50, 30), "left", 180, at({ top: 608, right: 494 })],
-    ["bottom stays inside the bottom edge", rect(700, 400, 50, 30), "bottom", 180, at({ top: 608, left: 400 })],
+    ["left is anchored 12 px above the bottom edge", rect(700, 800, 50, 30), "left", 180, at({ bottom: 12, right: 494 })],
+    ["bottom is anchored 12 px above the bottom edge", rect(700, 400, 50, 30), "bottom", 180, at({ bottom: 12, left: 400 })],
     ["top keeps its top edge inside", rect(100, 400, 50, 30), "top", 180, at({ bottom: 608, left: 400 })],
     ["a card taller than the window keeps 12 px from the top", rect(400, 1, 52, 52), "right", 900, at({ top: 12, left: 67 })],
   ])("%s (a %s card %i px tall)", (_case, spot, place, height, expected) => {

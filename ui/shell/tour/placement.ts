@@ -65,20 +65,23 @@ export function placePopover(
   const maxLeft = Math.max(EDGE_MIN, viewport.width - width - EDGE_MIN);
   const maxTop = Math.max(EDGE_MIN, viewport.height - popoverHeight - EDGE_MIN);
   const keepLeft = (left: number) => Math.max(EDGE_MIN, Math.min(left, maxLeft));
-  const keepTop = (top: number) => Math.max(EDGE_MIN, Math.min(top, maxTop));
+  // Past the lowest top that fits, the card is anchored to the bottom edge instead: the browser then
+  // keeps it exactly 12 px inside, even if its height changes after it was measured.
+  const vertical = (top: number): { top: number } | { bottom: number } =>
+    top > maxTop && maxTop > EDGE_MIN ? { bottom: EDGE_MIN } : { top: Math.max(EDGE_MIN, Math.min(top, maxTop)) };
   switch (effective) {
     case "right":
       return {
         kind: "anchored",
         width,
-        top: keepTop(spot.top),
+        ...vertical(spot.top),
         left: Math.min(spot.left + spot.width + POPOVER_GAP, maxLeft),
       };
     case "left":
       return {
         kind: "anchored",
         width,
-        top: keepTop(spot.top),
+        ...vertical(spot.top),
         right: Math.min(viewport.width - spot.left + POPOVER_GAP, viewport.width - width - EDGE_MIN),
       };
     case "top":
@@ -89,6 +92,6 @@ export function placePopover(
         left: keepLeft(spot.left),
       };
     default:
-      return { kind: "anchored", width, top: keepTop(spot.top + spot.height + POPOVER_GAP), left: keepLeft(spot.left) };
+      return { kind: "anchored", width, ...vertical(spot.top + spot.height + POPOVER_GAP), left: keepLeft(spot.left) };
   }
 }
