@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getSetting, setSetting } from "../data/settings";
 import { FakeService } from "../test/fakeService";
 import { getCachedUser, refreshAccount, requestSignInCode, updateAccount, verifySignInCode } from "./account";
+import { signOut, storeAuthToken } from "./authToken";
 
 let service: FakeService;
 const settingKeys: string[] = [];
@@ -96,6 +97,23 @@ describe("refreshAccount and updateAccount", () => {
     service.route("GET /account/me", answer);
     await expect(refreshAccount()).resolves.toBeNull();
     expect(await getCachedUser()).toEqual({ id: "u1" });
+  });
+
+  it.each([
+    ["a sign-out", () => signOut()],
+    ["a sign-in to another account", () => storeAuthToken("other")],
+  ])("refreshAccount drops an answer that arrives after %s", async (_name, change) => {
+    await setSetting("auth.jwt", "tok");
+    await setSetting("auth.user", { id: "u1", email: "e@x.io" });
+    let answer = (_: { body: unknown }) => {};
+    service.route("GET /account/me", () => new Promise((resolve) => (answer = resolve)));
+    const refreshing = refreshAccount();
+    await vi.waitFor(() => expect(service.requestsTo("GET /account/me")).toHaveLength(1));
+    await change();
+    const cachedAfterChange = await getCachedUser();
+    answer({ body: { id: "u1", email: "e@x.io" } });
+    await expect(refreshing).resolves.toBeNull();
+    expect(await getCachedUser()).toEqual(cachedAfterChange);
   });
 
   it("updateAccount patches the fields and re-reads the account", async () => {

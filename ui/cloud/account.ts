@@ -72,6 +72,8 @@ export async function refreshAccount(): Promise<AccountRecord | null> {
     if (!response.ok) return null;
     const user = await response.json();
     if (!isRecord(user)) return null;
+    // A sign-out (or another sign-in) while the answer was on its way wins over it.
+    if ((await getAuthToken()) !== token) return null;
     await setSetting(USER_SETTING, user);
     announceSettingChanged(USER_SETTING);
     return user;

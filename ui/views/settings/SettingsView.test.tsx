@@ -1,6 +1,7 @@
-import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { getSetting, setSetting } from "../../data/settings";
+import { FakeService } from "../../test/fakeService";
 import { ACTIVITY_LOG_KEY } from "./activityLog";
 import { settingDefaults } from "./defaults";
 import { reloadPage } from "./reloadPage";
@@ -252,6 +253,18 @@ describe("account", () => {
     fireEvent.click(within(row("account")).getByRole("button", { name: "Sign in" }));
     window.removeEventListener("korvane:signin", heard);
     expect(heard).toHaveBeenCalledTimes(1);
+  });
+
+  it("asks the service for the account once while the page stays open", async () => {
+    await setSetting("auth.user", { id: "u1", email: "an@shop.vn" });
+    await setSetting("auth.jwt", "tok");
+    const service = new FakeService().install();
+    service.route("GET /account/me", { body: { id: "u1", email: "an@shop.vn", displayName: "An" } });
+    await renderSettings();
+    await waitFor(() => expect((within(row("profile")).getByLabelText("Your name") as HTMLInputElement).value).toBe("An"));
+    await act(() => new Promise((done) => setTimeout(done, 100)));
+    expect(service.requestsTo("GET /account/me")).toHaveLength(1);
+    vi.unstubAllGlobals();
   });
 
   it("signs out a cached account locally", async () => {

@@ -27,11 +27,13 @@ export function ProfileRow() {
   const [note, showNote] = useTransientNote(NOTE_MS);
   const generation = useRef(0);
 
-  const load = useCallback(async () => {
+  // Only a new sign-in (or the first look) asks the service; a changed account record is just
+  // re-read, because every refresh writes that record again.
+  const load = useCallback(async (askService: boolean) => {
     const mine = ++generation.current;
     const cached = await getCachedUser();
     if (cached !== null) {
-      const user = (await refreshAccount()) ?? cached;
+      const user = (askService ? await refreshAccount() : null) ?? cached;
       if (mine !== generation.current) return;
       setSignedIn(true);
       setName(accountName(user));
@@ -46,10 +48,10 @@ export function ProfileRow() {
   }, []);
 
   useEffect(() => {
-    void load();
+    void load(true);
   }, [load]);
   useSettingsEvent((key) => {
-    if (key === TOKEN_SETTING || key === USER_SETTING) void load();
+    if (key === TOKEN_SETTING || key === USER_SETTING) void load(key === TOKEN_SETTING);
   });
 
   const save = async () => {
