@@ -9,7 +9,6 @@ import { after, before, describe, it } from "node:test";
 import { dataFile, removeHome, seedSettings, shutDown, storedData, windowGone, writeSettingLive } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-
 /** The shell as the tests see it: what it shows, and the controls a user would click. */
 class ShellPage {
   constructor(app) {
@@ -20,8 +19,14 @@ class ShellPage {
     await this.app.waitFor("document.querySelector('.rail [data-view]') && document.querySelector('.titlebar')");
   }
 
-  async click(css) {
-    await this.app.session.click(await this.app.session.findElement(css));
+  /** Closes the window with the title bar's close button, as a user does, and waits for it to go. */
+  async closeFromTitleBar() {
+    try {
+      await this.clickInPage(".winbtn--close");
+    } catch {
+      // The window may go away before the driver has answered.
+    }
+    assert.ok(await windowGone(this.app), "the window is still open");
   }
 
   /**
@@ -119,21 +124,21 @@ describe("app shell", () => {
   });
 
   it("puts an app enabled in the catalog on the rail and takes it off when disabled", async () => {
-    await page.click('.rail [data-view="apps"]');
+    await app.click('.rail [data-view="apps"]');
     await app.waitFor("document.querySelector('[data-active-view=apps] [data-tab=discover]')");
-    await page.click('[data-tab="discover"]');
-    await page.click('[data-app="accounting"] .pill');
+    await app.click('[data-tab="discover"]');
+    await app.click('[data-app="accounting"] .pill');
     await app.waitFor("document.querySelector('.rail__dock [data-view=accounting]')");
     assert.deepEqual((await page.snapshot()).dock, ["files", "chat", "accounting"]);
     assert.deepEqual(storedData(app.home)["setting.apps.enabled"], { files: true, chat: true, accounting: true });
 
-    await page.click('.rail__dock [data-view="accounting"]');
+    await app.click('.rail__dock [data-view="accounting"]');
     assert.equal((await page.snapshot()).active, "accounting");
 
-    await page.click('.rail [data-view="apps"]');
+    await app.click('.rail [data-view="apps"]');
     await app.waitFor("document.querySelector('[data-app=chat] .manage__button')");
-    await page.click('[data-app="chat"] .manage__button');
-    await page.click('[data-app="chat"] .manage__item--danger');
+    await app.click('[data-app="chat"] .manage__button');
+    await app.click('[data-app="chat"] .manage__item--danger');
     await app.waitFor("!document.querySelector('.rail__dock [data-view=chat]')");
     assert.deepEqual((await page.snapshot()).dock, ["files", "accounting"]);
     assert.deepEqual(storedData(app.home)["setting.apps.enabled"], { files: true, chat: false, accounting: true });
@@ -146,14 +151,14 @@ describe("app shell", () => {
       ["system", prefersLight ? "light" : null],
       ["dark", null],
     ]) {
-      await page.click(".theme-button");
+      await app.click(".theme-button");
       await app.waitFor(`document.querySelector(".theme-button").dataset.themeValue === ${JSON.stringify(stored)}`);
       await app.waitFor(`document.documentElement.getAttribute("data-theme") === ${JSON.stringify(attribute)}`);
       assert.equal(storedData(app.home)["setting.theme"], stored);
     }
     const background = () => app.session.execute(`return getComputedStyle(document.querySelector(".view")).backgroundColor;`);
     assert.equal(await background(), "rgb(11, 17, 28)");
-    await page.click(".theme-button");
+    await app.click(".theme-button");
     await app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
     assert.equal(await background(), "rgb(255, 255, 255)");
     await page.writeSetting("theme", "dark");
@@ -180,9 +185,9 @@ describe("app shell", () => {
 
   it("maximises, restores and minimises the window from the title bar", async () => {
     assert.equal(await page.windowState("is_maximized"), true);
-    await page.click(".winbtn--max");
+    await app.click(".winbtn--max");
     await page.waitForWindow("is_maximized", false);
-    await page.click(".winbtn--max");
+    await app.click(".winbtn--max");
     await page.waitForWindow("is_maximized", true);
 
     // A double-click on the empty title bar toggles maximise too.
@@ -218,7 +223,7 @@ describe("app shell across runs", () => {
   it("switches to Vietnamese everywhere at once and keeps it after a restart", async () => {
     const first = await launchShell(home);
     try {
-      await first.page.click('.rail [data-view="apps"]');
+      await first.app.click('.rail [data-view="apps"]');
       await first.app.waitFor("document.querySelector('[data-active-view=apps] h1')");
       await first.page.writeSetting("lang", "vi");
       await first.app.waitFor(`document.querySelector(".titlebar__name").textContent.endsWith("Ứng dụng")`);
@@ -248,16 +253,18 @@ describe("app shell across runs", () => {
     const first = await launchShell(home);
     try {
       await first.page.writeSetting("lang", "en");
-      await first.page.click('.rail [data-view="referral"]');
-      await first.page.click(".rail__toggle");
-      await first.page.click(".theme-button");
-      await first.page.click('.rail [data-view="apps"]');
+      await first.app.click('.rail [data-view="referral"]');
+      await first.app.click(".rail__toggle");
+      await first.app.click(".theme-button");
+      await first.app.click('.rail [data-view="apps"]');
       await first.app.waitFor("document.querySelector('[data-tab=discover]')");
-      await first.page.click('[data-tab="discover"]');
-      await first.page.click('[data-app="crm"] .pill');
+      await first.app.click('[data-tab="discover"]');
+      await first.app.click('[data-app="crm"] .pill');
       await first.app.waitFor("document.querySelector('.rail__dock [data-view=crm]')");
-      await first.page.click('.rail [data-view="settings"]');
+      await first.app.click('.rail [data-view="settings"]');
       await first.app.waitFor(`document.documentElement.getAttribute("data-theme") === "light"`);
+      // Right away: the close waits for the writes still on their way.
+      await first.page.closeFromTitleBar();
     } finally {
       await shutDown(first.app);
     }
@@ -284,12 +291,7 @@ describe("app shell across runs", () => {
     const run = await launchShell(home);
     try {
       await run.page.writeSetting("ui.trayOnClose", false);
-      try {
-        await run.page.clickInPage(".winbtn--close");
-      } catch {
-        // The window may go away before the driver has answered.
-      }
-      assert.ok(await windowGone(run.app), "the window is still open");
+      await run.page.closeFromTitleBar();
     } finally {
       await shutDown(run.app);
     }

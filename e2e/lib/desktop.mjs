@@ -106,6 +106,37 @@ export class Desktop {
     );
   }
 
+  /**
+   * A real click through the driver, as a user's pointer would, once the element is drawn: a view
+   * that has just been switched to may not have laid it out yet.
+   */
+  async click(css, timeoutMs = 5000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        await this.session.click(await this.session.findElement(css));
+        return;
+      } catch (error) {
+        if (Date.now() > end || !/not interactable|no such element|stale element/.test(String(error.message))) throw error;
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+
+  /** Types into a React-controlled input or text area: sets the value the way React hears it. */
+  async fill(css, text) {
+    const filled = await this.session.execute(
+      `const field = document.querySelector(arguments[0]);
+       if (!field) return false;
+       const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
+       field.dispatchEvent(new Event("input", { bubbles: true }));
+       return true;`,
+      [css, text],
+    );
+    if (!filled) throw new Error(`no field ${css}`);
+  }
+
   async waitFor(expression, timeoutMs = 15000) {
     const end = Date.now() + timeoutMs;
     for (;;) {

@@ -3,6 +3,7 @@
 import { activeBackend } from "./activeBackend";
 import { SETTING_PREFIX } from "./dataMap";
 import { announceSettingChanged } from "./events";
+import { trackWrite } from "./pendingWrites";
 
 /** The setting's stored value, or `fallback` (never written back). */
 export async function getSetting<T>(key: string, fallback: T): Promise<T> {
@@ -17,7 +18,11 @@ export async function getSetting<T>(key: string, fallback: T): Promise<T> {
 }
 
 /** Stores a setting (not while locked) and always announces it with `korvane:setting`. */
-export async function setSetting(key: string, value: unknown): Promise<void> {
+export function setSetting(key: string, value: unknown): Promise<void> {
+  return trackWrite(storeSetting(key, value));
+}
+
+async function storeSetting(key: string, value: unknown): Promise<void> {
   const backend = await activeBackend();
   if (!backend.locked) {
     try {

@@ -2,6 +2,7 @@
 // Reads never fail (a failure gives the default); writes are silent.
 
 import { activeBackend } from "./activeBackend";
+import { trackWrite } from "./pendingWrites";
 
 /**
  * The work data stored under `key`, or `fallback`, which is then stored (so seed data is written
@@ -27,7 +28,11 @@ export async function loadValue<T>(key: string, fallback: T): Promise<T> {
 }
 
 /** Stores work data; dropped while locked, failures are silent. */
-export async function saveValue(key: string, value: unknown): Promise<void> {
+export function saveValue(key: string, value: unknown): Promise<void> {
+  return trackWrite(storeValue(key, value));
+}
+
+async function storeValue(key: string, value: unknown): Promise<void> {
   const backend = await activeBackend();
   if (backend.locked) return;
   try {

@@ -33,3 +33,19 @@ export async function startWindowDrag(): Promise<void> {
 export async function isWindowMaximized(): Promise<boolean> {
   return (await windowCall("is_maximized")) === true;
 }
+
+/** Sent by the desktop host when the window manager asks to close the window (Alt+F4, a panel). */
+export const CLOSE_REQUESTED_EVENT = "korvane:close-requested";
+
+/**
+ * Takes the window manager's close requests: `handle` decides and closes (or not) the window
+ * itself. Without a listener the host closes the window at once. Answers the unsubscribe call.
+ */
+export function onCloseRequested(handle: () => void): () => void {
+  const listener = (event: Event) => {
+    event.preventDefault();
+    handle();
+  };
+  window.addEventListener(CLOSE_REQUESTED_EVENT, listener);
+  return () => window.removeEventListener(CLOSE_REQUESTED_EVENT, listener);
+}

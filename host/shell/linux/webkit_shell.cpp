@@ -74,6 +74,78 @@ void watch_first_paint(WebKitWebView* view, const std::function<void()>& done) {
                            watch);
 }
 
+// The window manager's close (Alt+F4, a panel's Close) goes to the page first: it saves what is
+// still on its way to the disk, then closes the window itself through the window plug-in (or
+// minimises it when closing is set to minimise). A page that does not take the request, or does
+// not answer within the grace period, does not keep the window open.
+class PageFirstClose {
+  public:
+    static constexpr guint kGraceMs = 5000;
+
+    PageFirstClose(GtkWidget* window, WebKitWebView* view) : m_window(window), m_view(view) {
+        g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
+        g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](PageFirstClose* self) {
+                                     self->m_window = nullptr;
+                                     self->stop_watchdog();
+                                 }),
+                                 this);
+    }
+    PageFirstClose(const PageFirstClose&) = delete;
+    PageFirstClose& operator=(const PageFirstClose&) = delete;
+    ~PageFirstClose() { stop_watchdog(); }
+
+  private:
+    static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<PageFirstClose*>(data);
+        if (self->m_watchdog == 0)
+            self->ask_page();
+        return TRUE; // the page (or the watchdog) closes the window
+    }
+
+    void ask_page() {
+        m_watchdog = g_timeout_add(
+            kGraceMs,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<PageFirstClose*>(data);
+                self->m_watchdog = 0;
+                self->destroy_window();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        static constexpr char kScript[] =
+            "!window.dispatchEvent(new Event('korvane:close-requested', { cancelable: true }))";
+        webkit_web_view_evaluate_javascript(m_view, kScript, -1, nullptr, nullptr, nullptr,
+                                            on_page_answer, this);
+    }
+
+    static void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PageFirstClose*>(data);
+        GErrorPtr error;
+        GObjectPtr<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+        bool taken =
+            value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+        self->stop_watchdog();
+        if (!taken)
+            self->destroy_window();
+    }
+
+    void stop_watchdog() {
+        if (m_watchdog != 0)
+            g_source_remove(m_watchdog);
+        m_watchdog = 0;
+    }
+
+    void destroy_window() {
+        if (m_window != nullptr)
+            gtk_widget_destroy(m_window);
+    }
+
+    GtkWidget* m_window;
+    WebKitWebView* m_view;
+    guint m_watchdog = 0;
+};
+
 class WebKitShell final : public Shell {
   public:
     Result<void> run(const AppContext& context, CommandRegistry& registry) override;
@@ -93,6 +165,7 @@ class WebKitShell final : public Shell {
     }
 
     WebKitWebView* m_view = nullptr;
+    std::unique_ptr<PageFirstClose> m_close;
 };
 
 Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& registry) {
@@ -133,6 +206,7 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     // window.close() and a WebDriver session's end ask the view to close: the window goes with it.
     g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
+    m_close = std::make_unique<PageFirstClose>(window, m_view);
 
     register_window_plugin(registry, GTK_WINDOW(window));
     register_dialog_plugin(registry, GTK_WINDOW(window), context.automation);

@@ -60,7 +60,8 @@ void register_window_plugin(CommandRegistry& registry, GtkWindow* window) {
         else
             gtk_window_maximize(w);
     });
-    action("close", [](GtkWindow* w) { gtk_window_close(w); });
+    // The page's own close: it has saved what it had, so the window goes without asking it again.
+    action("close", [](GtkWindow* w) { gtk_widget_destroy(GTK_WIDGET(w)); });
     action("show", [](GtkWindow* w) {
         gtk_widget_show(GTK_WIDGET(w));
         gtk_window_present(w);

@@ -6,7 +6,8 @@ import { TokenProvider } from "../../wallet/TokenProvider";
 import { NavProbe, renderInShell, useCleanShellTests } from "../testSupport";
 import { TitleBar } from "./TitleBar";
 
-vi.mock("../../platform/window", () => ({
+vi.mock("../../platform/window", async (original) => ({
+  ...(await original<typeof import("../../platform/window")>()),
   closeWindow: vi.fn(async () => undefined),
   minimizeWindow: vi.fn(async () => undefined),
   toggleMaximizeWindow: vi.fn(async () => undefined),
@@ -59,6 +60,18 @@ describe("title bar", () => {
     if (trayOnClose !== undefined) await setSetting("ui.trayOnClose", trayOnClose);
     renderTitleBar();
     fireEvent.click(screen.getByRole("button", { name: button }));
+    await settle();
+    expect(windowCalls()).toEqual(expected);
+  });
+
+  it.each([
+    [undefined, { close: 1, min: 0, max: 0, drag: 0 }],
+    [true, { close: 0, min: 1, max: 0, drag: 0 }],
+  ])("takes the window manager's close request (ui.trayOnClose %s): %j", async (trayOnClose, expected) => {
+    if (trayOnClose !== undefined) await setSetting("ui.trayOnClose", trayOnClose);
+    renderTitleBar();
+    const request = new Event("korvane:close-requested", { cancelable: true });
+    expect(window.dispatchEvent(request)).toBe(false);
     await settle();
     expect(windowCalls()).toEqual(expected);
   });

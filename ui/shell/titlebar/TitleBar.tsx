@@ -1,3 +1,5 @@
+import { useEffect } from "react";
+import { onCloseRequested } from "../../platform/window";
 import { TokenChip } from "../../wallet/TokenChip";
 import { windowNamePrefix } from "../fixedTexts";
 import { START_TOUR_EVENT } from "../tour/tourSteps";
@@ -5,6 +7,7 @@ import { useLang } from "../useLang";
 import { useNav } from "../useNav";
 import { viewLabel } from "../viewRegistry";
 import { ThemeButton } from "./ThemeButton";
+import { runWindowAction } from "./windowActions";
 import { useTitleBarDrag } from "./useTitleBarDrag";
 import { WindowButtons } from "./WindowButtons";
 
@@ -13,6 +16,7 @@ function startTour(): void {
 }
 
 export function TitleBar() {
+  useEffect(() => onCloseRequested(() => void runWindowAction("close")), []);
   const { t } = useLang();
   const { active } = useNav();
   const drag = useTitleBarDrag();

@@ -1,15 +1,33 @@
+import { settleWrites } from "../../data/pendingWrites";
 import { getSetting } from "../../data/settings";
 import { closeWindow, minimizeWindow, toggleMaximizeWindow } from "../../platform/window";
 
 export type WindowAction = "close" | "min" | "max";
 
-/** Runs a title-bar window action; with "ui.trayOnClose" on, close only minimises. Never fails. */
+const SETTLE_LIMIT_MS = 3_000;
+let closing = false;
+
+/**
+ * Runs a title-bar window action; with "ui.trayOnClose" on, close only minimises, otherwise it waits
+ * for the data writes under way. Never fails.
+ */
 export async function runWindowAction(action: WindowAction): Promise<void> {
   try {
     if (action === "min") return await minimizeWindow();
     if (action === "max") return await toggleMaximizeWindow();
     const trayOnClose = await getSetting<unknown>("ui.trayOnClose", false);
-    await (trayOnClose === true ? minimizeWindow() : closeWindow());
+    if (trayOnClose === true) return await minimizeWindow();
+    // A second request (another click, another Alt+F4) while the first is saving changes nothing.
+    if (closing) return;
+    closing = true;
+    try {
+      // A change made just before closing still reaches the disk; a host that stopped answering
+      // does not keep the window open.
+      await Promise.race([settleWrites(), new Promise((settled) => setTimeout(settled, SETTLE_LIMIT_MS))]);
+      await closeWindow();
+    } finally {
+      closing = false;
+    }
   } catch {
     // A window that cannot do it stays as it is.
   }

@@ -1,0 +1,24 @@
+// Data writes still on their way to the host. Closing the window waits for them: a change made
+// just before (a setting, a record, the encrypted map's coalesced save) must not be lost.
+
+import { flushEncryptedSave } from "./encryptedWriter";
+
+const inFlight = new Set<Promise<unknown>>();
+
+/** Keeps `write` in view until it settles; answers it unchanged. */
+export function trackWrite<T>(write: Promise<T>): Promise<T> {
+  inFlight.add(write);
+  const forget = () => inFlight.delete(write);
+  write.then(forget, forget);
+  return write;
+}
+
+/**
+ * Resolves once every write begun so far has reached the host, the encrypted map's pending save
+ * included. Never fails: a write that failed is as settled as it will get.
+ */
+export async function settleWrites(): Promise<void> {
+  // Writes begun while waiting (a write that triggers another) are waited for too.
+  while (inFlight.size > 0) await Promise.allSettled([...inFlight]);
+  await flushEncryptedSave().catch(() => undefined);
+}
