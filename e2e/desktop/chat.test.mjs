@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, writeSettingLive } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud } from "../lib/cloudService.mjs";
+import { CLOUD_API, CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const PORT = CLOUD_PORT;
@@ -97,10 +97,6 @@ class ChatPage {
     this.app = app;
   }
 
-  async click(css) {
-    await this.app.session.click(await this.app.session.findElement(css));
-  }
-
   async clickText(css, text) {
     const clicked = await this.app.session.execute(
       `const el = Array.from(document.querySelectorAll(arguments[0])).find((e) => e.textContent.trim() === arguments[1]);
@@ -111,37 +107,9 @@ class ChatPage {
     assert.ok(clicked, `no ${css} reading ${text}`);
   }
 
-  /** Types into a React-controlled field. */
-  async type(css, text) {
-    const typed = await this.app.session.execute(
-      `const field = document.querySelector(arguments[0]);
-       if (!field) return false;
-       const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-       Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
-       field.dispatchEvent(new Event("input", { bubbles: true }));
-       return true;`,
-      [css, text],
-    );
-    assert.ok(typed, `no ${css}`);
-  }
-
-  /** Signs in through the dialog the shell opens on "korvane:signin". */
-  async signIn(dataDir) {
-    // Asked again on every poll: the shell may not be listening yet right after the start.
-    await this.app.waitFor(
-      "document.querySelector('.signin-card') || (window.dispatchEvent(new Event('korvane:signin')), false)",
-    );
-    await this.type(".signin-card input[type=email]", EMAIL);
-    await this.click(".signin-card .signin-submit");
-    await this.app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
-    await this.type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
-    await this.click(".signin-card .signin-submit");
-    await this.app.waitFor("!document.querySelector('.signin-card')");
-  }
-
   async open() {
     await this.app.waitFor("document.querySelector('.rail [data-view=chat]')");
-    await this.click('.rail [data-view="chat"]');
+    await this.app.click('.rail [data-view="chat"]');
     await this.app.waitFor("document.querySelector('.chat-view .chat-composer__field')");
   }
 
@@ -153,8 +121,8 @@ class ChatPage {
   }
 
   async ask(question) {
-    await this.type(".chat-composer__field", question);
-    await this.click(".chat-send");
+    await this.app.fill(".chat-composer__field", question);
+    await this.app.click(".chat-send");
   }
 
   state() {
@@ -207,7 +175,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
   });
 
   it("signs in and opens the start screen", async () => {
-    await page.signIn(cloudDir);
+    await signInThroughDialog(app, cloudDir, EMAIL);
     await page.open();
     assert.equal((await page.state()).start, true);
     await page.shoot("start-en-dark");
@@ -217,7 +185,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
     await app.waitFor("document.querySelector('.chip.token .chip__amount') && Number(document.querySelector('.chip.token .chip__amount').textContent.replace(/,/g, '')) > 0");
     const before = await page.balance();
 
-    await page.click(".chat-composer__clip .iconbtn");
+    await app.click(".chat-composer__clip .iconbtn");
     await app.waitFor("document.querySelector('.chat-picker__row')");
     const rows = await app.session.execute(`return Array.from(document.querySelectorAll(".chat-picker__row")).map((r) => r.textContent);`);
     assert.equal(rows.length, 2, "files only, no folders");
@@ -250,7 +218,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
     try {
       await page.ask("Take your time with this one.");
       await app.waitFor("document.querySelector('.chat-send.stop') && document.querySelector('.ai-typing')");
-      await page.click(".chat-send.stop");
+      await app.click(".chat-send.stop");
       await app.waitFor("document.querySelector('.chat-msg__stopped')");
     } finally {
       cloud.kill("SIGCONT");
@@ -285,7 +253,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
     await page.shoot("answer-vi-dark");
     await page.writeSetting("theme", "light");
     await page.shoot("answer-vi-light");
-    await page.click(".chat-new");
+    await app.click(".chat-new");
     await page.shoot("start-vi-light");
     await page.writeSetting("lang", "en");
     await page.shoot("start-en-light");
@@ -313,13 +281,13 @@ describe("AI Chat with history saving off", { skip }, () => {
   it("answers and lists the conversation but writes nothing of it to disk", async () => {
     // Signing in again makes this block independent of what the keychain kept from the one above.
     await app.waitFor("document.querySelector('.rail [data-view=chat]')");
-    await page.signIn(cloudDir);
+    await signInThroughDialog(app, cloudDir, EMAIL);
     await page.open();
     await page.ask(secret);
     await app.waitFor("document.querySelector('.chat-msg__cost')", 30000).catch(async (error) => {
       throw new Error(`${error.message}: ${JSON.stringify(await page.state())} ${await app.session.execute("return document.querySelector('.chat-pane')?.textContent")}`);
     });
-    await page.type(".chat-composer__field", "an unsent draft about the merger");
+    await app.fill(".chat-composer__field", "an unsent draft about the merger");
     await new Promise((r) => setTimeout(r, 1200));
     const state = await page.state();
     assert.deepEqual(state.rows, [secret]);

@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, seedSettings } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { CLOUD_API, CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const EMAIL = "e2e@example.com";
@@ -24,22 +24,6 @@ class CloudPage {
     this.app = app;
   }
 
-  async click(css) {
-    await this.app.session.click(await this.app.session.findElement(css));
-  }
-
-  /** Types into a React-controlled field. */
-  async type(css, text) {
-    const typed = await this.app.session.execute(
-      `const field = document.querySelector(arguments[0]);
-       if (!field) return false;
-       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, arguments[1]);
-       field.dispatchEvent(new Event("input", { bubbles: true }));
-       return true;`,
-      [css, text],
-    );
-    assert.ok(typed, `no ${css}`);
-  }
 
   chip() {
     return this.app.session.execute(`
@@ -108,12 +92,7 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
   });
 
   it("signs in with the code from the outbox and shows the balance", async () => {
-    await page.type(".signin-card input[type=email]", EMAIL);
-    await page.click(".signin-card .signin-submit");
-    await app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
-    await page.type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
-    await page.click(".signin-card .signin-submit");
-    await app.waitFor("!document.querySelector('.signin-card')");
+    await signInThroughDialog(app, dataDir, EMAIL);
 
     const token = await page.keychainToken();
     assert.equal(typeof token, "string");
@@ -127,7 +106,7 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
 
   it("claims the daily grant from the chip; a second claim is refused", async () => {
     const before = (await page.chip()).amount;
-    await page.click(".chip.claim");
+    await app.click(".chip.claim");
     await page.waitForChip(`claimed && balance > ${before}`);
     const token = await page.keychainToken();
     const again = await page.http("/tokens/claim-daily", { method: "POST", token });
@@ -160,9 +139,9 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
   });
 
   it("signing out in Settings clears the keychain entry and the chip", async () => {
-    await page.click('.rail [data-view="settings"]');
+    await app.click('.rail [data-view="settings"]');
     await app.waitFor(`document.querySelector('[data-row="account"]')?.textContent.includes(${JSON.stringify(EMAIL)})`);
-    await page.click('[data-row="account"] button');
+    await app.click('[data-row="account"] button');
     await page.waitForChip("balance === 0 && !claimed");
     assert.equal(await page.keychainToken(), null);
     await app.waitFor(`!document.querySelector('[data-row="account"]').textContent.includes(${JSON.stringify(EMAIL)})`);

@@ -104,17 +104,12 @@ class FilesPage {
 
   /** Types into a React-controlled field and presses Enter. */
   async typeAndEnter(css, text) {
-    const typed = await this.run(
-      `const field = document.querySelector(arguments[0]);
-       if (!field) return false;
-       const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-       Object.getOwnPropertyDescriptor(proto, "value").set.call(field, arguments[1]);
-       field.dispatchEvent(new Event("input", { bubbles: true }));
-       field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    await this.app.fill(css, text);
+    await this.run(
+      `document.querySelector(arguments[0]).dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
        return true;`,
-      [css, text],
+      [css],
     );
-    assert.ok(typed, `no field ${css}`);
   }
 
   message() {

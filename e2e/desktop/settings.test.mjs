@@ -56,18 +56,6 @@ class SettingsPage {
     assert.ok(clicked, `no enabled button "${label}" in ${scope}`);
   }
 
-  /** Types into an input the way React hears it. */
-  async type(css, text) {
-    const typed = await this.app.session.execute(
-      `const field = document.querySelector(arguments[0]);
-       if (!field) return false;
-       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, arguments[1]);
-       field.dispatchEvent(new Event("input", { bubbles: true }));
-       return true;`,
-      [css, text],
-    );
-    assert.ok(typed, `no field ${css}`);
-  }
 
   /** Marks the current page so that `waitForReload` can tell when a new one has loaded. */
   async markPage() {
@@ -236,12 +224,12 @@ describe("encryption and backups in Settings", () => {
     assert.ok(readFileSync(encFile(home)).equals(before), "the encrypted file changed while locked");
     assert.equal(existsSync(plainFile(home)), false, "a locked run wrote a plain data file");
 
-    await page.type("[data-testid=recovery-code]", code.toLowerCase());
+    await app.fill("[data-testid=recovery-code]", code.toLowerCase());
     await page.press("[data-row=encryption]", "Unlock");
     await page.waitForText("[data-row=encryption] [role=alert]", "that recovery code does not match this file", 30000);
     assert.deepEqual((await app.invoke("enc_status", {})).value, { encrypted: true, unlocked: false });
 
-    await page.type("[data-testid=recovery-code]", `  ${code}  `);
+    await app.fill("[data-testid=recovery-code]", `  ${code}  `);
     await page.markPage();
     await page.press("[data-row=encryption]", "Unlock");
     await page.waitForText("[data-row=encryption]", "Unlocked — reloading…", 30000);
@@ -259,8 +247,8 @@ describe("encryption and backups in Settings", () => {
     await page.scrollTo("[data-section=backup]");
     await page.press("[data-row=backup]", "Export backup");
     await app.waitFor("document.querySelector('[role=dialog] input[type=password]')");
-    await page.type("[role=dialog] input[aria-label='Password']", "lotus 2026");
-    await page.type("[role=dialog] input[aria-label='Confirm password']", "lotus 2026");
+    await app.fill("[role=dialog] input[aria-label='Password']", "lotus 2026");
+    await app.fill("[role=dialog] input[aria-label='Confirm password']", "lotus 2026");
     await page.shot("backup-password-en");
     await page.answerDialog(backupFile);
     await page.press("[role=dialog]", "Create backup");
@@ -282,12 +270,12 @@ describe("encryption and backups in Settings", () => {
     await page.answerDialog(backupFile);
     await page.press("[data-row=backup]", "Restore…");
     await app.waitFor("document.querySelector('[role=dialog] input[type=password]')");
-    await page.type("[role=dialog] input[aria-label='Password']", "lotus 2025");
+    await app.fill("[role=dialog] input[aria-label='Password']", "lotus 2025");
     await page.press("[role=dialog]", "Open backup");
     await page.waitForText("[role=dialog] [role=alert]", "Couldn't open the backup — wrong password", 30000);
     assert.deepEqual(await page.encryptedMap(), changed);
 
-    await page.type("[role=dialog] input[aria-label='Password']", "lotus 2026");
+    await app.fill("[role=dialog] input[aria-label='Password']", "lotus 2026");
     await page.press("[role=dialog]", "Open backup");
     await page.waitForText("[data-testid=restore-confirm]", "“backup.kvnbak”", 30000);
     await page.markPage();

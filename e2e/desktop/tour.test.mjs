@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
-import { CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 
@@ -20,10 +20,6 @@ class TourPage {
     this.app = app;
   }
 
-  async click(css) {
-    await this.app.session.click(await this.app.session.findElement(css));
-  }
-
   /** Presses the tour button with this text, as a user would. */
   async press(text) {
     const id = await this.app.session.execute(
@@ -31,7 +27,7 @@ class TourPage {
       [text],
     );
     assert.ok(id >= 0, `no tour button ${text}`);
-    await this.click(`.tour .tour__actions button:nth-of-type(${id + 1})`);
+    await this.app.click(`.tour .tour__actions button:nth-of-type(${id + 1})`);
   }
 
   /** One snapshot of the tour, taken in a single script run. */
@@ -173,7 +169,7 @@ describe("product tour", () => {
       await writeSettingLive(app, "theme", theme);
       await writeSettingLive(app, "lang", lang);
       await app.waitFor(`document.documentElement.getAttribute("data-theme") === ${JSON.stringify(theme === "light" ? "light" : null)}`);
-      await page.click(".help-button");
+      await app.click(".help-button");
       await page.waitForStep(counter);
       assert.equal((await page.tour()).title, title);
       await page.settled();
@@ -197,7 +193,7 @@ describe("product tour", () => {
     await app.waitFor("document.querySelector('.help-button')");
     await new Promise((r) => setTimeout(r, 2000));
     assert.equal(await page.tour(), null);
-    await page.click(".help-button");
+    await app.click(".help-button");
     await page.waitForStep("1 of 5");
     // The window-wide keys act on the open tour.
     await app.session.execute(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight" })); return true;`);
@@ -207,7 +203,7 @@ describe("product tour", () => {
   });
 
   it("keeps the spotlight on the rail while the window changes size", async () => {
-    await page.click(".help-button");
+    await app.click(".help-button");
     await page.waitForStep("1 of 5");
     await page.press("Next");
     await page.waitForStep("2 of 5");
@@ -256,23 +252,10 @@ describe("daily reward card", { skip: cloudSkip }, () => {
 
   const amountOf = `Number(document.querySelector(".chip.token .chip__amount").textContent.replace(/,/g, ""))`;
 
-  /** Signs in through the open sign-in dialog with the code from the service's outbox. */
+  /** Signs in through the sign-in dialog a claim opened; the wallet then shows the balance, unclaimed. */
   async function signIn(email) {
     await app.waitFor("document.querySelector('.signin-card input[type=email]')");
-    const type = (css, text) =>
-      app.session.execute(
-        `const field = document.querySelector(arguments[0]);
-         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, arguments[1]);
-         field.dispatchEvent(new Event("input", { bubbles: true }));
-         return true;`,
-        [css, text],
-      );
-    await type(".signin-card input[type=email]", email);
-    await page.click(".signin-card .signin-submit");
-    await app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
-    await type(".signin-card input[inputmode=numeric]", latestCode(dataDir));
-    await page.click(".signin-card .signin-submit");
-    await app.waitFor("!document.querySelector('.signin-card')");
+    await signInThroughDialog(app, dataDir, email);
     await app.waitFor(`${amountOf} > 0 && document.querySelector(".chip.claim:not(.claim--done)")`);
   }
 
@@ -290,7 +273,7 @@ describe("daily reward card", { skip: cloudSkip }, () => {
         if (!card && window.__card.shown && !window.__card.gone) window.__card.gone = performance.now();
       }).observe(document.body, { childList: true, subtree: true });
       return true;`);
-    await page.click(".chip.claim");
+    await app.click(".chip.claim");
     await app.waitFor("window.__card.gone", 8000);
     const card = await app.session.execute(`return window.__card;`);
     const after = await app.session.execute(`return ${amountOf};`);
@@ -318,12 +301,12 @@ describe("daily reward card", { skip: cloudSkip }, () => {
       await app.waitFor(`${amountOf} === 0`);
       await writeSettingLive(app, "theme", theme);
       // Claiming while signed out opens the sign-in dialog.
-      await page.click(".chip.claim");
+      await app.click(".chip.claim");
       await signIn(`reward-${theme}@example.com`);
-      await page.click(".chip.claim");
+      await app.click(".chip.claim");
       await app.waitFor("document.querySelector('.reward-card')", 5000);
       await page.shot(`reward-${theme}`);
-      await page.click(".reward-card__close");
+      await app.click(".reward-card__close");
       await app.waitFor("!document.querySelector('.reward-card')", 500);
     });
   }
