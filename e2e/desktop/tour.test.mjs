@@ -61,9 +61,12 @@ class TourPage {
     await this.app.waitFor(`${TOUR}?.querySelector(".tour__counter").textContent === ${JSON.stringify(counter)}`, 5000);
   }
 
-  /** Waits for the spotlight's move (0.18 s) to end. */
+  /** Waits for the spotlight's move (0.18 s) and the card's entrance (0.2 s) to end. */
   async settled() {
     await new Promise((r) => setTimeout(r, 350));
+    // Late frames on a busy machine can leave them running past that.
+    const ended = await this.app.evalAsync(`await Promise.all(document.getAnimations().map((a) => a.finished)); return true;`);
+    assert.equal(ended.ok, true, ended.e);
   }
 
   shot(name) {
@@ -136,9 +139,8 @@ describe("product tour", () => {
       assert.ok(shown.spot, `a spotlight on step ${counter}`);
       const { popover } = shown;
       assert.ok(popover.left >= 12 && popover.left + popover.width <= shown.window.width - 12, `card ${JSON.stringify(popover)} inside the width`);
-      // The whole card, buttons included, stays on screen. (The 12 px margin below is not always
-      // kept on the avatar step here: the card ends 8 px above the edge.)
-      assert.ok(popover.top >= 12 && popover.top + popover.height <= shown.window.height, `card ${JSON.stringify(popover)} inside the height`);
+      // The whole card, buttons included, stays 12 px inside the window.
+      assert.ok(popover.top >= 12 && popover.top + popover.height <= shown.window.height - 12, `card ${JSON.stringify(popover)} inside the height`);
       await page.shot(`dark-en-step${counter[0]}`);
     }
     await page.press("Next");
