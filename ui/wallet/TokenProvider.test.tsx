@@ -112,6 +112,21 @@ describe("balance read", () => {
     expect(current()).toMatchObject({ balance: 1, offline: false });
   });
 
+  it("a balance answered after a sign-out does not come back on the chip", async () => {
+    await signedInWith(60_000);
+    await mount();
+    let answer = (_: FakeAnswer) => {};
+    service.route("GET /tokens/balance", () => new Promise<FakeAnswer>((resolve) => (answer = resolve)));
+    void current().refresh();
+    await flush();
+    await act(async () => setSetting("auth.jwt", ""));
+    await flush();
+    expect(current()).toMatchObject({ balance: 0, loading: false });
+    await act(async () => answer({ body: { balance: 60_000, canClaimDaily: false, dailyGrant: 1000 } }));
+    await flush();
+    expect(current()).toMatchObject({ balance: 0, claimedToday: false, loading: false, offline: false });
+  });
+
   it("re-reads on sign-in and sign-out, and follows announced balances", async () => {
     await signedInWith(60_000);
     await mount();

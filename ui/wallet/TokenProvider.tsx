@@ -34,6 +34,7 @@ export function TokenProvider({ children }: { children: ReactNode }) {
   const spendTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const retriesLeft = useRef(MAX_OFFLINE_RETRIES);
   const autoClaimDone = useRef(false);
+  const refreshGeneration = useRef(0);
   const lowWarningArmed = useRef(true);
 
   const setBalance = useCallback((next: number | ((previous: number) => number)) => {
@@ -51,9 +52,12 @@ export function TokenProvider({ children }: { children: ReactNode }) {
   }, []);
 
   const refresh = useCallback(async (): Promise<void> => {
+    const mine = ++refreshGeneration.current;
     setLoading(true);
     try {
       const read = await readBalance();
+      // An answer overtaken by a newer read (a sign-out, another account) is stale.
+      if (mine !== refreshGeneration.current) return;
       if (read.kind === "signed-out") {
         setBalance(0);
         setClaimedToday(false);
@@ -66,9 +70,9 @@ export function TokenProvider({ children }: { children: ReactNode }) {
         fail();
       }
     } catch {
-      fail();
+      if (mine === refreshGeneration.current) fail();
     } finally {
-      setLoading(false);
+      if (mine === refreshGeneration.current) setLoading(false);
     }
   }, [fail, setBalance, setClaimedToday]);
 
