@@ -4,6 +4,7 @@
 import { flushEncryptedSave } from "./encryptedWriter";
 
 const inFlight = new Set<Promise<unknown>>();
+const heldBack = new Set<() => void>();
 
 /** Keeps `write` in view until it settles; answers it unchanged. */
 export function trackWrite<T>(write: Promise<T>): Promise<T> {
@@ -14,10 +15,21 @@ export function trackWrite<T>(write: Promise<T>): Promise<T> {
 }
 
 /**
- * Resolves once every write begun so far has reached the host, the encrypted map's pending save
- * included. Never fails: a write that failed is as settled as it will get.
+ * Registers `flush` of a writer that holds changes back for a while (a draft written after a pause
+ * in typing): `settleWrites` asks it to begin its write at once. Answers the unregister call.
+ */
+export function holdsBackWrites(flush: () => void): () => void {
+  heldBack.add(flush);
+  return () => heldBack.delete(flush);
+}
+
+/**
+ * Resolves once every write begun so far, or held back by a registered writer, has reached the
+ * host, the encrypted map's pending save included. Never fails: a write that failed is as settled
+ * as it will get.
  */
 export async function settleWrites(): Promise<void> {
+  for (const flush of heldBack) flush();
   // Writes begun while waiting (a write that triggers another) are waited for too.
   while (inFlight.size > 0) await Promise.allSettled([...inFlight]);
   await flushEncryptedSave().catch(() => undefined);

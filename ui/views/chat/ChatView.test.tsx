@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BurstError } from "../../cloud/burstError";
+import { settleWrites } from "../../data/pendingWrites";
 import { saveValue } from "../../data/workData";
 import { setSetting } from "../../data/settings";
 import { saveTextAs } from "../../platform/dialogs";
@@ -372,6 +373,16 @@ describe("drafts", () => {
     fireEvent.click(screen.getByText("Alpha"));
     await settle();
     expect(composer().value).toBe("half a thought");
+  });
+
+  it("writes a draft still waiting for its pause when the window closes", async () => {
+    await saveValue("chat.threads", [thread("thr_a", "Alpha", 3000, ["a"])]);
+    await renderChat();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    fireEvent.change(composer(), { target: { value: "typed just before closing" } });
+    await act(async () => settleWrites());
+    vi.useRealTimers();
+    expect(await storedSetting("chat.drafts")).toEqual({ thr_a: { input: "typed just before closing", attached: [] } });
   });
 
   it("writes a draft 400 ms after the last change and clears it on sending", async () => {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { cloudNodeInfo } from "../../../cloud/tokenCounts";
 import { newId } from "../../../data/ids";
+import { holdsBackWrites } from "../../../data/pendingWrites";
 import { getSetting, setSetting } from "../../../data/settings";
 import { extractDocumentText } from "../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../platform/files";
@@ -147,6 +148,14 @@ export function useChatSession(text: ChatText): ChatSession {
   }, [saveDraftNow]);
 
   useEffect(() => cancelDraftTimer, []);
+  // Closing the window writes a draft still waiting for its pause.
+  useEffect(
+    () =>
+      holdsBackWrites(() => {
+        if (draftTimer.current !== null) saveDraftNow();
+      }),
+    [saveDraftNow],
+  );
 
   const clearComposer = useCallback(() => {
     composerEpoch.current++;

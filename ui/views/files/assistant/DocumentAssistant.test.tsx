@@ -1,6 +1,7 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { DEFAULT_SYSTEM_PROMPT } from "../../../cloud/askAi";
+import { settleWrites } from "../../../data/pendingWrites";
 import type { FilesMachine } from "../testing/renderFiles";
 import { desktopMachine, giveElementsASize, renderFiles, settle } from "../testing/renderFiles";
 
@@ -116,6 +117,16 @@ describe("document assistant", () => {
     expect(bubbles()).toEqual(["Hello?", "Sign in to use AI."]);
     expect(document.querySelector(".ai-msg__text--error")?.textContent).toBe("Sign in to use AI.");
     expect(signInRequests).toEqual([]);
+  });
+
+  it("writes the threads and the draft at once when the window closes", async () => {
+    signIn();
+    await renderFiles();
+    await askAiInPreview("photo.png");
+    fireEvent.change(screen.getByPlaceholderText("Ask about the selected file…"), { target: { value: "typed just before closing" } });
+    await act(async () => settleWrites());
+    expect(storedThreads()?.[`${ROOT}/photo.png`]).toHaveLength(2);
+    expect(machine.store.get("setting.files.ai.draft")).toBe("typed just before closing");
   });
 
   it("keeps the threads and the draft for the next use of the view", async () => {

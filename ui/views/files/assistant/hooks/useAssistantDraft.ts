@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { holdsBackWrites } from "../../../../data/pendingWrites";
 import { getSetting, setSetting } from "../../../../data/settings";
 import { ASSISTANT_WRITE_DELAY_MS } from "./useAssistantThreads";
 
@@ -21,6 +22,12 @@ export function useAssistantDraft(): AssistantDraft {
     pending.current = undefined;
     void setSetting("files.ai.draft", latest.current);
   }, []);
+  // Leaving the view, or closing the window, writes a pending change at once.
+  const flushPending = useCallback(() => {
+    if (pending.current === undefined) return;
+    window.clearTimeout(pending.current);
+    write();
+  }, [write]);
 
   useEffect(() => {
     let open = true;
@@ -35,12 +42,10 @@ export function useAssistantDraft(): AssistantDraft {
     });
     return () => {
       open = false;
-      if (pending.current !== undefined) {
-        window.clearTimeout(pending.current);
-        write();
-      }
+      flushPending();
     };
-  }, [write]);
+  }, [flushPending]);
+  useEffect(() => holdsBackWrites(flushPending), [flushPending]);
 
   const setDraft = useCallback(
     (text: string) => {

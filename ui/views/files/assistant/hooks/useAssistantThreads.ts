@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { holdsBackWrites } from "../../../../data/pendingWrites";
 import { getSetting, setSetting } from "../../../../data/settings";
 import type { AssistantMessage, Threads } from "../model/threads";
 import { capThreads, firstFreeId } from "../model/threads";
@@ -30,6 +31,12 @@ export function useAssistantThreads(): AssistantThreads {
     pending.current = undefined;
     void setSetting("files.threads", capThreads(latest.current));
   }, []);
+  // Leaving the view, or closing the window, writes a pending change at once.
+  const flushPending = useCallback(() => {
+    if (pending.current === undefined) return;
+    window.clearTimeout(pending.current);
+    write();
+  }, [write]);
 
   useEffect(() => {
     let open = true;
@@ -47,12 +54,10 @@ export function useAssistantThreads(): AssistantThreads {
     });
     return () => {
       open = false;
-      if (pending.current !== undefined) {
-        window.clearTimeout(pending.current);
-        write();
-      }
+      flushPending();
     };
-  }, [write]);
+  }, [write, flushPending]);
+  useEffect(() => holdsBackWrites(flushPending), [flushPending]);
 
   const update = useCallback(
     (change: (threads: Threads) => Threads) => {
