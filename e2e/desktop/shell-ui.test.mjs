@@ -165,6 +165,35 @@ describe("app shell", () => {
     await app.waitFor(`document.documentElement.getAttribute("data-theme") === null`);
   });
 
+  it("scales the whole page with the text size chosen in Settings", async () => {
+    const width = () => app.session.execute("return innerWidth;");
+    const full = await width();
+    await app.click('.rail [data-view="settings"]');
+    const choose = async (label) => {
+      const chosen = await app.session.execute(
+        `const radio = Array.from(document.querySelectorAll('[data-row="ui.fontSize"] [role=radio]')).find((r) => r.textContent.trim() === arguments[0]);
+         radio?.click();
+         return !!radio;`,
+        [label],
+      );
+      assert.ok(chosen, `no text size ${label}`);
+    };
+    // The choice answers once the stored value has been read.
+    await app.waitFor(`document.querySelector('[data-row="ui.fontSize"] [role=radio]:not([disabled])')`);
+    // The page lays out in fewer, larger CSS pixels.
+    await choose("Large");
+    await app.waitFor(`Math.abs(innerWidth - ${full} / 1.15) <= 1`);
+    assert.equal(storedData(app.home)["setting.ui.fontSize"], "lg");
+    await choose("Medium");
+    await app.waitFor(`innerWidth === ${full}`);
+    assert.deepEqual(await app.invoke("plugin:webview|set_zoom", { percent: 20 }), {
+      ok: false,
+      error: "The zoom 20% is outside 50% to 300%.",
+    });
+    assert.equal(await width(), full);
+    await app.click('.rail [data-view="files"]');
+  });
+
   it("shows a toast and removes it 5 seconds later", async () => {
     // A signed-out start also raises the low-balance toast: look for this one by its text.
     const ours = `Array.from(document.querySelectorAll(".toast")).find((t) => t.textContent.startsWith("Saved"))`;

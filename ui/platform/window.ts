@@ -49,3 +49,14 @@ export function onCloseRequested(handle: () => void): () => void {
   window.addEventListener(CLOSE_REQUESTED_EVENT, listener);
   return () => window.removeEventListener(CLOSE_REQUESTED_EVENT, listener);
 }
+
+/** Scales the whole page, text and layout together, to `percent` of its size; nothing outside the app. */
+export async function setPageZoom(percent: number): Promise<void> {
+  const bridge = hostBridge();
+  if (!bridge) return;
+  try {
+    await bridge.invoke("plugin:webview|set_zoom", { percent });
+  } catch {
+    // The page stays at the size it has.
+  }
+}

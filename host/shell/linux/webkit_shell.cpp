@@ -210,6 +210,17 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
 
     register_window_plugin(registry, GTK_WINDOW(window));
     register_dialog_plugin(registry, GTK_WINDOW(window), context.automation);
+    // The page's text size setting: scales text and layout together, as a browser's zoom does,
+    // so the CSS pixels the page lays out with stay consistent.
+    registry.add("plugin:webview|set_zoom", RunsOn::Main, {{"percent", ArgType::UnsignedInteger}},
+                 [view = m_view](const Args& args) -> Result<Json> {
+                     std::uint64_t percent = args.unsigned_integer("percent").value_or(0);
+                     if (percent < 50 || percent > 300)
+                         return fail("The zoom " + std::to_string(percent) +
+                                     "% is outside 50% to 300%.");
+                     webkit_web_view_set_zoom_level(view, static_cast<double>(percent) / 100.0);
+                     return Json();
+                 });
     registry.add("plugin:webview|toggle_devtools", RunsOn::Main, {},
                  [view = m_view](const Args&) -> Result<Json> {
                      WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);

@@ -16,6 +16,13 @@ export function applyAppearance(root: HTMLElement, theme: unknown, reduceMotion:
   root.classList.toggle("reduce-motion", reduceMotion === true);
 }
 
+const ZOOM_PERCENT: Record<string, number> = { sm: 90, md: 100, lg: 115 };
+
+/** The page zoom of the "ui.fontSize" setting: Small 90 %, Large 115 %, anything else 100 %. */
+export function zoomPercentOf(fontSize: unknown): number {
+  return typeof fontSize === "string" ? (ZOOM_PERCENT[fontSize] ?? 100) : 100;
+}
+
 /** The theme after `current` in the cycle dark → light → system → dark; anything else goes to dark. */
 export function nextTheme(current: unknown): Theme {
   if (current === "dark") return "light";

@@ -1,9 +1,15 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { getSetting, setSetting } from "../../data/settings";
+import { setPageZoom } from "../../platform/window";
 import { useCleanShellTests } from "../testSupport";
 import { ThemeButton } from "../titlebar/ThemeButton";
 import { useAppearance } from "./useAppearance";
+
+vi.mock("../../platform/window", async (original) => ({
+  ...(await original<typeof import("../../platform/window")>()),
+  setPageZoom: vi.fn(async () => undefined),
+}));
 
 useCleanShellTests();
 
@@ -60,5 +66,26 @@ describe("appearance of the window", () => {
       await waitFor(() => expect(button.getAttribute("aria-label")).toBe(name));
       expect(await getSetting("theme", null)).toBe(stored);
     }
+  });
+});
+
+describe("text size", () => {
+  it("zooms the page for Small and Large, back to 100 % for Medium, asking only on a change", async () => {
+    vi.mocked(setPageZoom).mockClear();
+    render(<Appearance />);
+    await act(() => new Promise((done) => setTimeout(done, 0)));
+    expect(vi.mocked(setPageZoom).mock.calls).toEqual([]);
+    for (const [size, percent] of [
+      ["lg", 115],
+      ["sm", 90],
+      ["md", 100],
+    ] as const) {
+      await act(() => setSetting("ui.fontSize", size));
+      await waitFor(() => expect(vi.mocked(setPageZoom).mock.calls.at(-1)).toEqual([percent]));
+    }
+    await act(() => setSetting("theme", "light"));
+    await act(() => setSetting("ui.fontSize", "unknown"));
+    await act(() => new Promise((done) => setTimeout(done, 0)));
+    expect(vi.mocked(setPageZoom).mock.calls).toEqual([[115], [90], [100]]);
   });
 });

@@ -1,20 +1,32 @@
 import { useCallback, useEffect, useRef } from "react";
 import { getSetting } from "../../data/settings";
+import { setPageZoom } from "../../platform/window";
 import { useSettingsEvent } from "../useSettingsEvent";
-import { applyAppearance, systemPrefersLight } from "./applyAppearance";
+import { applyAppearance, systemPrefersLight, zoomPercentOf } from "./applyAppearance";
 
-/** Applies theme and reduced motion to the root element at start and after every setting change. */
+/**
+ * Applies theme and reduced motion to the root element, and the text size to the page's zoom, at
+ * start and after every setting change.
+ */
 export function useAppearance(): void {
   const generation = useRef(0);
+  // The page starts at 100 %; the host is asked only when the size changes.
+  const zoom = useRef(100);
   const apply = useCallback(() => {
     const mine = ++generation.current;
-    void Promise.all([getSetting<unknown>("theme", "dark"), getSetting<unknown>("ui.reduceMotion", false)]).then(
-      ([theme, reduceMotion]) => {
-        if (mine === generation.current) {
-          applyAppearance(document.documentElement, theme, reduceMotion, systemPrefersLight());
-        }
-      },
-    );
+    void Promise.all([
+      getSetting<unknown>("theme", "dark"),
+      getSetting<unknown>("ui.reduceMotion", false),
+      getSetting<unknown>("ui.fontSize", "md"),
+    ]).then(([theme, reduceMotion, fontSize]) => {
+      if (mine !== generation.current) return;
+      applyAppearance(document.documentElement, theme, reduceMotion, systemPrefersLight());
+      const percent = zoomPercentOf(fontSize);
+      if (percent !== zoom.current) {
+        zoom.current = percent;
+        void setPageZoom(percent);
+      }
+    });
   }, []);
   useEffect(apply, [apply]);
   useSettingsEvent(apply);
