@@ -117,7 +117,7 @@ describe("changes", () => {
     await waitFor(async () => expect(await savesSoFar(bridge)).toBe(before + 1));
   });
 
-  it("made while the stored list is loading are shown, not written, then replaced", async () => {
+  it("made while the stored list is loading are shown at once, then made again on top of it and written", async () => {
     const bridge = new FakeBridge();
     withEncryptedHost(bridge, { "notes.items": storedNotes });
     let answerStatus: (status: unknown) => void = () => undefined;
@@ -129,10 +129,29 @@ describe("changes", () => {
     act(() => result.current.add({ id: "note_early", text: "typed too soon" }));
     expect(result.current.items.map((note) => note.id)).toEqual(["note_early", "note_seed"]);
 
+    act(() => result.current.remove("note_1"));
+    expect(bridge.argsOf("enc_save")).toEqual([]);
+
     answerStatus({ encrypted: true, unlocked: true });
     await waitFor(() => expect(result.current.loading).toBe(false));
-    expect(result.current.items).toEqual(storedNotes);
-    expect((await exportAll())["notes.items"]).toEqual(storedNotes);
+    const merged = [{ id: "note_early", text: "typed too soon" }, storedNotes[0]];
+    expect(result.current.items).toEqual(merged);
+    await waitFor(async () => expect((await exportAll())["notes.items"]).toEqual(merged));
+  });
+
+  it("made while loading are not written when shouldPersist says no", async () => {
+    const bridge = new FakeBridge();
+    withEncryptedHost(bridge, { "chat.threads": storedNotes });
+    let answerStatus: (status: unknown) => void = () => undefined;
+    bridge.handle("enc_status", () => new Promise((resolve) => (answerStatus = resolve)));
+    setHostBridgeForTests(bridge);
+
+    const { result } = renderHook(() => usePersistedCollection<Note>("chat.threads", [], { shouldPersist: () => false }));
+    act(() => result.current.add({ id: "note_private", text: "not for the disk" }));
+    answerStatus({ encrypted: true, unlocked: true });
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.items.map((note) => note.id)).toEqual(["note_private", "note_2", "note_1"]);
+    expect(await savesSoFar(bridge)).toBe(0);
   });
 
   it("are shown but not written while shouldPersist says no", async () => {

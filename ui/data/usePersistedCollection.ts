@@ -34,7 +34,8 @@ export const LOCKED_TOAST_BODY =
 /**
  * One list of records kept under one data-map key. A key never stored before takes `initial`
  * (its seed), which is written at once. Changes made before the stored list has arrived are
- * shown but not written, and are replaced by the stored list when it comes.
+ * shown at once and, when it comes, made again on top of it and written (a question asked while
+ * the conversations were still loading is not lost).
  */
 export function usePersistedCollection<T extends CollectionRecord>(
   key: string,
@@ -49,6 +50,8 @@ export function usePersistedCollection<T extends CollectionRecord>(
   const currentKey = useRef(key);
   const initialList = useRef(initial);
   const shouldPersist = useRef(options.shouldPersist);
+  type Change = (list: readonly T[]) => readonly T[];
+  const changedWhileLoading = useRef<Change[]>([]);
 
   useEffect(() => {
     initialList.current = initial;
@@ -59,35 +62,46 @@ export function usePersistedCollection<T extends CollectionRecord>(
     let shown = true;
     currentKey.current = key;
     loaded.current = false;
+    changedWhileLoading.current = [];
     latest.current = initialList.current;
     setItems(initialList.current);
     setLoading(true);
     void loadValue<readonly T[]>(key, initialList.current).then((stored) => {
       if (!shown) return;
-      const list = Array.isArray(stored) ? stored : initialList.current;
+      const storedList = Array.isArray(stored) ? stored : initialList.current;
+      const early = changedWhileLoading.current;
+      changedWhileLoading.current = [];
+      const list = early.reduce((current, change) => change(current), storedList);
       latest.current = list;
       setItems(list);
       loaded.current = true;
       setLoading(false);
+      if (early.length > 0) persistIfAllowed(list);
     });
     return () => {
       shown = false;
     };
   }, [key]);
 
-  const change = useCallback((makeNext: (list: readonly T[]) => readonly T[]) => {
-    if (lastKnownLocked()) {
-      raiseToast({ title: LOCKED_TOAST_TITLE, body: LOCKED_TOAST_BODY });
-      return;
-    }
-    const next = makeNext(latest.current);
-    latest.current = next;
-    setItems(next);
+  const persistIfAllowed = useCallback((list: readonly T[]) => {
     const persist = shouldPersist.current;
-    if (loaded.current && (persist === undefined || persist())) {
-      void saveValue(currentKey.current, next);
-    }
+    if (persist === undefined || persist()) void saveValue(currentKey.current, list);
   }, []);
+
+  const change = useCallback(
+    (makeNext: Change) => {
+      if (lastKnownLocked()) {
+        raiseToast({ title: LOCKED_TOAST_TITLE, body: LOCKED_TOAST_BODY });
+        return;
+      }
+      const next = makeNext(latest.current);
+      latest.current = next;
+      setItems(next);
+      if (loaded.current) persistIfAllowed(next);
+      else changedWhileLoading.current.push(makeNext);
+    },
+    [persistIfAllowed],
+  );
 
   const add = useCallback((record: T) => change((list) => [record, ...list]), [change]);
   const update = useCallback(
