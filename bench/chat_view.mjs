@@ -80,6 +80,20 @@ const helpers = `
   const row = (id) => document.querySelector('.chat-row[data-thread="' + id + '"] .chat-row__main');
   const shown = (id) => !!document.querySelector('[data-message="' + id + '"]');
   const scroller = () => document.querySelector(".chat-thread");
+  // Scrolls 300 px per frame for \`frames\` frames; answers the time between frames.
+  const scrollGaps = (element, frames) => new Promise((done) => {
+    const gaps = [];
+    let last = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      gaps.push(now - last);
+      last = now;
+      element.scrollTop += 300;
+      if (gaps.length < frames) requestAnimationFrame(tick);
+      else done(gaps);
+    };
+    requestAnimationFrame(tick);
+  });
   const search = document.querySelector(".chat-side__search input");
   const type = (text) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(search, text);
@@ -138,20 +152,7 @@ try {
       const element = scroller();
       element.scrollTop = 0;
       await settle(() => shown("m_thr_bench0000_0"));
-      const gaps = [];
-      let last = performance.now();
-      await new Promise((done) => {
-        let n = 0;
-        const tick = () => {
-          const now = performance.now();
-          gaps.push(now - last);
-          last = now;
-          element.scrollTop += 300;
-          if (++n < 120) requestAnimationFrame(tick);
-          else done();
-        };
-        requestAnimationFrame(tick);
-      });
+      const gaps = await scrollGaps(element, 120);
       return { gaps: gaps.slice(1), rows: document.querySelectorAll("[data-message]").length };`);
     frames.push(...scroll.gaps);
     // The peer in the same run: the same scroll over the conversation column, 500 plain rows
@@ -159,20 +160,7 @@ try {
     const peer = await run("peerScroll", `
       const element = document.querySelector(".chat-rows");
       element.scrollTop = 0;
-      const gaps = [];
-      let last = performance.now();
-      await new Promise((done) => {
-        let n = 0;
-        const tick = () => {
-          const now = performance.now();
-          gaps.push(now - last);
-          last = now;
-          element.scrollTop += 300;
-          if (++n < 60) requestAnimationFrame(tick);
-          else done();
-        };
-        requestAnimationFrame(tick);
-      });
+      const gaps = await scrollGaps(element, 60);
       element.scrollTop = 0;
       return gaps.slice(1);`);
     peerFrames.push(...peer);

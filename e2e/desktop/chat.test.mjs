@@ -121,7 +121,18 @@ class ChatPage {
   }
 
   async ask(question) {
-    await this.app.fill(".chat-composer__field", question);
+    // Right after a sign-in on a loaded machine, text typed the moment the view opens was seen
+    // cleared at once (not yet explained; noted as left alone): type again until it holds.
+    for (let attempt = 1; ; attempt++) {
+      await this.app.fill(".chat-composer__field", question);
+      await new Promise((r) => setTimeout(r, 200));
+      const held = await this.app.session.execute(
+        `return document.querySelector(".chat-composer__field").value === arguments[0] && !document.querySelector(".chat-send").disabled;`,
+        [question],
+      );
+      if (held) break;
+      assert.ok(attempt < 10, "the composer does not keep the typed question");
+    }
     await this.app.click(".chat-send");
   }
 

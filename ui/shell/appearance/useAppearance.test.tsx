@@ -73,8 +73,8 @@ describe("text size", () => {
   it("zooms the page for Small and Large, back to 100 % for Medium, asking only on a change", async () => {
     vi.mocked(setPageZoom).mockClear();
     render(<Appearance />);
-    await act(() => new Promise((done) => setTimeout(done, 0)));
-    expect(vi.mocked(setPageZoom).mock.calls).toEqual([]);
+    // Sent once at start: a reloaded page finds the web view at the zoom the last page left.
+    await waitFor(() => expect(vi.mocked(setPageZoom).mock.calls).toEqual([[100]]));
     for (const [size, percent] of [
       ["lg", 115],
       ["sm", 90],
@@ -86,6 +86,6 @@ describe("text size", () => {
     await act(() => setSetting("theme", "light"));
     await act(() => setSetting("ui.fontSize", "unknown"));
     await act(() => new Promise((done) => setTimeout(done, 0)));
-    expect(vi.mocked(setPageZoom).mock.calls).toEqual([[115], [90], [100]]);
+    expect(vi.mocked(setPageZoom).mock.calls).toEqual([[100], [115], [90], [100]]);
   });
 });

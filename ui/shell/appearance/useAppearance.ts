@@ -10,8 +10,9 @@ import { applyAppearance, systemPrefersLight, zoomPercentOf } from "./applyAppea
  */
 export function useAppearance(): void {
   const generation = useRef(0);
-  // The page starts at 100 %; the host is asked only when the size changes.
-  const zoom = useRef(100);
+  // The web view keeps its zoom across page reloads (after a reset or an unlock), so the first
+  // answer is always sent; after that the host is asked only when the size changes.
+  const zoom = useRef<number | null>(null);
   const apply = useCallback(() => {
     const mine = ++generation.current;
     void Promise.all([
