@@ -5,10 +5,11 @@ import { browserStorageBackend } from "./browserStorageBackend";
 import type { DataBackend } from "./dataBackend";
 import { encryptedBackend } from "./encryptedBackend";
 import { encryptedState } from "./encryptedState";
+import { withHeldWrites } from "./heldWrites";
 import { plainStoreBackend } from "./plainStoreBackend";
 
 export async function activeBackend(): Promise<DataBackend> {
   const state = await encryptedState();
-  if (state.active) return encryptedBackend(state);
-  return isDesktop ? plainStoreBackend : browserStorageBackend;
+  if (state.active) return withHeldWrites(encryptedBackend(state));
+  return withHeldWrites(isDesktop ? plainStoreBackend : browserStorageBackend);
 }

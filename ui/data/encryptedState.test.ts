@@ -218,7 +218,8 @@ describe("a locked run", () => {
     await run.workData.saveValue("crm.contacts", [{ id: "c_2" }]);
     await run.settings.setSetting("lang", "vi");
     expect(await run.settings.getSetting("lang", "en")).toBe("en");
-    expect(await run.wholeMap.exportAll()).toEqual({});
+    // A backup of nothing must not pass for a backup.
+    await expect(run.wholeMap.exportAll()).rejects.toMatchObject({ code: "store-locked" });
     await expect(run.wholeMap.restoreAll({ a: 1 })).rejects.toMatchObject({
       code: "store-locked",
       message: "unlock with your recovery code before restoring",

@@ -1,9 +1,11 @@
 // The single writer of the encrypted data file. Changes are coalesced for a quiet period and
 // then the whole map is sent; writes are queued so that two saves never overlap at the host,
-// which shares one temporary file between them.
+// which shares one temporary file between them. A failed save is reported and retried with
+// growing pauses until the map reaches the disk.
 
 import { encSave } from "../platform/enc";
 import type { DataMap } from "./dataMap";
+import { saveFailed, saveSucceeded } from "./saveStatus";
 
 export const ENCRYPTED_SAVE_DELAY_MS = 300;
 
@@ -12,11 +14,35 @@ let timer: ReturnType<typeof setTimeout> | null = null;
 /** The last queued write, its failure already absorbed so the queue keeps going. */
 let writeQueue: Promise<void> = Promise.resolve();
 
+/** The map the last write carried: a retry writes it again with every change made since. */
+let lastMap: DataMap | null = null;
+
+function failureText(reason: unknown): string {
+  return reason instanceof Error ? reason.message : String(reason);
+}
+
 function enqueueWrite(map: DataMap): Promise<void> {
+  lastMap = map;
   // The text is taken when the write starts, so a queued write carries every change made meanwhile.
   const write = writeQueue.then(() => encSave(JSON.stringify(map)));
   writeQueue = write.catch(() => undefined);
+  write.then(
+    () => {
+      // A later write of another map (a restore) is what decides then.
+      if (lastMap === map) saveSucceeded("encrypted");
+    },
+    (reason: unknown) => {
+      if (lastMap === map) saveFailed("encrypted", failureText(reason), retryLastWrite);
+    },
+  );
   return write;
+}
+
+function retryLastWrite(): Promise<void> {
+  // A save scheduled meanwhile carries the same map; it need not wait for its timer.
+  cancelTimer();
+  pendingMap = null;
+  return lastMap === null ? Promise.resolve() : enqueueWrite(lastMap);
 }
 
 function cancelTimer(): void {
@@ -32,7 +58,7 @@ export function scheduleEncryptedSave(map: DataMap): void {
     timer = null;
     const map = pendingMap;
     pendingMap = null;
-    // Not retried: the next change schedules the whole map again.
+    // A failure is reported and retried by enqueueWrite.
     if (map !== null) enqueueWrite(map).catch(() => undefined);
   }, ENCRYPTED_SAVE_DELAY_MS);
 }

@@ -2,6 +2,7 @@
 // just before (a setting, a record, the encrypted map's coalesced save) must not be lost.
 
 import { flushEncryptedSave } from "./encryptedWriter";
+import { whenSaved } from "./saveStatus";
 
 const inFlight = new Set<Promise<unknown>>();
 const heldBack = new Set<() => void>();
@@ -33,4 +34,14 @@ export async function settleWrites(): Promise<void> {
   // Writes begun while waiting (a write that triggers another) are waited for too.
   while (inFlight.size > 0) await Promise.allSettled([...inFlight]);
   await flushEncryptedSave().catch(() => undefined);
+}
+
+/**
+ * Resolves once every change made so far is on disk: the writes under way have settled and no
+ * save is still failing (a failing one is being retried; this waits for it to succeed). A page
+ * reload waits for this, since the new page reads the map from disk.
+ */
+export async function everyChangeSaved(): Promise<void> {
+  await settleWrites();
+  await whenSaved();
 }

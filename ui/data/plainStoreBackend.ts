@@ -1,29 +1,87 @@
 // The map as the store plug-in's file "korvane-data.json", saved after every write.
+//
+// A file that cannot be read is an error, never an empty map: the run remembers that the map was
+// not read in full, so that nothing whole-map (a backup, turning encryption on) takes the defaults
+// the views were given for the data it holds. A change whose save failed stays here until a
+// save carries it, and the save is retried.
 
 import { PLAIN_DATA_FILE_NAME } from "../platform/appData";
 import type { StoreHandle } from "../platform/store";
 import { storeClear, storeEntries, storeGet, storeOpen, storeSave, storeSet } from "../platform/store";
 import type { DataBackend, StoredValue } from "./dataBackend";
+import { DataLayerError } from "./errors";
+import { saveFailed, saveSucceeded } from "./saveStatus";
 
-/** Opened on first use and kept for the run; a failed open is tried again next time. */
+/** Opened on first use and kept for the run, a failed open too: the file's data was not read. */
 let openedStore: Promise<StoreHandle> | null = null;
+/** Why the file could not be read in full this run, or null while every read succeeded. */
+let unreadReason: string | null = null;
+/** Changes not yet known to be on disk, key to value, in the order made. */
+const unsaved = new Map<string, unknown>();
+
+function reasonOf(reason: unknown): string {
+  return reason instanceof Error ? reason.message : String(reason);
+}
+
+function noteReadFailure(reason: unknown): void {
+  unreadReason ??= reasonOf(reason);
+}
 
 function store(): Promise<StoreHandle> {
   if (openedStore === null) {
-    const opening = storeOpen(PLAIN_DATA_FILE_NAME);
-    openedStore = opening;
-    opening.catch(() => {
-      if (openedStore === opening) openedStore = null;
+    openedStore = storeOpen(PLAIN_DATA_FILE_NAME).then((opened) => {
+      // The host kept the file but could not read it whole (it moved a damaged file aside).
+      if (opened.unreadReason !== null) noteReadFailure(opened.unreadReason);
+      return opened.rid;
     });
+    openedStore.catch(noteReadFailure);
   }
   return openedStore;
+}
+
+/** Test seam: a new run of the plain back end (nothing opened, read or waiting). */
+export function resetPlainStoreForTests(): void {
+  openedStore = null;
+  unreadReason = null;
+  unsaved.clear();
+}
+
+/** Why the plain data file was not read in full this run; null when it was. */
+export function plainMapUnreadReason(): string | null {
+  return unreadReason;
+}
+
+/** Sets every unsaved change and saves the file; on success they are all on disk. */
+async function saveUnsaved(): Promise<void> {
+  const carried = [...unsaved];
+  try {
+    const rid = await store();
+    for (const [key, value] of carried) await storeSet(rid, key, value);
+    await storeSave(rid);
+  } catch (reason) {
+    saveFailed("plain", reasonOf(reason), saveUnsaved);
+    throw reason;
+  }
+  // A change made while this save ran is left for the next one.
+  for (const [key, value] of carried) if (unsaved.get(key) === value) unsaved.delete(key);
+  if (unsaved.size === 0) saveSucceeded("plain");
 }
 
 export const plainStoreBackend: DataBackend = {
   locked: false,
 
   async read(key: string): Promise<StoredValue> {
-    const entry = await storeGet(await store(), key);
+    if (unsaved.has(key)) {
+      const value = unsaved.get(key);
+      return value === null || value === undefined ? { found: false } : { found: true, value };
+    }
+    let entry;
+    try {
+      entry = await storeGet(await store(), key);
+    } catch (reason) {
+      noteReadFailure(reason);
+      throw reason;
+    }
     // A stored null counts as missing, so the caller's default takes its place.
     return entry.exists && entry.value !== null && entry.value !== undefined
       ? { found: true, value: entry.value }
@@ -31,20 +89,26 @@ export const plainStoreBackend: DataBackend = {
   },
 
   async write(key: string, value: unknown): Promise<void> {
-    const rid = await store();
-    await storeSet(rid, key, value);
-    await storeSave(rid);
+    // Moved to the end, so the changes are replayed in the order they were made.
+    unsaved.delete(key);
+    unsaved.set(key, value);
+    await saveUnsaved();
   },
 
   async exportMap() {
+    let entries: Array<[string, unknown]> = [];
     try {
-      return Object.fromEntries(await storeEntries(await store()));
-    } catch {
-      return {};
+      entries = await storeEntries(await store());
+    } catch (reason) {
+      noteReadFailure(reason);
     }
+    if (unreadReason !== null) throw new DataLayerError("not-read", unreadReason);
+    return { ...Object.fromEntries(entries), ...Object.fromEntries(unsaved) };
   },
 
   async restoreMap(map) {
+    // The restored map replaces every change still waiting to be saved.
+    unsaved.clear();
     const rid = await store();
     try {
       await storeClear(rid);
@@ -54,6 +118,12 @@ export const plainStoreBackend: DataBackend = {
     for (const [key, value] of Object.entries(map)) {
       await storeSet(rid, key, value);
     }
-    await storeSave(rid);
+    try {
+      await storeSave(rid);
+    } catch (reason) {
+      saveFailed("plain", reasonOf(reason), saveUnsaved);
+      throw reason;
+    }
+    saveSucceeded("plain");
   },
 };

@@ -58,10 +58,27 @@ describe("encrypted export and restore", () => {
 });
 
 describe("plain export and restore", () => {
-  it("export answers an empty map when the store fails", async () => {
+  it.each([
+    ["the file cannot be opened", "plugin:store|load", "Couldn't read the store file korvane-data.json: Is a directory"],
+    ["its entries cannot be listed", "plugin:store|entries", "store is gone"],
+  ])("export fails, never answers an empty map, when %s", async (_case, command, reason) => {
     const run = await startBackendRun("plain", seed);
-    run.bridge?.fail("plugin:store|entries", "store is gone");
-    expect(await run.wholeMap.exportAll()).toEqual({});
+    run.bridge?.fail(command, reason);
+    await expect(run.wholeMap.exportAll()).rejects.toMatchObject({ code: "not-read", message: reason });
+  });
+
+  it("export stays refused for the run once a read of the file failed, though views got defaults", async () => {
+    const run = await startBackendRun("plain", seed);
+    run.bridge?.fail("plugin:store|load", "Couldn't read the store file korvane-data.json: Permission denied");
+    expect(await run.workData.loadValue("crm.contacts", [])).toEqual([]);
+    run.bridge?.answer("plugin:store|load", { rid: "korvane-data.json" });
+    await expect(run.wholeMap.exportAll()).rejects.toMatchObject({ code: "not-read" });
+  });
+
+  it("export is refused when the host kept a damaged file aside instead of reading it", async () => {
+    const run = await startBackendRun("plain", seed);
+    run.bridge?.answer("plugin:store|load", { rid: "korvane-data.json", movedAside: "/d/korvane-data.json.corrupt-1" });
+    await expect(run.wholeMap.exportAll()).rejects.toMatchObject({ code: "not-read" });
   });
 
   it("restore goes on when clearing fails, and passes on a failed save", async () => {

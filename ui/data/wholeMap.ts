@@ -5,10 +5,16 @@ import { activeBackend } from "./activeBackend";
 import type { DataMap } from "./dataMap";
 import { DataLayerError } from "./errors";
 
-/** A copy of the whole data map (empty while locked); a failed encrypted save is passed on. */
+/**
+ * A copy of the whole data map. Fails while locked and when the plain file was not read in full:
+ * a copy of nothing must not pass for a copy of the user's data. A failed encrypted save is
+ * passed on too.
+ */
 export async function exportAll(): Promise<DataMap> {
   const backend = await activeBackend();
-  if (backend.locked) return {};
+  if (backend.locked) {
+    throw new DataLayerError("store-locked", "the data is locked — unlock it with your recovery code first");
+  }
   return backend.exportMap();
 }
 

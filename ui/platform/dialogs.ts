@@ -1,6 +1,7 @@
 // Native open and save dialogs. Every failure, like a cancel, answers null: views treat it
 // as "nothing chosen".
 
+import type { WriteOptions } from "./files";
 import { writeTextFile } from "./files";
 import { invoke, isDesktop } from "./host";
 
@@ -41,12 +42,16 @@ export async function pickFile(filters: readonly FileFilter[] = []): Promise<str
  * Asks where to save, offering `defaultName`, and writes `content` there. Answers the chosen
  * path, or null when cancelled, outside the desktop host, or when the dialog or write failed.
  */
-export async function saveTextAs(content: string, defaultName: string): Promise<string | null> {
+export async function saveTextAs(
+  content: string,
+  defaultName: string,
+  options: WriteOptions = {},
+): Promise<string | null> {
   if (!isDesktop) return null;
   try {
     const path = await invoke<unknown>("plugin:dialog|save", { defaultPath: defaultName });
     if (typeof path !== "string" || path === "") return null;
-    await writeTextFile(path, content);
+    await writeTextFile(path, content, options);
     return path;
   } catch {
     return null;

@@ -26,6 +26,15 @@ export async function encEnable(plaintextJson: string): Promise<string> {
   return invoke<string>("enc_enable", { plaintextJson });
 }
 
+/**
+ * Replaces an encrypted data file that cannot be read on this machine (no key, another key, a
+ * damaged file) by a new one holding `plaintextJson`, under a new key; the unreadable file is kept
+ * beside it. Answers the new recovery code, to be shown once.
+ */
+export async function encReplaceUnreadable(plaintextJson: string): Promise<string> {
+  return invoke<string>("enc_replace_unreadable", { plaintextJson });
+}
+
 /** The decrypted data map as JSON text. */
 export async function encLoad(): Promise<string> {
   return invoke<string>("enc_load");

@@ -90,10 +90,18 @@ export async function copyPath(fromPath: string, toDir: string): Promise<string>
   return invoke<string>("copy_path", { from: fromPath, toDir });
 }
 
+export interface WriteOptions {
+  /**
+   * The text is a secret or the user's data map (a recovery code, a backup): the host creates the
+   * file readable by its owner only, and makes an existing one so before writing.
+   */
+  secret?: boolean;
+}
+
 /** Writes a whole text file; fails with the host's sentence. */
-export async function writeTextFile(path: string, content: string): Promise<void> {
+export async function writeTextFile(path: string, content: string, options: WriteOptions = {}): Promise<void> {
   requireDesktop("Saving files only works in the desktop app.");
-  await invoke<null>("write_text_file", { path, content });
+  await invoke<null>("write_text_file", options.secret === true ? { path, content, secret: true } : { path, content });
 }
 
 /** A URL under which the web view can load the local file; empty outside the desktop host. */

@@ -6,10 +6,28 @@ import { invoke } from "./host";
 /** Handle of an opened store file (the host names it by its file name), valid for the run. */
 export type StoreHandle = string;
 
-export async function storeOpen(path: string): Promise<StoreHandle> {
+export interface OpenedStore {
+  rid: StoreHandle;
+  /**
+   * The host's reason when it opened the store without reading the whole file (a damaged file it
+   * moved aside and kept); null when the file was read whole or did not exist.
+   */
+  unreadReason: string | null;
+}
+
+/** Fails with the host's reason when the file exists but cannot be read. */
+export async function storeOpen(path: string): Promise<OpenedStore> {
   // Saving is explicit after each write, so the plug-in's own timer stays off.
-  const answer = await invoke<{ rid: string }>("plugin:store|load", { path, autoSave: false });
-  return answer.rid;
+  const answer = await invoke<{ rid: string; movedAside?: unknown; unreadReason?: unknown }>("plugin:store|load", {
+    path,
+    autoSave: false,
+  });
+  let unreadReason: string | null = null;
+  if (typeof answer.unreadReason === "string" && answer.unreadReason !== "") unreadReason = answer.unreadReason;
+  else if (typeof answer.movedAside === "string" && answer.movedAside !== "") {
+    unreadReason = `the data file could not be read and was kept as ${answer.movedAside}`;
+  }
+  return { rid: answer.rid, unreadReason };
 }
 
 export interface StoreEntry {

@@ -1,13 +1,23 @@
 import { versionLabel, versionTooltip } from "./fixedTexts";
 import { useLang } from "./useLang";
 import { useNav } from "./useNav";
+import { useSaveStatus } from "./useSaveStatus";
 import { viewLabel } from "./viewRegistry";
 
 export function StatusBar() {
   const { t } = useLang();
   const { active } = useNav();
+  const unsaved = useSaveStatus();
   return (
     <footer className="statusbar">
+      {unsaved !== null && (
+        // Stays while any change is not on disk; the host's reason says why.
+        <span className="statusbar__item statusbar__unsaved" role="status" data-testid="save-failure" title={unsaved}>
+          <span className="statusbar__dot statusbar__dot--warn" aria-hidden="true" />
+          {t("status.notSaved", "Not saved — retrying")}
+          <span className="statusbar__reason">{unsaved}</span>
+        </span>
+      )}
       <span className="statusbar__item">
         <span className="statusbar__dot" aria-hidden="true" />
         {t("status.filesLocal", "Files stay on your device")}

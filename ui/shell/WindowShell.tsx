@@ -6,6 +6,7 @@ import { Rail } from "./rail/Rail";
 import { StatusBar } from "./StatusBar";
 import { ProductTour } from "./tour/ProductTour";
 import { TitleBar } from "./titlebar/TitleBar";
+import { UnsavedCloseDialog } from "./titlebar/UnsavedCloseDialog";
 import { ToastHost } from "./toast/ToastHost";
 import { useNav } from "./useNav";
 import { viewRow } from "./viewRegistry";
@@ -30,6 +31,7 @@ export function WindowShell() {
       <DailyRewardCard />
       <ProductTour />
       <SignInDialog />
+      <UnsavedCloseDialog />
     </div>
   );
 }

@@ -15,5 +15,8 @@ export async function startRun(bridge: HostBridge | undefined) {
     encryptedState: await import("../data/encryptedState"),
     encryptedWriter: await import("../data/encryptedWriter"),
     dataLocation: await import("../data/dataLocation"),
+    saveStatus: await import("../data/saveStatus"),
+    pendingWrites: await import("../data/pendingWrites"),
+    encryptionSwitch: await import("../data/encryptionSwitch"),
   };
 }

@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { reloadPage } from "./reloadPage";
-import { FakeDesktop } from "./test/fakeDesktop";
+import { FakeDesktop, NEW_RECOVERY_CODE } from "./test/fakeDesktop";
 import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
 
 vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
@@ -40,6 +40,8 @@ describe("exporting a plain backup", () => {
     const n = Object.keys(map).length;
     expect(note.textContent).toBe(`Backup saved (${n} items).`);
     expect(desktop.bridge.argsOf("plugin:dialog|save")).toEqual([{ defaultPath: `korvane-backup-${today()}.json` }]);
+    // The export holds the whole data map: written readable by its owner only.
+    expect([...desktop.secretFiles]).toEqual(["/home/ana/b.json"]);
     await waitFor(() => expect(activityLabels(desktop.persisted())[0]).toBe(`Exported backup (${n} keys) → /home/ana/b.json`));
   });
 
@@ -251,13 +253,101 @@ describe("restoring", () => {
     expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "then" }]);
   });
 
-  it("is refused while the store is locked", async () => {
+  it.each([
+    ["no key on this machine", false, null],
+    ["another key in the keychain", true, "other-key"],
+    ["key text that is not a key", true, "key-not-text"],
+    ["a damaged byte in the file", true, "damaged"],
+  ] as const)(
+    "while locked (%s) replaces the unreadable file after the confirmation, under a new recovery code",
+    async (_case, unlocked, unreadable) => {
+      const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "unreadable" }] }, unlocked, unreadable);
+      await renderSettings(desktop);
+      await restoreFrom(desktop, "/b.json", JSON.stringify({ "crm.contacts": [{ name: "from backup" }] }));
+      const confirm = await within(backupRow()).findByTestId("restore-confirm");
+      expect(confirm.textContent).toContain("The data on this machine cannot be read.");
+      expect(desktop.bridge.argsOf("enc_replace_unreadable")).toEqual([]);
+      fireEvent.click(within(confirm).getByRole("button", { name: "Overwrite & restore" }));
+
+      const dialog = await screen.findByRole("dialog", { name: "Your recovery code" });
+      expect(within(dialog).getByTestId("recovery-code-shown").textContent).toBe(NEW_RECOVERY_CODE);
+      expect(desktop.setAside).toEqual([{ "crm.contacts": [{ name: "unreadable" }] }]);
+      expect(reloadPage).not.toHaveBeenCalled();
+      fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+      fireEvent.click(within(dialog).getByRole("button", { name: "Done" }));
+      await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+      await flushSaves();
+      expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "from backup" }]);
+      expect(activityLabels(desktop.encMap)).toEqual(["Restored backup (1 keys) from b.json"]);
+    },
+  );
+
+  it("while locked, Cancel keeps the unreadable file", async () => {
     const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "kept" }] }, false);
     await renderSettings(desktop);
     await restoreFrom(desktop, "/b.json", JSON.stringify({ x: 1 }));
-    fireEvent.click(await within(backupRow()).findByRole("button", { name: "Overwrite & restore" }));
-    expect((await within(backupRow()).findByRole("alert")).textContent).toBe("Could not restore the backup.");
+    fireEvent.click(await within(backupRow()).findByRole("button", { name: "Cancel" }));
+    expect(desktop.bridge.argsOf("enc_replace_unreadable")).toEqual([]);
     expect(desktop.encMap).toEqual({ "crm.contacts": [{ name: "kept" }] });
     expect(reloadPage).not.toHaveBeenCalled();
+  });
+});
+
+describe("exporting while the data is locked", () => {
+  it.each([
+    ["no key on this machine", false, null],
+    ["a damaged file", true, "damaged"],
+  ] as const)("is refused (%s) and writes no file", async (_case, unlocked, unreadable) => {
+    const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "unreadable" }] }, unlocked, unreadable);
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/home/ana/b.kvnbak");
+    fireEvent.click(button("Export backup"));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe(
+      "Data is locked — unlock it first to make a backup.",
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(desktop.bridge.argsOf("plugin:dialog|save")).toEqual([]);
+    expect(desktop.bridge.argsOf("backup_encrypt")).toEqual([]);
+    expect(desktop.files.size).toBe(0);
+  });
+});
+
+describe("backup passwords and backups from elsewhere", () => {
+  it.each([" ", "   \t "])("refuses a new backup's password of white space only (%j)", async (blank) => {
+    const desktop = FakeDesktop.encryptedWith(workData, true);
+    await renderSettings(desktop);
+    fireEvent.click(button("Export backup"));
+    const dialog = await choosePassword(blank, blank);
+    expect(within(dialog).getByRole("alert").textContent).toBe(
+      "A password can't be only spaces — choose one with letters, digits or symbols.",
+    );
+    expect(desktop.bridge.argsOf("backup_encrypt")).toEqual([]);
+  });
+
+  it("writes an encrypted backup readable by its owner only", async () => {
+    const desktop = FakeDesktop.encryptedWith(workData, true);
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/home/ana/b.kvnbak");
+    fireEvent.click(button("Export backup"));
+    await choosePassword("lotus 2026", "lotus 2026");
+    await within(backupRow()).findByRole("status");
+    expect([...desktop.secretFiles]).toEqual(["/home/ana/b.kvnbak"]);
+  });
+
+  it.each([
+    ["a newer version", "unsupported backup version 2", "Couldn't open the backup: unsupported backup version 2. Nothing on this machine has changed."],
+    ["a wrong password", "wrong password for this backup", "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed."],
+  ])("says why a backup from %s does not open", async (_case, hostSays, shown) => {
+    const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "now" }] }, true);
+    desktop.bridge.fail("backup_decrypt", hostSays);
+    await renderSettings(desktop);
+    desktop.files.set("/b.kvnbak", `${btoa("KVNBAK")}AAAA`);
+    desktop.dialogAnswers.push("/b.kvnbak");
+    fireEvent.click(button("Restore…"));
+    const dialog = await choosePassword("pw");
+    expect((await within(dialog).findByRole("alert")).textContent).toBe(shown);
+    await flushSaves();
+    expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "now" }]);
+    expect(within(backupRow()).queryByTestId("restore-confirm")).toBeNull();
   });
 });

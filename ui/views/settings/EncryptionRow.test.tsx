@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { setSetting } from "../../data/settings";
+import { saveValue } from "../../data/workData";
 import { reloadPage } from "./reloadPage";
 import { FakeDesktop, RECOVERY_CODE } from "./test/fakeDesktop";
 import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
@@ -116,6 +117,8 @@ describe("turning encryption on", () => {
 
     await flushSaves();
     expect(activityLabels(desktop.encMap)).toContain("Saved the encryption recovery code to a file");
+    // The one secret that opens everything: the file is readable by its owner only.
+    expect([...desktop.secretFiles]).toEqual(["/home/ana/safe/code.txt"]);
     // The code went to the chosen file and nowhere else the app writes.
     expect(desktop.sentText(["write_text_file"])).not.toContain(RECOVERY_CODE);
     expect(JSON.stringify(desktop.encMap)).not.toContain(RECOVERY_CODE);
@@ -134,6 +137,62 @@ describe("turning encryption on", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(state()).toBe("Off");
     expect(desktop.plain.get("setting.lang")).toBe("en");
+  });
+
+  it("keeps the changes made while the host was encrypting", async () => {
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "A" }], "setting.theme": "dark" });
+    let finish: () => void = () => undefined;
+    desktop.bridge.handle("enc_enable", ({ plaintextJson }) => {
+      return new Promise((resolve) => {
+        finish = () => {
+          desktop.encMap = JSON.parse(String(plaintextJson)) as Record<string, unknown>;
+          desktop.encrypted = true;
+          desktop.unlocked = true;
+          desktop.plain.clear();
+          resolve(RECOVERY_CODE);
+        };
+      });
+    });
+    await renderSettings(desktop);
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
+    await waitFor(() => expect(desktop.bridge.argsOf("enc_enable")).toHaveLength(1));
+    await act(() => setSetting("theme", "light"));
+    await act(() => saveValue("crm.contacts", [{ name: "A" }, { name: "B" }]));
+    act(() => finish());
+    await screen.findByRole("dialog", { name: "Your recovery code" });
+    await flushSaves();
+    expect(desktop.encMap["setting.theme"]).toBe("light");
+    expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "A" }, { name: "B" }]);
+  });
+
+  it.each([
+    ["cannot be opened", "plugin:store|load", "Couldn't read the store file korvane-data.json: Permission denied"],
+    ["cannot be listed", "plugin:store|entries", "Couldn't read the store file korvane-data.json: Is a directory"],
+  ])("refuses when the plain data file %s, with the host's reason, and never asks the host to encrypt", async (_case, command, reason) => {
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "Nguyễn Văn A" }] });
+    desktop.bridge.fail(command, reason);
+    await renderSettings(desktop);
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
+    expect((await within(encryptionRow()).findByRole("alert")).textContent).toBe(
+      `Couldn't turn on encryption: your current data could not be read in full (${reason}). Nothing was changed — fix the data file first, or restore a backup.`,
+    );
+    expect(desktop.bridge.argsOf("enc_enable")).toEqual([]);
+    expect(state()).toBe("Off");
+  });
+
+  it("says so in Vietnamese too", async () => {
+    const desktop = new FakeDesktop({ "setting.lang": "vi" });
+    await renderSettings(desktop);
+    await waitFor(() => expect(state()).toBe("Đang tắt"));
+    desktop.bridge.fail("plugin:store|entries", "Is a directory");
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Bật mã hoá" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Bật mã hoá" }));
+    expect((await within(encryptionRow()).findByRole("alert")).textContent).toBe(
+      "Không bật được mã hoá: không đọc được toàn bộ dữ liệu hiện tại (Is a directory). Chưa có gì thay đổi — hãy sửa tệp dữ liệu trước, hoặc khôi phục từ bản sao lưu.",
+    );
+    expect(desktop.bridge.argsOf("enc_enable")).toEqual([]);
   });
 
   it("is not offered outside the desktop app", async () => {
@@ -185,6 +244,30 @@ describe("unlocking a locked machine", () => {
     await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
   });
 
+});
+
+describe("a machine whose key does not open the file", () => {
+  it.each([
+    ["another valid key in the keychain", "other-key", true],
+    ["key text that is not Base64", "key-not-text", true],
+    ["a damaged byte in the file", "damaged", false],
+  ] as const)("(%s) shows the locked state and offers the recovery code", async (_case, unreadable, codeOpens) => {
+    const desktop = FakeDesktop.encryptedWith({ "chat.threads": [{ id: "c_1" }] }, true, unreadable);
+    await renderSettings(desktop);
+    expect(state()).toBe("On — locked on this machine");
+    expect(within(encryptionRow()).queryByRole("button", { name: "Turn on encryption" })).toBeNull();
+    const field = within(encryptionRow()).getByTestId("recovery-code");
+    fireEvent.change(field, { target: { value: RECOVERY_CODE } });
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Unlock" }));
+    if (codeOpens) {
+      expect((await within(encryptionRow()).findByRole("status")).textContent).toBe("Unlocked — reloading…");
+      await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+    } else {
+      // The code cannot open a damaged file: the host says why, and a backup is the way out.
+      expect((await within(encryptionRow()).findByRole("alert")).textContent).toBe("wrong key or the data has been tampered with");
+      expect(reloadPage).not.toHaveBeenCalled();
+    }
+  });
 });
 
 describe("in Vietnamese", () => {

@@ -18,7 +18,7 @@ import { TokenBalanceRow } from "./components/TokenBalanceRow";
 import type { SettingsTextKey } from "./dictionary";
 import type { SettingsText } from "./hooks/useSettingsText";
 import { useSettingsText } from "./hooks/useSettingsText";
-import { useEncStatus } from "./hooks/useEncStatus";
+import { useEncryptionState } from "./hooks/useEncStatus";
 import "./settings.css";
 
 function options(text: SettingsText, pairs: ReadonlyArray<readonly [string, SettingsTextKey]>): ChoiceOption[] {
@@ -40,7 +40,8 @@ const thresholdOptions: readonly ChoiceOption[] = [
 /** Settings: one scrolling page of grouped rows, every choice saved at once. */
 export function SettingsView() {
   const text = useSettingsText();
-  const [encStatus, rereadEncStatus] = useEncStatus();
+  const [encState, rereadEncState] = useEncryptionState();
+  const encrypted = encState === "on" || encState === "locked";
   const pill = (key: SettingsTextKey) => <span className="pill pill--muted">{text(key)}</span>;
 
   return (
@@ -83,7 +84,7 @@ export function SettingsView() {
       </SettingsSection>
 
       <SettingsSection id="security" title={text("settings.sec.security")}>
-        <EncryptionRow status={encStatus} reread={rereadEncStatus} />
+        <EncryptionRow state={encState} reread={rereadEncState} />
         <SettingSwitch
           settingKey="security.appLock"
           label={text("settings.security.appLock")}
@@ -126,11 +127,11 @@ export function SettingsView() {
 
       <SettingsSection id="storage" title={text("settings.sec.storage")}>
         <StorageFolderRow />
-        <StorageUsageRow encrypted={encStatus?.encrypted === true} />
+        <StorageUsageRow encrypted={encrypted} />
       </SettingsSection>
 
       <SettingsSection id="backup" title={text("settings.sec.backup")}>
-        <BackupRow encrypted={encStatus?.encrypted === true} />
+        <BackupRow encrypted={encrypted} locked={encState === "locked"} onReplaced={rereadEncState} />
       </SettingsSection>
 
       <SettingsSection id="cache" title={text("settings.sec.cache")}>

@@ -74,6 +74,8 @@ const en = {
   "settings.enc.turnOn": "Turn on encryption",
   "settings.enc.working": "Working…",
   "settings.enc.failed": "Couldn't turn on encryption — nothing was changed.",
+  "settings.enc.notRead":
+    "Couldn't turn on encryption: your current data could not be read in full ({reason}). Nothing was changed — fix the data file first, or restore a backup.",
   "settings.enc.confirmTitle": "Turn on encryption?",
   "settings.enc.confirm.protects.h": "What this protects you from",
   "settings.enc.confirm.protects.b":
@@ -141,6 +143,9 @@ const en = {
   "settings.backup.confirmYes": "Overwrite & restore",
   "settings.backup.restored": "Restored — reloading…",
   "settings.backup.restoreFail": "Could not restore the backup.",
+  "settings.backup.locked": "Data is locked — unlock it first to make a backup.",
+  "settings.backup.confirmLocked":
+    "The data on this machine cannot be read. Restoring puts this backup in its place under a new recovery code; the unreadable file is kept in the data folder.",
   "settings.backup.encNote":
     "Encryption is on, so a backup is encrypted with a password you choose when you export it. Keep that password — it is the only way to open the file.",
   "settings.backup.encExported": "Encrypted backup saved ({n} items).",
@@ -153,6 +158,7 @@ const en = {
   "settings.backup.pw.ph2": "Confirm password",
   "settings.backup.pw.required": "A password is required — the backup will not be created without one.",
   "settings.backup.pw.mismatch": "The two passwords don't match.",
+  "settings.backup.pw.blank": "A password can't be only spaces — choose one with letters, digits or symbols.",
   "settings.backup.pw.ok": "Create backup",
   "settings.backup.pw.restoreTitle": "Password for this backup file",
   "settings.backup.pw.restoreIntro":
@@ -160,6 +166,7 @@ const en = {
   "settings.backup.pw.restoreOk": "Open backup",
   "settings.backup.pw.wrong":
     "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed.",
+  "settings.backup.pw.openFail": "Couldn't open the backup: {reason}. Nothing on this machine has changed.",
   "common.cancel": "Cancel",
   "settings.storage.used": "Your data on this device:",
   "settings.storage.usedFile": "in korvane-data.json",
@@ -307,6 +314,8 @@ const vi: Translation<typeof en> = {
   "settings.enc.turnOn": "Bật mã hoá",
   "settings.enc.working": "Đang xử lý…",
   "settings.enc.failed": "Không bật được mã hoá — chưa có gì thay đổi.",
+  "settings.enc.notRead":
+    "Không bật được mã hoá: không đọc được toàn bộ dữ liệu hiện tại ({reason}). Chưa có gì thay đổi — hãy sửa tệp dữ liệu trước, hoặc khôi phục từ bản sao lưu.",
   "settings.enc.confirmTitle": "Bật mã hoá?",
   "settings.enc.confirm.protects.h": "Điều này bảo vệ bạn khỏi",
   "settings.enc.confirm.protects.b":
@@ -374,6 +383,9 @@ const vi: Translation<typeof en> = {
   "settings.backup.confirmYes": "Ghi đè & khôi phục",
   "settings.backup.restored": "Đã khôi phục — đang tải lại…",
   "settings.backup.restoreFail": "Không khôi phục được bản sao lưu.",
+  "settings.backup.locked": "Dữ liệu đang khoá — hãy mở khoá trước khi tạo bản sao lưu.",
+  "settings.backup.confirmLocked":
+    "Không đọc được dữ liệu trên máy này. Khôi phục sẽ đặt bản sao lưu này vào chỗ của nó với một mã khôi phục mới; tệp không đọc được vẫn được giữ trong thư mục dữ liệu.",
   "settings.backup.encNote":
     "Mã hoá đang bật, nên bản sao lưu được mã hoá bằng mật khẩu bạn chọn khi xuất. Hãy giữ mật khẩu đó — đó là cách duy nhất để mở tệp.",
   "settings.backup.encExported": "Đã lưu bản sao lưu mã hoá ({n} mục).",
@@ -386,12 +398,14 @@ const vi: Translation<typeof en> = {
   "settings.backup.pw.ph2": "Nhập lại mật khẩu",
   "settings.backup.pw.required": "Cần có mật khẩu — không có thì bản sao lưu sẽ không được tạo.",
   "settings.backup.pw.mismatch": "Hai mật khẩu không khớp.",
+  "settings.backup.pw.blank": "Mật khẩu không thể chỉ có khoảng trắng — hãy chọn mật khẩu có chữ, số hoặc ký hiệu.",
   "settings.backup.pw.ok": "Tạo bản sao lưu",
   "settings.backup.pw.restoreTitle": "Mật khẩu của tệp sao lưu",
   "settings.backup.pw.restoreIntro": "Tệp này là bản sao lưu Korvane đã mã hoá. Nhập mật khẩu đã dùng khi tạo nó.",
   "settings.backup.pw.restoreOk": "Mở bản sao lưu",
   "settings.backup.pw.wrong":
     "Không mở được bản sao lưu — sai mật khẩu hoặc tệp bị hỏng. Dữ liệu trên máy này không thay đổi.",
+  "settings.backup.pw.openFail": "Không mở được bản sao lưu: {reason}. Trên máy này chưa có gì thay đổi.",
   "common.cancel": "Huỷ",
   "settings.storage.used": "Dữ liệu của bạn trên máy này:",
   "settings.storage.usedFile": "trong korvane-data.json",

@@ -32,6 +32,11 @@ export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, err
       setRefusal(text("settings.backup.pw.required"));
       return;
     }
+    // A new backup needs a real password; opening one takes whatever it was made with.
+    if (confirm && password.trim() === "") {
+      setRefusal(text("settings.backup.pw.blank"));
+      return;
+    }
     if (confirm && password !== again) {
       setRefusal(text("settings.backup.pw.mismatch"));
       return;

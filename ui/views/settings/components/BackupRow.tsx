@@ -5,14 +5,23 @@ import { useBackupFlow } from "../hooks/useBackupFlow";
 import { useDataFolderUsage } from "../hooks/useDataFolderUsage";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { BackupPasswordDialog } from "./BackupPasswordDialog";
+import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
 import { SettingRow } from "./SettingRow";
 import { StatusNote } from "./StatusNote";
 import { StorageLine } from "./StorageLine";
 
+interface BackupRowProps {
+  encrypted: boolean;
+  /** The data layer cannot read the encrypted map on this machine. */
+  locked?: boolean;
+  /** Called once a restore replaced an unreadable encrypted file. */
+  onReplaced?: () => void;
+}
+
 /** Export and restore of the whole data map, and where it lives on disk. */
-export function BackupRow({ encrypted }: { encrypted: boolean }) {
+export function BackupRow({ encrypted, locked = false, onReplaced }: BackupRowProps) {
   const text = useSettingsText();
-  const flow = useBackupFlow(encrypted);
+  const flow = useBackupFlow(encrypted, locked, onReplaced);
   const usage = useDataFolderUsage(encrypted);
   const [dataPath, setDataPath] = useState<string | null>(null);
   useEffect(() => {
@@ -56,6 +65,7 @@ export function BackupRow({ encrypted }: { encrypted: boolean }) {
       {flow.pending !== null && (
         <div className="settings-confirm" role="group" data-testid="restore-confirm">
           <p>{text("settings.backup.confirm", { name: flow.pending.name, n: flow.pending.count })}</p>
+          {locked && <p>{text("settings.backup.confirmLocked")}</p>}
           <div className="settings-buttons">
             <button type="button" className="pill pill--danger" disabled={disabled} onClick={flow.confirmRestore}>
               {text("settings.backup.confirmYes")}
@@ -67,6 +77,7 @@ export function BackupRow({ encrypted }: { encrypted: boolean }) {
         </div>
       )}
       <StatusNote note={flow.note} />
+      {flow.newCode !== null && <RecoveryCodeDialog code={flow.newCode} onDone={flow.finishNewCode} />}
       {flow.prompt !== null && (
         <BackupPasswordDialog
           title={text(flow.prompt.kind === "export" ? "settings.backup.pw.exportTitle" : "settings.backup.pw.restoreTitle")}

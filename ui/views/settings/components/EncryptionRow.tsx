@@ -1,11 +1,10 @@
 import { useState } from "react";
-import { resetEncryptedStateCache } from "../../../data/encryptedState";
-import { exportAll } from "../../../data/wholeMap";
-import type { EncStatus } from "../../../platform/enc";
-import { encEnable } from "../../../platform/enc";
+import { turnOnEncryption } from "../../../data/encryptionSwitch";
+import { DataLayerError } from "../../../data/errors";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../activityLog";
 import { failureText } from "../backupFiles";
+import type { EncState } from "../hooks/useEncStatus";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -15,29 +14,21 @@ import { StatusNote } from "./StatusNote";
 import { UnlockForm } from "./UnlockForm";
 
 interface EncryptionRowProps {
-  /** Null while the first answer is awaited. */
-  status: EncStatus | null;
+  /** As the data layer uses it; null while the first answer is awaited. */
+  state: EncState | null;
   reread: () => Promise<void>;
-}
-
-type EncState = "off" | "on" | "locked";
-
-function stateOf(status: EncStatus): EncState {
-  if (!status.encrypted) return "off";
-  return status.unlocked ? "on" : "locked";
 }
 
 const pillKey = { off: "settings.enc.state.off", on: "settings.enc.state.on", locked: "settings.enc.state.locked" } as const;
 const descKey = { off: "settings.enc.desc.off", on: "settings.enc.desc.on", locked: "settings.enc.desc.locked" } as const;
 
 /** At-rest encryption: turn it on (showing the recovery code once), or unlock a locked machine. */
-export function EncryptionRow({ status, reread }: EncryptionRowProps) {
+export function EncryptionRow({ state, reread }: EncryptionRowProps) {
   const text = useSettingsText();
   const [confirming, setConfirming] = useState(false);
   const [working, setWorking] = useState(false);
   const [code, setCode] = useState<string | null>(null);
   const [error, showError, clearError] = useTransientNote();
-  const state = status === null ? null : stateOf(status);
 
   const turnOn = async () => {
     setConfirming(false);
@@ -45,14 +36,20 @@ export function EncryptionRow({ status, reread }: EncryptionRowProps) {
     clearError();
     let recoveryCode: string;
     try {
-      recoveryCode = await encEnable(JSON.stringify(await exportAll()));
+      recoveryCode = await turnOnEncryption();
     } catch (reason) {
-      showError(`${text("settings.enc.failed")} ${failureText(reason)}`, true);
+      // The map as the views were given it is not the whole map: encrypting it would lose the rest.
+      const notRead = reason instanceof DataLayerError && reason.code === "not-read";
+      showError(
+        notRead
+          ? text("settings.enc.notRead", { reason: reason.message })
+          : `${text("settings.enc.failed")} ${failureText(reason)}`,
+        true,
+      );
       setWorking(false);
       return;
     }
     // Nothing below can fail: the code must reach the user once it exists.
-    resetEncryptedStateCache();
     await logActivity("Turned on at-rest encryption");
     await reread();
     setWorking(false);

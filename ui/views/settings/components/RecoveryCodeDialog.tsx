@@ -3,7 +3,7 @@ import { saveTextAs } from "../../../platform/dialogs";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../activityLog";
 import { RECOVERY_CODE_FILE_NAME, recoveryCodeFileText } from "../backupFiles";
-import { copyToClipboard } from "../clipboard";
+import { copySecretToClipboard } from "../clipboard";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { Modal } from "./Modal";
@@ -17,7 +17,8 @@ interface RecoveryCodeDialogProps {
 
 /**
  * Shows the recovery code once. It cannot be dismissed except by Done, which waits for the
- * user to confirm the code is saved. The code goes only to the clipboard or the chosen file.
+ * user to confirm the code is saved. The code goes only to the clipboard (cleared after a minute
+ * if still there) or the chosen file (readable by its owner only).
  */
 export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
   const text = useSettingsText();
@@ -25,7 +26,7 @@ export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
   const [note, showNote] = useTransientNote();
 
   const copy = async () => {
-    if (await copyToClipboard(code)) showNote(text("settings.enc.rc.copied"));
+    if (await copySecretToClipboard(code)) showNote(text("settings.enc.rc.copied"));
     else showNote(text("settings.enc.rc.copyFail"), true);
   };
 
@@ -40,7 +41,8 @@ export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
       code,
       new Date(),
     );
-    const path = await saveTextAs(content, RECOVERY_CODE_FILE_NAME);
+    // The one secret that opens everything: the file is made readable by its owner only.
+    const path = await saveTextAs(content, RECOVERY_CODE_FILE_NAME, { secret: true });
     if (path === null) {
       showNote(text(isDesktop ? "settings.picker.cancelled" : "settings.picker.desktopOnly"), true);
       return;

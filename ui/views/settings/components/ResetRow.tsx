@@ -12,7 +12,7 @@ export function ResetRow() {
   const reset = async () => {
     setConfirming(false);
     await resetSettings();
-    reloadPage();
+    await reloadPage();
   };
   return (
     <SettingRow

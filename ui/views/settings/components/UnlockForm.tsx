@@ -43,7 +43,7 @@ export function UnlockForm() {
     setCode("");
     setUnlocked(true);
     showNote(text("settings.enc.unlock.ok"));
-    setTimeout(reloadPage, RELOAD_DELAY_MS);
+    setTimeout(() => void reloadPage(), RELOAD_DELAY_MS);
   };
 
   return (

@@ -1,6 +1,8 @@
 import { useState } from "react";
 import type { DataMap } from "../../../data/dataMap";
 import { flushEncryptedSave } from "../../../data/encryptedWriter";
+import { restoreOverUnreadable } from "../../../data/encryptionSwitch";
+import { DataLayerError } from "../../../data/errors";
 import { exportAll, restoreAll } from "../../../data/wholeMap";
 import { pickFile, saveTextAs } from "../../../platform/dialogs";
 import { backupDecrypt, backupEncrypt } from "../../../platform/enc";
@@ -37,22 +39,31 @@ export interface BackupFlow {
   promptBusy: boolean;
   promptError: string | null;
   pending: PendingRestore | null;
+  /** The new recovery code after a restore replaced an unreadable encrypted file; shown once. */
+  newCode: string | null;
   exportBackup: () => void;
   chooseRestoreFile: () => void;
   submitPassword: (password: string) => void;
   cancelPrompt: () => void;
   confirmRestore: () => void;
   cancelRestore: () => void;
+  /** The new code was seen: the page reloads onto the restored data. */
+  finishNewCode: () => void;
 }
+
+/** The host's sentence for a wrong backup password; any other failure is shown as the host says. */
+const WRONG_BACKUP_PASSWORD = "wrong password for this backup";
 
 /** The whole file has to be read: a backup has no size limit. */
 const WHOLE_FILE = Number.MAX_SAFE_INTEGER;
 
 /**
  * Export (plain, or password-protected while encryption is on) and restore with confirmation.
- * Passwords go only to the host's backup commands; nothing of them is kept or logged.
+ * Passwords go only to the host's backup commands; nothing of them is kept or logged. While the
+ * data is locked, export is refused (a backup of nothing is no backup) and a restore replaces the
+ * unreadable encrypted file, under a new recovery code.
  */
-export function useBackupFlow(encrypted: boolean): BackupFlow {
+export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: () => void): BackupFlow {
   const text = useSettingsText();
   const [busy, setBusy] = useState(false);
   const [note, showNote, clearNote] = useTransientNote();
@@ -60,23 +71,28 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
   const [promptBusy, setPromptBusy] = useState(false);
   const [promptError, setPromptError] = useState<string | null>(null);
   const [pending, setPending] = useState<PendingRestore | null>(null);
+  const [newCode, setNewCode] = useState<string | null>(null);
 
   const pickerNote = () => showNote(text(isDesktop ? "settings.picker.cancelled" : "settings.picker.desktopOnly"), true);
+
+  const isLockedError = (reason: unknown) => reason instanceof DataLayerError && reason.code === "store-locked";
 
   const exportPlain = async () => {
     setBusy(true);
     try {
       const map = await exportAll();
       const count = Object.keys(map).length;
-      const path = await saveTextAs(JSON.stringify(map, null, 2), plainBackupName(new Date()));
+      // The export holds the whole data map: only its owner may read the file.
+      const path = await saveTextAs(JSON.stringify(map, null, 2), plainBackupName(new Date()), { secret: true });
       if (path === null) {
         pickerNote();
         return;
       }
       await logActivity(`Exported backup (${count} keys) → ${path}`);
       showNote(text("settings.backup.exported", { n: count }));
-    } catch {
-      showNote(text("settings.backup.exportFail"), true);
+    } catch (reason) {
+      if (isLockedError(reason)) showNote(text("settings.backup.locked"), true);
+      else showNote(`${text("settings.backup.exportFail")} ${failureText(reason)}`, true);
     } finally {
       setBusy(false);
     }
@@ -93,11 +109,13 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
       count = Object.keys(map).length;
       sealed = await backupEncrypt(JSON.stringify(map), password);
     } catch (reason) {
-      setPromptError(`${text("settings.backup.exportFail")} ${failureText(reason)}`);
+      setPromptError(
+        isLockedError(reason) ? text("settings.backup.locked") : `${text("settings.backup.exportFail")} ${failureText(reason)}`,
+      );
       setPromptBusy(false);
       return;
     }
-    const path = await saveTextAs(sealed, encryptedBackupName(new Date()));
+    const path = await saveTextAs(sealed, encryptedBackupName(new Date()), { secret: true });
     setPromptBusy(false);
     setPrompt(null);
     if (path === null) {
@@ -139,8 +157,12 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
     let json: string;
     try {
       json = await backupDecrypt(blob, password);
-    } catch {
-      setPromptError(text("settings.backup.pw.wrong"));
+    } catch (reason) {
+      // A backup this version cannot read is not a wrong password: the host says what it is.
+      const said = failureText(reason);
+      setPromptError(
+        said === WRONG_BACKUP_PASSWORD ? text("settings.backup.pw.wrong") : text("settings.backup.pw.openFail", { reason: said }),
+      );
       setPromptBusy(false);
       return;
     }
@@ -152,6 +174,10 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
   const confirmRestore = async () => {
     if (pending === null) return;
     setBusy(true);
+    if (locked) {
+      await replaceUnreadable(pending);
+      return;
+    }
     try {
       await restoreAll(pending.map);
     } catch {
@@ -163,7 +189,24 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
     await logActivity(`Restored backup (${pending.count} keys) from ${pending.name}`);
     setPending(null);
     showNote(text("settings.backup.restored"));
-    setTimeout(reloadPage, RELOAD_DELAY_MS);
+    setTimeout(() => void reloadPage(), RELOAD_DELAY_MS);
+  };
+
+  /** The locked file cannot take the restored map: a new file under a new key replaces it. */
+  const replaceUnreadable = async (restoring: PendingRestore) => {
+    let code: string;
+    try {
+      code = await restoreOverUnreadable(restoring.map);
+    } catch (reason) {
+      showNote(`${text("settings.backup.restoreFail")} ${failureText(reason)}`, true);
+      setBusy(false);
+      return;
+    }
+    // Nothing below can fail: the new code must reach the user.
+    await logActivity(`Restored backup (${restoring.count} keys) from ${restoring.name}`);
+    setPending(null);
+    setNewCode(code);
+    onReplaced?.();
   };
 
   return {
@@ -173,8 +216,13 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
     promptBusy,
     promptError,
     pending,
+    newCode,
     exportBackup: () => {
       clearNote();
+      if (locked) {
+        showNote(text("settings.backup.locked"), true);
+        return;
+      }
       if (encrypted) {
         setPromptError(null);
         setPrompt({ kind: "export" });
@@ -190,5 +238,10 @@ export function useBackupFlow(encrypted: boolean): BackupFlow {
     },
     confirmRestore: () => void confirmRestore(),
     cancelRestore: () => setPending(null),
+    finishNewCode: () => {
+      setNewCode(null);
+      showNote(text("settings.backup.restored"));
+      setTimeout(() => void reloadPage(), RELOAD_DELAY_MS);
+    },
   };
 }

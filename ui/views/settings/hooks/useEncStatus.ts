@@ -1,28 +1,23 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { EncStatus } from "../../../platform/enc";
-import { encStatus } from "../../../platform/enc";
-import { isDesktop } from "../../../platform/host";
+import { encryptedState } from "../../../data/encryptedState";
 
-const PLAIN: EncStatus = { encrypted: false, unlocked: false };
+/** What the Settings view shows of encryption. */
+export type EncState = "off" | "on" | "locked";
 
 /**
- * The encryption status, null until the first answer. Outside the desktop host, or when the host
- * cannot say, it reads as plain. `reread` asks again.
+ * Encryption as the data layer uses it in this run, null until known: locked whenever the data
+ * layer cannot read the encrypted map (no key, another key, a key that is not key text, a damaged
+ * file), so the row always offers the recovery code then. `reread` asks again (after the data
+ * layer's state was reset).
  */
-export function useEncStatus(): [EncStatus | null, () => Promise<void>] {
-  const [status, setStatus] = useState<EncStatus | null>(null);
+export function useEncryptionState(): [EncState | null, () => Promise<void>] {
+  const [state, setState] = useState<EncState | null>(null);
   const generation = useRef(0);
   const reread = useCallback(async () => {
     const mine = ++generation.current;
-    let answer = PLAIN;
-    if (isDesktop) {
-      try {
-        answer = await encStatus();
-      } catch {
-        answer = PLAIN;
-      }
-    }
-    if (mine === generation.current) setStatus(answer);
+    const current = await encryptedState();
+    const next: EncState = current.locked ? "locked" : current.active ? "on" : "off";
+    if (mine === generation.current) setState(next);
   }, []);
   useEffect(() => {
     void reread();
@@ -30,5 +25,5 @@ export function useEncStatus(): [EncStatus | null, () => Promise<void>] {
       generation.current++;
     };
   }, [reread]);
-  return [status, reread];
+  return [state, reread];
 }

@@ -6,6 +6,17 @@ import { FakeBridge } from "../../../test/fakeBridge";
 import { APP_DATA_DIR, dirEntry, withStorePlugin } from "../../../test/hostFixtures";
 
 export const RECOVERY_CODE = "K7QD-M2XP-9VTR-H4LC-W8NB-3FJY";
+/** The code of a file made again by a restore over an unreadable one. */
+export const NEW_RECOVERY_CODE = "P3WN-X8QA-5LRT-J2KD-V9MC-7HFE";
+
+/** Ways the keychain's key and the encrypted file can fail to fit. */
+export type Unreadable =
+  /** The keychain holds another valid key: enc_status says unlocked, enc_load fails. */
+  | "other-key"
+  /** The keychain's key text is not Base64: enc_status itself fails. */
+  | "key-not-text"
+  /** One byte of the file is damaged: the key fits, the data does not open. */
+  | "damaged";
 
 interface SealedBackup {
   password: string;
@@ -22,14 +33,23 @@ export class FakeDesktop {
   encMap: DataMap = {};
   /** Files on disk by path (written by the app, or put there by a test). */
   readonly files = new Map<string, string>();
+  /** Paths the app asked to be written readable by their owner only. */
+  readonly secretFiles = new Set<string>();
   /** Answers of the next file dialogs, in order; null is a cancel. */
   readonly dialogAnswers: Array<string | null> = [];
   private readonly backups = new Map<string, SealedBackup>();
+  /** Set to make the encrypted file unreadable in one of its ways. */
+  unreadable: Unreadable | null = null;
+  /** Unreadable encrypted files a restore set aside, their maps. */
+  readonly setAside: DataMap[] = [];
 
   constructor(plain: DataMap = {}) {
     this.plain = withStorePlugin(this.bridge, new Map(Object.entries(plain)));
     this.bridge
-      .handle("enc_status", () => ({ encrypted: this.encrypted, unlocked: this.unlocked }))
+      .handle("enc_status", () => {
+        if (this.unreadable === "key-not-text") throw "stored key is corrupt: invalid Base64";
+        return { encrypted: this.encrypted, unlocked: this.unlocked };
+      })
       .handle("enc_enable", ({ plaintextJson }) => {
         if (this.encrypted) throw "encryption is already on";
         this.encMap = JSON.parse(String(plaintextJson)) as DataMap;
@@ -40,6 +60,7 @@ export class FakeDesktop {
       })
       .handle("enc_load", () => {
         if (!this.unlocked) throw "this machine's key is missing — unlock with your recovery code";
+        if (this.unreadable !== null) throw "wrong key or the data has been tampered with";
         return JSON.stringify(this.encMap);
       })
       .handle("enc_save", ({ plaintextJson }) => {
@@ -49,8 +70,20 @@ export class FakeDesktop {
       })
       .handle("enc_unlock_recovery", ({ recoveryCode }) => {
         if (String(recoveryCode).trim() !== RECOVERY_CODE) throw "that recovery code does not match this file";
+        if (this.unreadable === "damaged") throw "wrong key or the data has been tampered with";
+        // The key from the file replaces whatever the keychain held.
+        this.unreadable = null;
         this.unlocked = true;
         return JSON.stringify(this.encMap);
+      })
+      .handle("enc_replace_unreadable", ({ plaintextJson }) => {
+        if (this.unlocked && this.unreadable === null) throw "the data file can be read — nothing was replaced";
+        this.setAside.push(this.encMap);
+        this.encMap = JSON.parse(String(plaintextJson)) as DataMap;
+        this.unreadable = null;
+        this.encrypted = true;
+        this.unlocked = true;
+        return NEW_RECOVERY_CODE;
       })
       .handle("backup_encrypt", ({ plaintextJson, password }) => {
         if (password === "") throw "a password is required to encrypt the backup";
@@ -66,8 +99,10 @@ export class FakeDesktop {
       })
       .handle("plugin:dialog|save", () => this.dialogAnswers.shift() ?? null)
       .handle("plugin:dialog|open", () => this.dialogAnswers.shift() ?? null)
-      .handle("write_text_file", ({ path, content }) => {
+      .handle("write_text_file", ({ path, content, secret }) => {
         this.files.set(String(path), String(content));
+        if (secret === true) this.secretFiles.add(String(path));
+        else this.secretFiles.delete(String(path));
         return null;
       })
       .handle("read_text_file", ({ path }) => {
@@ -76,17 +111,22 @@ export class FakeDesktop {
         return content;
       })
       .answer("plugin:path|resolve_directory", APP_DATA_DIR + "/")
-      .handle("list_dir", () => [dirEntry("korvane-data.json", JSON.stringify(Object.fromEntries(this.plain)).length), dirEntry("notes.tmp", 100)])
+      .handle("list_dir", () => [
+        dirEntry("korvane-data.json", JSON.stringify(Object.fromEntries(this.plain)).length),
+        dirEntry("notes.tmp", 100),
+        ...(this.encrypted ? [dirEntry("korvane-data.enc", 4096)] : []),
+      ])
       .answer("plugin:opener|reveal_item_in_dir", null)
       .answer("keychain_get", null);
   }
 
   /** A machine whose data is encrypted; `unlocked` says whether its keychain holds the key. */
-  static encryptedWith(map: DataMap, unlocked: boolean): FakeDesktop {
+  static encryptedWith(map: DataMap, unlocked: boolean, unreadable: Unreadable | null = null): FakeDesktop {
     const desktop = new FakeDesktop();
     desktop.encrypted = true;
     desktop.unlocked = unlocked;
     desktop.encMap = map;
+    desktop.unreadable = unreadable;
     return desktop;
   }
 

@@ -5,6 +5,8 @@ import { act } from "@testing-library/react";
 import { afterEach, beforeEach } from "vitest";
 import { resetEncryptedStateCache } from "../../../data/encryptedState";
 import { cancelScheduledEncryptedSave, flushEncryptedSave } from "../../../data/encryptedWriter";
+import { resetPlainStoreForTests } from "../../../data/plainStoreBackend";
+import { resetSaveStatusForTests } from "../../../data/saveStatus";
 import { setHostBridgeForTests } from "../../../platform/host";
 import { renderInShell, useCleanShellTests } from "../../../shell/testSupport";
 import type { TokenWallet } from "../../../wallet/tokenWallet";
@@ -34,11 +36,15 @@ export function useSettingsTestRun(): void {
   beforeEach(() => {
     cancelScheduledEncryptedSave();
     resetEncryptedStateCache();
+    resetPlainStoreForTests();
+    resetSaveStatusForTests();
   });
   afterEach(() => {
     setHostBridgeForTests(undefined);
     cancelScheduledEncryptedSave();
     resetEncryptedStateCache();
+    resetPlainStoreForTests();
+    resetSaveStatusForTests();
   });
 }
 
