@@ -95,6 +95,10 @@ export function useChatSession(text: ChatText): ChatSession {
   // Bumped whenever the composer is handed to another conversation or emptied by sending, so
   // documents still being read for the old composer are not put into the new one.
   const composerEpoch = useRef(0);
+  // The user has typed, attached or removed something since the composer was last handed to a
+  // conversation (or emptied by sending); documents picked and still being read count as well.
+  const ownEdit = useRef(false);
+  const attaching = useRef(0);
   const draftTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   const setActiveId = useCallback((id: string | null) => {
@@ -159,6 +163,7 @@ export function useChatSession(text: ChatText): ChatSession {
 
   const clearComposer = useCallback(() => {
     composerEpoch.current++;
+    ownEdit.current = false;
     putComposer("");
     putAttachments([]);
   }, [putAttachments, putComposer]);
@@ -181,6 +186,11 @@ export function useChatSession(text: ChatText): ChatSession {
 
   // ---- opening
 
+  // The composer is usable at once, so on a slow machine the user may type, attach, send, start
+  // or pick a conversation before the stored state has arrived. What they did wins: a conversation
+  // they made active stays active, and text or documents they put into the composer stay there
+  // (and become the draft of the conversation shown) instead of being replaced by a stored draft.
+  const { isSaving } = saving;
   useEffect(() => {
     if (ready || threads.loading || !saving.known) return;
     let shown = true;
@@ -188,12 +198,15 @@ export function useChatSession(text: ChatText): ChatSession {
       ([storedActive, storedDrafts]) => {
         if (!shown) return;
         drafts.load(storedDrafts);
-        const stored = typeof storedActive === "string" ? threads.find(storedActive) : undefined;
-        const chosen = stored ?? sortByRecent(threads.items)[0];
-        if (chosen !== undefined) {
-          setActiveId(chosen.id);
-          restoreDraft(chosen.id);
+        if (active.current === null) {
+          const stored = typeof storedActive === "string" ? threads.find(storedActive) : undefined;
+          const chosen = stored ?? sortByRecent(threads.items)[0];
+          if (chosen !== undefined) setActiveId(chosen.id);
         }
+        const id = active.current;
+        const composerHolds = composerNow.current !== "" || attachedNow.current.length > 0 || attaching.current > 0;
+        if (ownEdit.current && composerHolds) draftChanged();
+        else if (id !== null) restoreDraft(id);
         scrollToNewest();
         setReady(true);
       },
@@ -201,11 +214,11 @@ export function useChatSession(text: ChatText): ChatSession {
     return () => {
       shown = false;
     };
-  }, [drafts, ready, restoreDraft, saving.known, scrollToNewest, setActiveId, threads]);
+  }, [draftChanged, drafts, ready, restoreDraft, saving.known, scrollToNewest, setActiveId, threads]);
 
   useEffect(() => {
-    if (ready && activeId !== null && saving.isSaving()) void setSetting(ACTIVE_ID_SETTING, activeId);
-  }, [activeId, ready, saving]);
+    if (ready && activeId !== null && isSaving()) void setSetting(ACTIVE_ID_SETTING, activeId);
+  }, [activeId, ready, isSaving]);
 
   // Closing the view ends a running request; its answer is not stored.
   const abandonRequest = request.abandon;
@@ -276,6 +289,7 @@ export function useChatSession(text: ChatText): ChatSession {
 
   const setComposer = useCallback(
     (value: string) => {
+      ownEdit.current = true;
       putComposer(value);
       draftChanged();
     },
@@ -293,8 +307,11 @@ export function useChatSession(text: ChatText): ChatSession {
   const attach = useCallback(
     (entry: DirEntry) => {
       if (attachedNow.current.some((doc) => doc.path === entry.path)) return;
+      ownEdit.current = true;
+      attaching.current++;
       const epoch = composerEpoch.current;
       void readAttachment({ name: entry.name, path: entry.path }).then((doc) => {
+        attaching.current--;
         if (composerEpoch.current !== epoch) return;
         if (attachedNow.current.some((existing) => existing.path === doc.path)) return;
         putAttachments([...attachedNow.current, doc]);
@@ -306,6 +323,7 @@ export function useChatSession(text: ChatText): ChatSession {
 
   const removeAttachment = useCallback(
     (path: string) => {
+      ownEdit.current = true;
       putAttachments(attachedNow.current.filter((doc) => doc.path !== path));
       draftChanged();
     },

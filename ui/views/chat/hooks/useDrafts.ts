@@ -6,16 +6,24 @@ import type { ChatDraft, ChatDrafts, DraftAttachment } from "../types";
 export const DRAFTS_SETTING = "chat.drafts";
 
 export interface Drafts {
-  /** Takes the stored drafts object (read once the conversations have loaded). */
+  /**
+   * Takes the stored drafts object (read once the conversations have loaded). Drafts saved or
+   * removed before it arrived are made again on top of it and written, instead of being lost or
+   * of writing over the stored ones.
+   */
   load(stored: unknown): void;
   get(id: string): ChatDraft | undefined;
   save(id: string, input: string, attached: readonly DraftAttachment[]): void;
   remove(id: string): void;
 }
 
+type Change = (drafts: ChatDrafts) => ChatDrafts;
+
 /** Per-conversation composer drafts, held in memory and written while history saving is on. */
 export function useDrafts(isSaving: () => boolean): Drafts {
   const drafts = useRef<ChatDrafts>({});
+  const loaded = useRef(false);
+  const changedBeforeLoad = useRef<Change[]>([]);
 
   const write = useCallback(
     (next: ChatDrafts) => {
@@ -25,23 +33,46 @@ export function useDrafts(isSaving: () => boolean): Drafts {
     [isSaving],
   );
 
-  const load = useCallback((stored: unknown) => {
-    drafts.current = readDrafts(stored);
-  }, []);
+  // Until the stored object has arrived a change is only held: writing it would replace every
+  // stored draft by the few made so far.
+  const change = useCallback(
+    (makeNext: Change) => {
+      if (loaded.current) {
+        write(makeNext(drafts.current));
+        return;
+      }
+      drafts.current = makeNext(drafts.current);
+      changedBeforeLoad.current.push(makeNext);
+    },
+    [write],
+  );
+
+  const load = useCallback(
+    (stored: unknown) => {
+      const early = changedBeforeLoad.current;
+      changedBeforeLoad.current = [];
+      loaded.current = true;
+      const merged = early.reduce((current, makeNext) => makeNext(current), readDrafts(stored));
+      if (early.length > 0) write(merged);
+      else drafts.current = merged;
+    },
+    [write],
+  );
   const get = useCallback((id: string) => drafts.current[id], []);
   const save = useCallback(
     (id: string, input: string, attached: readonly DraftAttachment[]) => {
       const nothingToKeep = input.trim() === "" && attached.length === 0;
-      if (nothingToKeep && !(id in drafts.current)) return;
-      write(withDraft(drafts.current, id, input, attached));
+      if (nothingToKeep && !(id in drafts.current) && loaded.current) return;
+      change((current) => (nothingToKeep && !(id in current) ? current : withDraft(current, id, input, attached)));
     },
-    [write],
+    [change],
   );
   const remove = useCallback(
     (id: string) => {
-      if (id in drafts.current) write(withoutDraft(drafts.current, id));
+      if (loaded.current && !(id in drafts.current)) return;
+      change((current) => (id in current ? withoutDraft(current, id) : current));
     },
-    [write],
+    [change],
   );
 
   return useMemo(() => ({ load, get, save, remove }), [load, get, save, remove]);

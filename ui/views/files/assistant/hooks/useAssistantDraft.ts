@@ -11,20 +11,32 @@ export interface AssistantDraft {
   clearDraft(): void;
 }
 
-/** The unsent question ("files.ai.draft"), restored when the view opens. */
+/**
+ * The unsent question ("files.ai.draft"), restored when the view opens. What the user types
+ * before the stored draft has arrived wins over it: the stored text is then not shown, and the
+ * typed text is written after the usual pause (or at once when the view or the window closes).
+ */
 export function useAssistantDraft(): AssistantDraft {
   const [draft, setShown] = useState("");
   const latest = useRef("");
   const loaded = useRef(false);
+  // A question sent before the stored draft arrived: that draft was asked already (or replaced).
+  const clearedBeforeLoad = useRef(false);
   const pending = useRef<number | undefined>(undefined);
 
   const write = useCallback(() => {
     pending.current = undefined;
     void setSetting("files.ai.draft", latest.current);
   }, []);
-  // Leaving the view, or closing the window, writes a pending change at once.
+  const schedule = useCallback(() => {
+    window.clearTimeout(pending.current);
+    pending.current = window.setTimeout(write, ASSISTANT_WRITE_DELAY_MS);
+  }, [write]);
+  // Leaving the view, or closing the window, writes a pending change at once; so is text typed
+  // before the stored draft arrived, which no pause has been started for yet.
   const flushPending = useCallback(() => {
-    if (pending.current === undefined) return;
+    const typedBeforeLoad = !loaded.current && latest.current !== "";
+    if (pending.current === undefined && !typedBeforeLoad) return;
     window.clearTimeout(pending.current);
     write();
   }, [write]);
@@ -33,33 +45,36 @@ export function useAssistantDraft(): AssistantDraft {
     let open = true;
     void getSetting<unknown>("files.ai.draft", "").then((stored) => {
       if (!open) return;
-      // Typing that began before the stored draft arrived wins over it.
-      if (typeof stored === "string" && stored !== "" && latest.current === "") {
+      loaded.current = true;
+      if (latest.current !== "") {
+        schedule();
+        return;
+      }
+      if (clearedBeforeLoad.current) return;
+      if (typeof stored === "string" && stored !== "") {
         latest.current = stored;
         setShown(stored);
       }
-      loaded.current = true;
     });
     return () => {
-      open = false;
       flushPending();
+      open = false;
     };
-  }, [flushPending]);
+  }, [flushPending, schedule]);
   useEffect(() => holdsBackWrites(flushPending), [flushPending]);
 
   const setDraft = useCallback(
     (text: string) => {
       latest.current = text;
       setShown(text);
-      if (!loaded.current) return;
-      window.clearTimeout(pending.current);
-      pending.current = window.setTimeout(write, ASSISTANT_WRITE_DELAY_MS);
+      if (loaded.current) schedule();
     },
-    [write],
+    [schedule],
   );
 
   const clearDraft = useCallback(() => {
     window.clearTimeout(pending.current);
+    if (!loaded.current) clearedBeforeLoad.current = true;
     latest.current = "";
     setShown("");
     write();
