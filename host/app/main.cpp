@@ -2,6 +2,9 @@
 // with an 8 MiB stack, then run the shell until the main window closes.
 
 #include "host/app/app.hpp"
+#include "host/app/identity.hpp"
+#include "host/app/single_instance.hpp"
+#include "host/shell/linux/instance_watch.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,19 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--automation") == 0)
             job.options.automation = korvane::Automation::On;
 
+    // One program per data folder: a second start brings the first one's window to the front
+    // and ends, so that two programs never write the same files.
+    auto claim = korvane::claim_data_folder(korvane::app_data_dir(), std::chrono::seconds(10));
+    if (!claim) {
+        std::fprintf(stderr, "%s\n", claim.error().c_str());
+        return 1;
+    }
+    if (!claim->primary) {
+        std::fputs("Korvane is already running; its window was brought to the front.\n", stderr);
+        return 0;
+    }
+    korvane::remove_leftover_temporary_files(korvane::app_data_dir());
+
     auto registry = korvane::create_registry_with_plugins();
 
     // The context is large to build; give it a stack of its own rather than trust the main one.
@@ -51,7 +67,13 @@ int main(int argc, char** argv) {
     korvane::register_host_commands(*registry, job.context.value(), services);
 
     auto shell = korvane::create_platform_shell();
+    korvane::watch_instance_requests(*claim->primary, [&registry] {
+        (void)registry->call("plugin:window|show", korvane::Json::object());
+    });
     auto ran = shell->run(job.context.value(), *registry);
+    // Closing: a start from now on waits for the lock instead of asking this program.
+    korvane::stop_watching_instance();
+    claim->primary->stop_listening();
     if (!ran) {
         std::fprintf(stderr, "running the application failed: %s\n", ran.error().c_str());
         return 1;

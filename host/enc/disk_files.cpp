@@ -1,7 +1,9 @@
 #include "host/enc/disk_files.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -36,12 +38,17 @@ FileCalls posix_file_calls() {
         .fsync = [](int fd) { return ::fsync(fd); },
         .close = [](int fd) { return ::close(fd); },
         .rename = [](const char* from, const char* to) { return ::rename(from, to); },
+        .rename_no_replace =
+            [](const char* from, const char* to) {
+                return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+            },
         .unlink = [](const char* path) { return ::unlink(path); },
+        .link = [](const char* from, const char* to) { return ::link(from, to); },
     };
 }
 
-std::string DiskFiles::temp_path_for(const std::string& path) {
-    return std::filesystem::path(path).replace_extension("tmp").string();
+std::string DiskFiles::temp_name_prefix_for(const std::string& path) {
+    return "." + std::filesystem::path(path).filename().string() + ".tmp-";
 }
 
 Result<void> DiskFiles::create_private_folder(const std::string& folder) const {
@@ -131,16 +138,73 @@ Result<void> DiskFiles::remove(const std::string& path) const {
     return {};
 }
 
+Result<std::string> DiskFiles::set_aside(const std::string& path, const std::string& tag) const {
+    const std::string base = path + "." + tag;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (m_calls.rename_no_replace(path.c_str(), target.c_str()) == 0) {
+            // The copy holds the data map: owner only, whatever mode it had before.
+            (void)::chmod(target.c_str(), 0600);
+            std::string folder = std::filesystem::path(path).parent_path().string();
+            (void)flush_folder(folder.empty() ? std::string(".") : folder);
+            return target;
+        }
+        if (errno != EEXIST) {
+            return errno_error(errno);
+        }
+    }
+    return errno_error(EEXIST);
+}
+
+Result<std::optional<std::string>> DiskFiles::keep_copy(const std::string& path,
+                                                        const std::string& tag) const {
+    const std::string base = path + "." + tag;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (m_calls.link(path.c_str(), target.c_str()) == 0) {
+            (void)::chmod(target.c_str(), 0600);
+            std::string folder = std::filesystem::path(path).parent_path().string();
+            (void)flush_folder(folder.empty() ? std::string(".") : folder);
+            return std::optional<std::string>(target);
+        }
+        if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) {
+            return std::optional<std::string>();
+        }
+        if (errno != EEXIST) {
+            return errno_error(errno);
+        }
+    }
+    return errno_error(EEXIST);
+}
+
+Result<void> DiskFiles::rename_back(const std::string& from, const std::string& to) const {
+    if (m_calls.rename_no_replace(from.c_str(), to.c_str()) != 0) {
+        return errno_error(errno);
+    }
+    return {};
+}
+
 Result<void> DiskFiles::atomic_replace(const std::string& path, crypto::ByteView bytes) const {
-    const std::string temp = temp_path_for(path);
+    static std::atomic<unsigned long> temp_counter{0};
+    const std::string folder_of_path = std::filesystem::path(path).parent_path().string();
+    const std::string prefix = (folder_of_path.empty() ? std::string() : folder_of_path + "/") +
+                               temp_name_prefix_for(path);
+    std::string temp;
     int fd = -1;
-    do {
-        // O_NOFOLLOW: a link planted under the temporary name must not redirect the write.
-        fd =
-            m_calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    } while (fd < 0 && errno == EINTR);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = prefix + std::to_string(::getpid()) + "-" + std::to_string(temp_counter++);
+        // O_EXCL: a file of that name (a leftover, or a link planted there) is never written
+        // through; the next counter value is tried instead.
+        do {
+            fd = m_calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST) {
+            return errno_error(errno, "cannot create temp file: ");
+        }
+    }
     if (fd < 0) {
-        return errno_error(errno, "cannot create temp file: ");
+        return errno_error(EEXIST, "cannot create temp file: ");
     }
     // From here on a failure discards the temporary file; errno is taken before cleaning up.
     const auto discard = [&](int error_number, const char* prefix, bool still_open) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -21,7 +22,11 @@ struct FileCalls {
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
+    // A rename that fails with EEXIST instead of replacing an existing `to`.
+    std::function<int(const char* from, const char* to)> rename_no_replace;
     std::function<int(const char* path)> unlink;
+    // A second name for a file; fails with EEXIST when `to` exists.
+    std::function<int(const char* from, const char* to)> link;
 };
 
 FileCalls posix_file_calls();
@@ -44,10 +49,24 @@ class DiskFiles {
     // A missing file counts as removed.
     Result<void> remove(const std::string& path) const;
 
+    // Renames `path` to "<path>.<tag>", or "<path>.<tag>-2", "-3", ... when that name is taken,
+    // never replacing a file, and makes the kept copy readable by its owner only. Returns the
+    // new path. The caller keeps the copy until the user removes it.
+    Result<std::string> set_aside(const std::string& path, const std::string& tag) const;
+    // Gives `path` a second name "<path>.<tag>" (or "-2", "-3", ...), leaving `path` itself in
+    // place, and makes the file readable by its owner only. Returns the new name, or nullopt
+    // when the file system has no hard links (the caller then uses set_aside).
+    Result<std::optional<std::string>> keep_copy(const std::string& path,
+                                                 const std::string& tag) const;
+    // Renames `from` to `to` unless `to` exists ("File exists").
+    Result<void> rename_back(const std::string& from, const std::string& to) const;
+
     // Gives `path` the content `bytes` so that the file is always either the old one or the
     // complete new one, and the new one survives a power cut once this succeeds:
-    //   1. create or truncate `path` with its extension replaced by "tmp" (mode 0666 less the
-    //      umask)            — "cannot create temp file: " + the system's text
+    //   1. create a temporary file of a name no other save uses (temp_name_prefix_for plus this
+    //      process's id and a counter), new and readable by its owner only (0600): two
+    //      processes or threads saving at once never write into each other's file
+    //                        — "cannot create temp file: " + the system's text
     //   2. write all bytes   — "cannot write temp file: " + text
     //   3. flush the file    — "fsync failed: " + text
     //   4. close and rename over `path` — "cannot replace the data file: " + text
@@ -57,8 +76,9 @@ class DiskFiles {
     // comes after the rename: the new content is in place but not known to be durable.
     Result<void> atomic_replace(const std::string& path, crypto::ByteView bytes) const;
 
-    // The temporary file used by atomic_replace for `path`.
-    static std::string temp_path_for(const std::string& path);
+    // Every temporary file of atomic_replace for `path` is named this prefix followed by
+    // "<process id>-<counter>": ".korvane-data.enc.tmp-" for ".../korvane-data.enc".
+    static std::string temp_name_prefix_for(const std::string& path);
 
   private:
     Result<void> flush_folder(const std::string& folder) const;

@@ -2,8 +2,10 @@
 #include "host/enc/enc_test_support.hpp"
 #include "host/test_support/temp_dir.hpp"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -37,17 +39,103 @@ TEST(DiskFiles, AtomicReplaceCreatesOrReplacesAndLeavesNoTemporaryFile) {
         EXPECT_EQ(read_file(target), content);
         EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"korvane-data.enc"});
     }
+    // The data map is the owner's alone, whatever the umask allows.
     const mode_t mask = ::umask(0);
+    EXPECT_TRUE(files.atomic_replace(target, bytes_of("with an open umask")));
     ::umask(mask);
-    EXPECT_EQ(mode_of(target), 0666 & ~mask);
+    EXPECT_EQ(mode_of(target), 0600u);
 }
 
-TEST(DiskFiles, AtomicReplaceTruncatesALeftoverTemporaryFile) {
+// A temporary file left by a save that was killed, or one that another process is writing, is
+// never opened again: each save makes a new one.
+TEST(DiskFiles, AtomicReplaceLeavesOtherSavesTemporaryFilesAlone) {
     TempDir temp{"korvane-enc"};
     const auto target = temp.path() / "korvane-data.enc";
-    write_file(temp.path() / "korvane-data.tmp", std::string(10000, 'L'));
+    const std::string others[] = {".korvane-data.enc.tmp-1-0",
+                                  ".korvane-data.enc.tmp-" + std::to_string(::getpid()) + "-0",
+                                  "korvane-data.tmp"};
+    for (const auto& name : others) {
+        write_file(temp.path() / name, "someone else's " + name);
+    }
     ASSERT_TRUE(DiskFiles().atomic_replace(target, bytes_of("new")));
     EXPECT_EQ(read_file(target), "new");
+    for (const auto& name : others) {
+        EXPECT_EQ(read_file(temp.path() / name), "someone else's " + name);
+    }
+}
+
+// Many writers on one file, each with its own DiskFiles (as two processes would be): every
+// replace succeeds and the file is always one writer's whole content.
+TEST(DiskFiles, ConcurrentReplacesNeverMixOrFail) {
+    TempDir temp{"korvane-enc"};
+    const auto target = temp.path() / "korvane-data.enc";
+    constexpr int kWriters = 6;
+    constexpr int kRounds = 40;
+    auto content_of = [](int writer, int round) {
+        return std::string(20000 + 997 * round, static_cast<char>('a' + writer)) + "#" +
+               std::to_string(writer) + "/" + std::to_string(round);
+    };
+    std::atomic<int> failures{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string now = read_file(target);
+            if (now.empty()) {
+                continue;
+            }
+            const char letter = now.front();
+            const auto hash = now.find('#');
+            if (hash == std::string::npos || now.find_first_not_of(letter) != hash) {
+                ++mixed;
+            }
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&, writer] {
+            DiskFiles files;
+            for (int round = 0; round < kRounds; ++round) {
+                if (!files.atomic_replace(target, bytes_of(content_of(writer, round)))) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : writers) {
+        thread.join();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(mixed, 0);
+    const std::string last = read_file(target);
+    bool is_a_last_write = false;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        is_a_last_write = is_a_last_write || last == content_of(writer, kRounds - 1);
+    }
+    EXPECT_TRUE(is_a_last_write);
+    EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"korvane-data.enc"});
+}
+
+TEST(DiskFiles, SetAsideKeepsEveryEarlierCopyAndMakesItPrivate) {
+    TempDir temp{"korvane-enc"};
+    const auto plain = temp.path() / "korvane-data.json";
+    DiskFiles files;
+    for (int copy = 1; copy <= 3; ++copy) {
+        write_file(plain, "map " + std::to_string(copy));
+        std::filesystem::permissions(plain, std::filesystem::perms(0644));
+        auto moved = files.set_aside(plain, "before-encryption");
+        ASSERT_TRUE(moved) << moved.error();
+        const std::string expected_name = "korvane-data.json.before-encryption" +
+                                          (copy == 1 ? std::string() : "-" + std::to_string(copy));
+        EXPECT_EQ(fs::path(*moved).filename(), expected_name);
+        EXPECT_EQ(read_file(*moved), "map " + std::to_string(copy));
+        EXPECT_EQ(mode_of(*moved), 0600u);
+    }
+    EXPECT_FALSE(fs::exists(plain));
+    EXPECT_EQ(names_in(temp.path()).size(), 3u);
+    EXPECT_EQ(files.set_aside(plain, "before-encryption").error(), "No such file or directory");
 }
 
 // The order that makes a replace safe: the data is flushed before the rename, and the folder
@@ -60,11 +148,11 @@ TEST(DiskFiles, AtomicReplaceFlushesTheFileBeforeAndTheFolderAfterTheRename) {
     ASSERT_TRUE(replaced) << replaced.error();
     const std::string folder = temp.path().filename().string();
     const std::vector<std::string> expected = {
-        "open korvane-data.tmp",
-        "write korvane-data.tmp",
-        "fsync korvane-data.tmp",
-        "close korvane-data.tmp",
-        "rename korvane-data.tmp>korvane-data.enc",
+        "open korvane-data.enc.tmp",
+        "write korvane-data.enc.tmp",
+        "fsync korvane-data.enc.tmp",
+        "close korvane-data.enc.tmp",
+        "rename korvane-data.enc.tmp>korvane-data.enc",
         "open " + folder,
         "fsync " + folder,
         "close " + folder,
@@ -78,12 +166,14 @@ TEST(DiskFiles, FailedStepsKeepTheOldFileRemoveTheTemporaryAndNeverRenameUnflush
         const char* error;
     };
     const Case cases[] = {
-        {{"open", "korvane-data.tmp", EACCES}, "cannot create temp file: Permission denied"},
-        {{"write", "korvane-data.tmp", ENOSPC}, "cannot write temp file: No space left on device"},
-        {{"write", "korvane-data.tmp", EDQUOT}, "cannot write temp file: Disk quota exceeded"},
-        {{"fsync", "korvane-data.tmp", EIO}, "fsync failed: Input/output error"},
-        {{"close", "korvane-data.tmp", EIO}, "cannot replace the data file: Input/output error"},
-        {{"rename", "korvane-data.tmp", EXDEV},
+        {{"open", "korvane-data.enc.tmp", EACCES}, "cannot create temp file: Permission denied"},
+        {{"write", "korvane-data.enc.tmp", ENOSPC},
+         "cannot write temp file: No space left on device"},
+        {{"write", "korvane-data.enc.tmp", EDQUOT}, "cannot write temp file: Disk quota exceeded"},
+        {{"fsync", "korvane-data.enc.tmp", EIO}, "fsync failed: Input/output error"},
+        {{"close", "korvane-data.enc.tmp", EIO},
+         "cannot replace the data file: Input/output error"},
+        {{"rename", "korvane-data.enc.tmp", EXDEV},
          "cannot replace the data file: Invalid cross-device link"},
     };
     for (const auto& [fault, error] : cases) {
@@ -101,7 +191,7 @@ TEST(DiskFiles, FailedStepsKeepTheOldFileRemoveTheTemporaryAndNeverRenameUnflush
         EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"korvane-data.enc"});
         const auto log = calls.log();
         const bool renamed = std::find(log.begin(), log.end(),
-                                       "rename korvane-data.tmp>korvane-data.enc") != log.end();
+                                       "rename korvane-data.enc.tmp>korvane-data.enc") != log.end();
         EXPECT_EQ(renamed, fault.operation == "rename"); // attempted only by the rename case
     }
 }

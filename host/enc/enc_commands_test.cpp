@@ -30,6 +30,8 @@ constexpr const char* kKeyMissing =
 constexpr const char* kCodeMismatch = "that recovery code does not match this file";
 const std::set<std::string> kOnlyEncrypted = {"korvane-data.enc"};
 const std::set<std::string> kOnlyPlain = {"korvane-data.json"};
+const std::set<std::string> kEncryptedAndKept = {"korvane-data.enc",
+                                                 "korvane-data.json.before-encryption"};
 
 std::string key_text(std::uint8_t fill, std::size_t size = 32) {
     return crypto::base64_encode(crypto::Bytes(size, fill));
@@ -82,6 +84,7 @@ TEST(EncCommands, AreRegisteredWithTheirArgumentsAndThreads) {
         {"enc_load", RunsOn::Main, {}},
         {"enc_save", RunsOn::Background, {"plaintextJson"}},
         {"enc_unlock_recovery", RunsOn::Main, {"recoveryCode"}},
+        {"enc_replace_unreadable", RunsOn::Background, {"plaintextJson"}},
         {"backup_encrypt", RunsOn::Main, {"plaintextJson", "password"}},
         {"backup_decrypt", RunsOn::Background, {"blobB64", "password"}},
     };
@@ -142,7 +145,7 @@ TEST(EncCommands, StatusReportsTheFileAndTheKeyIndependently) {
     EXPECT_EQ(h.error_of("enc_status"), "Cannot autolaunch D-Bus without X11 $DISPLAY");
 }
 
-TEST(EncCommands, EnableEncryptsTheMapAndRemovesThePlainFile) {
+TEST(EncCommands, EnableEncryptsTheMapAndKeepsThePlainFileAside) {
     Harness h;
     fs::create_directories(h.folder);
     write_file(h.plain_file(), kJson);
@@ -150,8 +153,15 @@ TEST(EncCommands, EnableEncryptsTheMapAndRemovesThePlainFile) {
     const std::string code = h.enable();
     EXPECT_TRUE(std::regex_match(code, std::regex("([A-HJKMNP-Z2-9]{4}-){5}[A-HJKMNP-Z2-9]{4}")))
         << code;
-    // The encrypted file alone: no plain file, no temporary, nothing else holding the map.
-    EXPECT_EQ(names_in(h.folder), kOnlyEncrypted);
+    // The encrypted file, and the plain file under a name no run reads, kept until the user
+    // removes it: no temporary, no marker.
+    EXPECT_EQ(names_in(h.folder), kEncryptedAndKept);
+    EXPECT_EQ(read_file(h.folder / "korvane-data.json.before-encryption"), kJson);
+    for (const char* name : {"korvane-data.enc", "korvane-data.json.before-encryption"}) {
+        EXPECT_EQ(fs::status(h.folder / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    }
     const std::string on_disk = read_file(h.encrypted_file());
     EXPECT_EQ(on_disk.find("Báo giá"), std::string::npos);
     EXPECT_EQ(on_disk.find(code), std::string::npos);
@@ -342,22 +352,25 @@ TEST(EncCommands, EnableFailuresLeaveThePlainFileInCharge) {
         bool key_stored;
     };
     const std::string folder_name = "au.com.brelinq.marrowfen";
+    // The key goes into the keychain before anything is written (a key without an encrypted
+    // file is harmless), so only a keychain failure leaves no key behind.
     const Case cases[] = {
         {std::nullopt, false, "The collection is locked.", "The collection is locked.", false},
-        {ScriptedFileCalls::Fault{"write", "korvane-data.tmp", ENOSPC}, false, std::nullopt,
-         "cannot write temp file: No space left on device", false},
-        {ScriptedFileCalls::Fault{"rename", "korvane-data.tmp", EACCES}, false, std::nullopt,
-         "cannot replace the data file: Permission denied", false},
-        // After the rename: the new file is in place and must go again.
+        {ScriptedFileCalls::Fault{"write", "korvane-data.enc.tmp", ENOSPC}, false, std::nullopt,
+         "cannot write temp file: No space left on device", true},
+        {ScriptedFileCalls::Fault{"rename", "korvane-data.enc.tmp", EACCES}, false, std::nullopt,
+         "cannot replace the data file: Permission denied", true},
+        {ScriptedFileCalls::Fault{"open", "korvane-data.enabling.tmp", ENOSPC}, false, std::nullopt,
+         "cannot create temp file: No space left on device", true},
+        // After a rename: the new file is in place and must go again.
         {ScriptedFileCalls::Fault{"fsync", folder_name, EIO}, false, std::nullopt,
-         "fsync failed: Input/output error", false},
+         "fsync failed: Input/output error", true},
         {ScriptedFileCalls::Fault{"read", "korvane-data.enc", EIO}, false, std::nullopt,
-         "cannot read back: Input/output error", false},
+         "cannot read back: Input/output error", true},
         {std::nullopt, true, std::nullopt,
-         "verification failed: wrong key or the data has been tampered with", false},
-        // The key is stored by then; a key without an encrypted file is harmless.
-        {ScriptedFileCalls::Fault{"unlink", "korvane-data.json", EACCES}, false, std::nullopt,
-         "cannot remove the plaintext file: Permission denied", true},
+         "verification failed: wrong key or the data has been tampered with", true},
+        {ScriptedFileCalls::Fault{"link", "korvane-data.json", EACCES}, false, std::nullopt,
+         "cannot move the plaintext file aside: Permission denied", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -390,10 +403,11 @@ TEST(EncCommands, FailedSavesKeepTheOldMapAndReportTheError) {
     h.enable(R"({"v":"old"})");
     const auto before = h.file_bytes();
     const std::pair<ScriptedFileCalls::Fault, const char*> cases[] = {
-        {{"open", "korvane-data.tmp", EACCES}, "cannot create temp file: Permission denied"},
-        {{"write", "korvane-data.tmp", ENOSPC}, "cannot write temp file: No space left on device"},
-        {{"fsync", "korvane-data.tmp", EIO}, "fsync failed: Input/output error"},
-        {{"rename", "korvane-data.tmp", EBUSY},
+        {{"open", "korvane-data.enc.tmp", EACCES}, "cannot create temp file: Permission denied"},
+        {{"write", "korvane-data.enc.tmp", ENOSPC},
+         "cannot write temp file: No space left on device"},
+        {{"fsync", "korvane-data.enc.tmp", EIO}, "fsync failed: Input/output error"},
+        {{"rename", "korvane-data.enc.tmp", EBUSY},
          "cannot replace the data file: Device or resource busy"},
         {{"read", "korvane-data.enc", EIO}, "Input/output error"},
     };
@@ -426,7 +440,7 @@ TEST(EncCommands, OverlappingSavesDoNotShareTheTemporaryFile) {
     int most_writers = 0;
     bool first_entered = false;
     h.files.on_call([&](const std::string& operation, const std::string& name) {
-        if (name != "korvane-data.tmp") {
+        if (name != "korvane-data.enc.tmp") {
             return;
         }
         std::unique_lock lock(mutex);
@@ -464,6 +478,198 @@ TEST(EncCommands, OverlappingSavesDoNotShareTheTemporaryFile) {
     EXPECT_EQ(most_writers, 1);
     EXPECT_EQ(h.ok("enc_load"), second);
     EXPECT_EQ(names_in(h.folder), kOnlyEncrypted);
+}
+
+// Turning encryption on must never take the place of a map it was not given in full: a plain
+// file it cannot read, or one with entries the given map lacks, stops it before anything is
+// written or stored.
+TEST(EncCommands, EnableRefusesAMapThatIsNotTheWholePlainFile) {
+    struct Case {
+        const char* plain;
+        std::optional<ScriptedFileCalls::Fault> fault;
+        const char* given;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"a":1})", ScriptedFileCalls::Fault{"open", "korvane-data.json", EACCES}, "{}",
+         "cannot read the plaintext file: Permission denied — nothing was changed"},
+        {R"({"a":1})", ScriptedFileCalls::Fault{"read", "korvane-data.json", EIO}, R"({"a":1})",
+         "cannot read the plaintext file: Input/output error — nothing was changed"},
+        {R"({"a":1,"b":[2]})", std::nullopt, "{}",
+         R"(the data to encrypt lacks entries of the plaintext file ("a") — nothing was changed)"},
+        {R"({"a":1,"b":[2]})", std::nullopt, R"({"a":5})",
+         R"(the data to encrypt lacks entries of the plaintext file ("b") — nothing was changed)"},
+        {R"({"a":1})", std::nullopt, "not json",
+         R"(the data to encrypt lacks entries of the plaintext file ("a") — nothing was changed)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        Harness h;
+        fs::create_directories(h.folder);
+        write_file(h.plain_file(), c.plain);
+        if (c.fault) {
+            h.files.add_fault(*c.fault);
+        }
+        EXPECT_EQ(h.error_of("enc_enable", {{"plaintextJson", c.given}}), c.error);
+        EXPECT_EQ(names_in(h.folder), kOnlyPlain);
+        EXPECT_EQ(read_file(h.plain_file()), c.plain);
+        EXPECT_EQ(h.keychain.sets(), 0);
+    }
+
+    // What enable can take: more keys than the file (writes not saved yet), a plain file that
+    // does not parse (kept aside with the rest), an empty one, none at all.
+    const std::pair<std::optional<std::string>, const char*> accepted[] = {
+        {R"({"a":1})", R"({"a":2,"new":true})"},
+        {"{\"half\": ", R"({"x":1})"},
+        {"{}", "{}"},
+        {std::nullopt, R"({"x":1})"},
+    };
+    for (const auto& [plain, given] : accepted) {
+        SCOPED_TRACE(given);
+        Harness h;
+        fs::create_directories(h.folder);
+        if (plain) {
+            write_file(h.plain_file(), *plain);
+        }
+        h.enable(given);
+        EXPECT_EQ(h.ok("enc_load"), given);
+        if (plain) {
+            EXPECT_EQ(read_file(h.folder / "korvane-data.json.before-encryption"), *plain);
+        }
+    }
+}
+
+// Stops enable at every file call it makes, as a crash or a kill would, then starts again on
+// the same folder and keychain: the map is always there, either in the plain file with
+// encryption off (the code was never handed out) or, past the last step, encrypted under the
+// keychain's key. And encryption can always be turned on again.
+TEST(EncCommands, AnEnableCutShortAtAnyStepLeavesTheMapReachable) {
+    struct Crash {};
+    std::vector<std::string> steps;
+    {
+        Harness probe;
+        fs::create_directories(probe.folder);
+        write_file(probe.plain_file(), kJson);
+        probe.enable();
+        steps = probe.files.log();
+    }
+    ASSERT_GT(steps.size(), 20u);
+    int undone = 0;
+    for (std::size_t stop = 0; stop <= steps.size(); ++stop) {
+        SCOPED_TRACE(stop < steps.size() ? "before " + steps[stop] : "after the last step");
+        Harness h;
+        fs::create_directories(h.folder);
+        write_file(h.plain_file(), kJson);
+        std::size_t calls = 0;
+        h.files.on_call([&](const std::string&, const std::string&) {
+            if (calls++ == stop) {
+                throw Crash{};
+            }
+        });
+        auto enabled = h.registry.call("enc_enable", {{"plaintextJson", kJson}});
+        ASSERT_EQ(enabled.has_value(), stop == steps.size());
+
+        // The next start: same folder, same keychain, new commands.
+        CommandRegistry restarted;
+        register_enc_commands(restarted, h.keychain, h.folder.string());
+        auto status = restarted.call("enc_status", Json::object());
+        ASSERT_TRUE(status) << status.error();
+        EXPECT_FALSE(fs::exists(h.folder / "korvane-data.enabling"));
+        if ((*status)["encrypted"].get<bool>()) {
+            // Only once the marker is gone: enable had finished but for handing out the code.
+            EXPECT_TRUE((*status)["unlocked"].get<bool>());
+            EXPECT_EQ(restarted.call("enc_load", Json::object()).value(), kJson);
+            EXPECT_FALSE(status->contains("notice"));
+            EXPECT_EQ(read_file(h.folder / "korvane-data.json.before-encryption"), kJson);
+            const auto log = h.files.log();
+            EXPECT_NE(std::find(log.begin(), log.end(), "unlink korvane-data.enabling"), log.end());
+            continue;
+        }
+        ++undone;
+        EXPECT_EQ(read_file(h.plain_file()), kJson);
+        EXPECT_FALSE(fs::exists(h.encrypted_file()));
+        // Turning it on again works and ends encrypted.
+        auto again = restarted.call("enc_enable", {{"plaintextJson", kJson}});
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(restarted.call("enc_load", Json::object()).value(), kJson);
+    }
+    EXPECT_GT(undone, 10);
+}
+
+// What a start finds after an enable that was cut short, and what it does about it. Only the
+// marker says that no code was handed out; without it a locked file stays locked.
+TEST(EncCommands, AStartSetsAsideOnlyAnEncryptedFileWhoseCodeWasNeverHandedOut) {
+    struct Case {
+        const char* name;
+        bool marker;
+        bool encrypted;
+        std::optional<std::string> plain;
+        bool key;
+        bool set_aside;
+    };
+    const Case cases[] = {
+        {"marker, file, plain file, key", true, true, kJson, true, true},
+        {"marker, file, plain file, no key", true, true, kJson, false, true},
+        {"marker, file, damaged plain file", true, true, "{\"cut\": ", true, false},
+        {"marker, file, no plain file", true, true, std::nullopt, true, false},
+        {"marker, no file", true, false, kJson, true, false},
+        {"no marker: a locked store stays locked", false, true, kJson, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A real encrypted file and key, from an enable that finished.
+        Harness source;
+        source.enable();
+        Harness h;
+        fs::create_directories(h.folder);
+        if (c.encrypted) {
+            fs::copy_file(source.encrypted_file(), h.encrypted_file());
+        }
+        if (c.key) {
+            h.keychain.put("data-key", source.keychain.entry("data-key").value());
+        }
+        if (c.plain) {
+            write_file(h.plain_file(), *c.plain);
+        }
+        if (c.marker) {
+            write_file(h.folder / "korvane-data.enabling", "");
+        }
+        auto before = names_in(h.folder);
+        before.erase("korvane-data.enabling");
+
+        const Json status = h.ok("enc_status");
+        EXPECT_FALSE(fs::exists(h.folder / "korvane-data.enabling"));
+        if (c.set_aside) {
+            const std::set<std::string> expected = {"korvane-data.json",
+                                                    "korvane-data.enc.unfinished"};
+            EXPECT_EQ(names_in(h.folder), expected);
+            EXPECT_EQ(read_file(h.folder / "korvane-data.enc.unfinished"),
+                      read_file(source.encrypted_file()));
+            EXPECT_EQ(status["encrypted"], false);
+            EXPECT_EQ(status["notice"],
+                      "Turning on encryption did not finish, so your data stays unencrypted in "
+                      "korvane-data.json. The unfinished encrypted file was kept as "
+                      "korvane-data.enc.unfinished.");
+            // The notice stays for the rest of the run, so each view that asks can show it.
+            EXPECT_EQ(h.ok("enc_status")["notice"], status["notice"]);
+            EXPECT_EQ(read_file(h.plain_file()), *c.plain);
+        } else {
+            EXPECT_EQ(names_in(h.folder), before);
+            EXPECT_EQ(status["encrypted"], c.encrypted);
+            EXPECT_FALSE(status.contains("notice"));
+        }
+    }
+
+    // enc_load, the other first call of a run, finishes it off the same way.
+    Harness source;
+    source.enable();
+    Harness h;
+    fs::create_directories(h.folder);
+    fs::copy_file(source.encrypted_file(), h.encrypted_file());
+    write_file(h.plain_file(), kJson);
+    write_file(h.folder / "korvane-data.enabling", "");
+    EXPECT_EQ(h.error_of("enc_load"), "no encrypted data file");
+    EXPECT_TRUE(fs::exists(h.folder / "korvane-data.enc.unfinished"));
 }
 
 } // namespace

@@ -68,7 +68,8 @@ inline std::set<std::string> names_in(const std::filesystem::path& folder) {
 class ScriptedFileCalls {
   public:
     struct Fault {
-        std::string operation; // "open", "read", "write", "fsync", "close", "rename", "unlink"
+        std::string operation; // "open", "read", "write", "fsync", "close", "rename",
+                               // "rename_no_replace", "unlink", "link"
         std::string name;      // last path component of the file (for rename: the source)
         int error_number;
     };
@@ -155,12 +156,26 @@ class ScriptedFileCalls {
                     }
                     return real.rename(from, to);
                 },
+            .rename_no_replace =
+                [state, real](const char* from, const char* to) {
+                    if (!state->enter("rename_no_replace", base_name(from), base_name(to))) {
+                        return -1;
+                    }
+                    return real.rename_no_replace(from, to);
+                },
             .unlink =
                 [state, real](const char* path) {
                     if (!state->enter("unlink", base_name(path))) {
                         return -1;
                     }
                     return real.unlink(path);
+                },
+            .link =
+                [state, real](const char* from, const char* to) {
+                    if (!state->enter("link", base_name(from), base_name(to))) {
+                        return -1;
+                    }
+                    return real.link(from, to);
                 },
         };
     }
@@ -197,8 +212,16 @@ class ScriptedFileCalls {
         }
     };
 
+    // The last path component; a save's temporary file ".<name>.tmp-<pid>-<n>" is logged and
+    // matched as "<name>.tmp", whatever process and counter made it.
     static std::string base_name(const char* path) {
-        return std::filesystem::path(path).filename().string();
+        std::string name = std::filesystem::path(path).filename().string();
+        const auto tmp = name.rfind(".tmp-");
+        if (name.size() > 1 && name[0] == '.' && tmp != std::string::npos &&
+            name.find_first_not_of("0123456789-", tmp + 5) == std::string::npos) {
+            return name.substr(1, tmp + 3);
+        }
+        return name;
     }
 
     std::shared_ptr<State> m_state;

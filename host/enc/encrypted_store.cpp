@@ -7,8 +7,12 @@
 #include "host/crypto/store.hpp"
 #include "host/enc/key_custody.hpp"
 #include "host/enc/utf8_check.hpp"
+#include "host/shell/json_shape.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
 
 namespace korvane {
 namespace {
@@ -51,6 +55,9 @@ Result<EncStatus> EncryptedStore::status() {
     if (auto folder = create_folder(); !folder) {
         return fail(folder.error());
     }
+    if (auto finished = finish_interrupted_enable(); !finished) {
+        return fail(finished.error());
+    }
     auto encrypted = m_files.exists(encrypted_file_path());
     if (!encrypted) {
         return fail(encrypted.error());
@@ -59,7 +66,82 @@ Result<EncStatus> EncryptedStore::status() {
     if (!key) {
         return fail(key.error());
     }
-    return EncStatus{.encrypted = *encrypted, .unlocked = key->has_value()};
+    EncStatus status{.encrypted = *encrypted, .unlocked = key->has_value()};
+    std::lock_guard lock(m_notice_lock);
+    status.notice = m_notice;
+    return status;
+}
+
+Result<void> EncryptedStore::finish_interrupted_enable() {
+    std::unique_lock lock(m_write_lock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return {}; // an enable or a save is under way in this process
+    }
+    const std::string marker = enabling_marker_path();
+    auto marked = m_files.exists(marker);
+    if (!marked) {
+        return fail(marked.error());
+    }
+    if (!*marked) {
+        return {};
+    }
+    // The enable that left the marker never handed out its recovery code. When its encrypted
+    // file is in place and the plain file is still whole, the plain file holds the map that
+    // enable was given: the encrypted file goes aside and the plain file stays in charge.
+    const std::string encrypted_path = encrypted_file_path();
+    auto encrypted = m_files.exists(encrypted_path);
+    if (!encrypted) {
+        return fail(encrypted.error());
+    }
+    auto plain = m_files.read(plain_file_path());
+    const bool plain_intact =
+        plain && json_object_keys(std::string_view(reinterpret_cast<const char*>(plain->data()),
+                                                   plain->size())) != std::nullopt;
+    if (*encrypted && plain_intact) {
+        auto kept = m_files.set_aside(encrypted_path, kUnfinishedTag);
+        if (!kept) {
+            return fail("cannot set the unfinished encrypted file aside: " + kept.error());
+        }
+        std::lock_guard notice_lock(m_notice_lock);
+        m_notice = "Turning on encryption did not finish, so your data stays unencrypted in " +
+                   std::string(kPlainFileName) + ". The unfinished encrypted file was kept as " +
+                   std::filesystem::path(*kept).filename().string() + ".";
+    }
+    // Otherwise the marker says nothing any more: with no encrypted file there is nothing to
+    // undo, and without a whole plain file the encrypted one is all there is.
+    if (auto removed = m_files.remove(marker); !removed) {
+        return fail(removed.error());
+    }
+    return {};
+}
+
+Result<void> EncryptedStore::check_plain_file_is_covered(std::string_view plaintext_json) const {
+    auto plain = m_files.read(plain_file_path());
+    if (!plain) {
+        if (plain.error() == errno_text(ENOENT)) {
+            return {};
+        }
+        return fail("cannot read the plaintext file: " + plain.error() + " — nothing was changed");
+    }
+    // A file that does not parse is kept aside with the rest; only readable entries can be
+    // compared.
+    auto on_disk = json_object_keys(
+        std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
+    if (!on_disk || on_disk->empty()) {
+        return {};
+    }
+    auto given = json_object_keys(plaintext_json);
+    std::set<std::string> given_keys;
+    if (given) {
+        given_keys.insert(given->begin(), given->end());
+    }
+    for (const auto& key : *on_disk) {
+        if (!given_keys.contains(key)) {
+            return fail("the data to encrypt lacks entries of the plaintext file (\"" + key +
+                        "\") — nothing was changed");
+        }
+    }
+    return {};
 }
 
 Result<std::string> EncryptedStore::enable(std::string_view plaintext_json) {
@@ -80,6 +162,11 @@ Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_jso
     if (*already) {
         return fail("encryption is already on");
     }
+    // The map given must be the whole map: a plain file that could not be read would otherwise
+    // be replaced by an encrypted empty map.
+    if (auto covered = check_plain_file_is_covered(plaintext_json); !covered) {
+        return fail(covered.error());
+    }
     auto data_key = crypto::Key::random();
     if (!data_key) {
         return fail(data_key.error());
@@ -94,11 +181,22 @@ Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_jso
         return fail(file.error());
     }
 
-    // Until the key is in the keychain and the plain file is gone, any failure takes the new
-    // file away again: a file whose key is nowhere and whose code was never shown would hide
-    // the data map behind it (the UI would call the store locked and ignore the plain file).
+    // The key first: a key without an encrypted file is harmless, an encrypted file without its
+    // key is not. A keychain that fails, or never answers, leaves nothing on disk.
+    if (auto stored = save_data_key(m_keychain, *data_key); !stored) {
+        return fail(stored.error());
+    }
+    // The marker says "no code handed out yet" to a start that finds this enable cut short.
+    const std::string marker = enabling_marker_path();
+    if (auto marked = m_files.atomic_replace(marker, crypto::ByteView()); !marked) {
+        (void)m_files.remove(marker);
+        return fail(marked.error());
+    }
+    // Until the marker goes, any failure takes the new file away again: a file whose code was
+    // never shown must not hide the map that the plain file holds.
     const auto undo = [&](std::string message) {
         (void)m_files.remove(encrypted_path); // best effort; the message explains the failure
+        (void)m_files.remove(marker);
         return fail(std::move(message));
     };
     if (auto written = m_files.atomic_replace(encrypted_path, *file); !written) {
@@ -116,21 +214,44 @@ Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_jso
     if (!std::equal(decrypted->begin(), decrypted->end(), plaintext.begin(), plaintext.end())) {
         return undo("verification failed: decrypted data did not match — nothing was changed");
     }
-    // The key goes into the keychain before the plain file goes away, so that the map is
-    // always reachable through one of them.
-    if (auto stored = save_data_key(m_keychain, *data_key); !stored) {
-        return undo(stored.error());
-    }
+    // The plain file is kept, under a name no run reads, until the user removes it. It gets
+    // that name as a second link first, so that it stays whole where it is until the marker
+    // goes: removing the marker is the one step that makes the encrypted file the store.
     auto plain_exists = m_files.exists(plain_file_path());
     if (!plain_exists) {
-        return undo("cannot remove the plaintext file: " + plain_exists.error());
+        return undo("cannot move the plaintext file aside: " + plain_exists.error());
     }
+    std::optional<std::string> linked;
     if (*plain_exists) {
-        if (auto removed = m_files.remove(plain_file_path()); !removed) {
-            // The plain file is still whole; back to the plain state (a stored key without an
-            // encrypted file is harmless).
-            return undo("cannot remove the plaintext file: " + removed.error());
+        auto copy = m_files.keep_copy(plain_file_path(), kBeforeEncryptionTag);
+        if (!copy) {
+            return undo("cannot move the plaintext file aside: " + copy.error());
         }
+        linked = std::move(*copy);
+        if (!linked) {
+            // No hard links here: the plain file moves now, before the marker goes.
+            auto moved = m_files.set_aside(plain_file_path(), kBeforeEncryptionTag);
+            if (!moved) {
+                return undo("cannot move the plaintext file aside: " + moved.error());
+            }
+            if (auto unmarked = m_files.remove(marker); !unmarked) {
+                (void)m_files.rename_back(*moved, plain_file_path());
+                return undo(unmarked.error());
+            }
+            return std::move(*code);
+        }
+    }
+    if (auto unmarked = m_files.remove(marker); !unmarked) {
+        // A marker that stays would make a later start undo this enable: undo it now instead,
+        // while the code has not been handed out.
+        if (linked) {
+            (void)m_files.remove(*linked);
+        }
+        return undo(unmarked.error());
+    }
+    if (linked) {
+        // The kept copy has the map; a plain file left beside the encrypted one is never read.
+        (void)m_files.remove(plain_file_path());
     }
     return std::move(*code);
 }
@@ -138,6 +259,9 @@ Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_jso
 Result<std::string> EncryptedStore::load() {
     if (auto folder = create_folder(); !folder) {
         return fail(folder.error());
+    }
+    if (auto finished = finish_interrupted_enable(); !finished) {
+        return fail(finished.error());
     }
     const std::string encrypted_path = encrypted_file_path();
     auto exists = m_files.exists(encrypted_path);

@@ -1,5 +1,7 @@
 #include "host/shell/kv_store.hpp"
 
+#include "host/shell/json_shape.hpp"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -81,6 +83,11 @@ Result<ReadOutcome> read_whole_file(const fs::path& path) {
 }
 
 std::optional<Json> parse_store(const std::string& bytes) {
+    // Checked before parsing: copying or saving a document nested far deeper than any map the
+    // app writes would run out of stack. Such a file is kept aside like any other that does
+    // not parse.
+    if (json_nests_deeper_than(bytes, kMaxJsonDepth))
+        return std::nullopt;
     Json parsed = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;

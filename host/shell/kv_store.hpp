@@ -50,9 +50,11 @@ Result<KvWritten> write_snapshot(const KvSnapshot& snapshot);
 class KvStore {
   public:
     // Reads the store at `path`. A missing file gives an empty store. A file that cannot be
-    // parsed as a JSON object is renamed to "<name>.corrupt-<YYYYMMDD-HHMMSS>" (with "-N" added
-    // when that name is taken) and the store starts empty; `moved_aside()` names where it went.
-    // Fails when the file cannot be read or cannot be moved aside.
+    // parsed as a JSON object, or nests deeper than kMaxJsonDepth, is renamed to
+    // "<name>.corrupt-<YYYYMMDD-HHMMSS>" (with "-N" added when that name is taken) and the store
+    // starts empty; `moved_aside()` names where it went. Fails when the file cannot be read
+    // ("Couldn't read the store file <path>: <system text>") or cannot be moved aside: a file that
+    // exists is never taken for an empty store.
     static Result<KvStore> load(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return m_path; }

@@ -106,6 +106,11 @@ TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
         "\"just text\"",             //
         "",                          // empty file
         std::string("\x00\xff{", 3), // binary
+        // Nested deeper than any map the app writes: copying or saving it would overflow the
+        // stack, so it is kept aside like a file that does not parse.
+        std::string(100000, '['),
+        "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        "{\"k\":" + std::string(512, '[') + std::string(512, ']') + "}",
     };
     for (const auto& bytes : damaged) {
         SCOPED_TRACE(testing::PrintToString(bytes));
@@ -128,6 +133,22 @@ TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
         EXPECT_EQ(KvStore::load(path)->get("fresh"), Json(1));
         EXPECT_EQ(read_file(aside), bytes);
     }
+}
+
+TEST(KvStore, AFileNestedUpToTheLimitLoadsAndSaves) {
+    TempDir folder{"kvstore"};
+    const fs::path path = folder.path() / "korvane-data.json";
+    const std::string deepest = std::string(511, '[') + std::string(511, ']');
+    write_file(path, "{\"k\":" + deepest + "}");
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_FALSE(store->moved_aside());
+    store->set("other", 1);
+    ASSERT_TRUE(store->save());
+    auto again = KvStore::load(path);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->moved_aside());
+    EXPECT_EQ(again->get("k")->dump(), deepest);
 }
 
 TEST(KvStore, MovingAsideNeverReplacesAnEarlierCopy) {

@@ -1,6 +1,7 @@
 #include "host/shell/linux/store_plugin.hpp"
 
 #include "host/core/worker_pool.hpp"
+#include "host/shell/json_shape.hpp"
 #include "host/shell/kv_store.hpp"
 #include "host/shell/linux/main_loop.hpp"
 
@@ -98,12 +99,16 @@ void register_store_plugin(CommandRegistry& registry, std::string app_data_dir) 
                  }));
 
     // A missing value stores null: the page's undefined.
-    registry.add("plugin:store|set", RunsOn::Main,
-                 {rid, key, {"value", ArgType::Any, Required::No}},
-                 with_store(state, Changes::Yes, [](const Args& args, KvStore& store) {
-                     store.set(args.text("key"), args.json("value"));
-                     return Json(nullptr);
-                 }));
+    registry.add(
+        "plugin:store|set", RunsOn::Main, {rid, key, {"value", ArgType::Any, Required::No}},
+        with_store(state, Changes::Yes, [](const Args& args, KvStore& store) -> Result<Json> {
+            // The file nests one level more than the value.
+            if (json_value_nests_deeper_than(args.json("value"), kMaxJsonDepth - 1))
+                return fail("The value for " + args.text("key") +
+                            " nests too deeply to be stored.");
+            store.set(args.text("key"), args.json("value"));
+            return Json(nullptr);
+        }));
 
     registry.add("plugin:store|has", RunsOn::Main, {rid, key},
                  with_store(state, Changes::No, [](const Args& args, KvStore& store) {

@@ -184,5 +184,34 @@ TEST_F(StorePluginTest, LoadingADamagedStoreKeepsItsBytesAside) {
     EXPECT_EQ(file_contents("korvane-data.json"), Json::object());
 }
 
+// A store file that exists but cannot be read is an error, never an empty store: the page
+// must not take it for an empty map (and, say, encrypt nothing in its place).
+TEST_F(StorePluginTest, AStoreFileThatCannotBeReadFailsToLoadAndStaysAsItIs) {
+    fs::create_directories(m_app_data / "korvane-data.json");
+    auto loaded = call("load", {{"path", "korvane-data.json"}});
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), "Couldn't read the store file " +
+                                  (m_app_data / "korvane-data.json").string() + ": Is a directory");
+    EXPECT_EQ(call("entries", {{"rid", "korvane-data.json"}}).error(),
+              "The store korvane-data.json is not loaded.");
+    EXPECT_EQ(ok("get_store", {{"path", "korvane-data.json"}}), Json(nullptr));
+    EXPECT_TRUE(fs::is_directory(m_app_data / "korvane-data.json"));
+}
+
+TEST_F(StorePluginTest, ValuesNestedTooDeeplyAreRefusedAndTheStoreStaysUsable) {
+    ok("load", {{"path", "deep.json"}});
+    Json deepest = Json::array();
+    for (int level = 1; level < 511; ++level)
+        deepest = Json::array({std::move(deepest)});
+    Json too_deep = Json::array({deepest});
+    ok("set", {{"rid", "deep.json"}, {"key", "fits"}, {"value", deepest}});
+    auto refused = call("set", {{"rid", "deep.json"}, {"key", "k"}, {"value", too_deep}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The value for k nests too deeply to be stored.");
+    ok("save", {{"rid", "deep.json"}});
+    ok("reload", {{"rid", "deep.json"}});
+    EXPECT_EQ(ok("keys", {{"rid", "deep.json"}}), Json::array({"fits"}));
+}
+
 } // namespace
 } // namespace korvane
