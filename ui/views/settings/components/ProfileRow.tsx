@@ -26,25 +26,34 @@ export function ProfileRow() {
   const [email, setEmail] = useState("");
   const [note, showNote] = useTransientNote(NOTE_MS);
   const generation = useRef(0);
+  // A field the user has typed into since the last save keeps what they typed: a stored value
+  // read after the keystroke (the first read, or an account refresh) does not replace it.
+  const edited = useRef({ name: false, email: false });
 
   // Only a new sign-in (or the first look) asks the service; a changed account record is just
   // re-read, because every refresh writes that record again.
   const load = useCallback(async (askService: boolean) => {
     const mine = ++generation.current;
+    const showName = (value: string) => {
+      if (!edited.current.name) setName(value);
+    };
+    const showEmail = (value: string) => {
+      if (!edited.current.email) setEmail(value);
+    };
     const cached = await getCachedUser();
     if (cached !== null) {
       const user = (askService ? await refreshAccount() : null) ?? cached;
       if (mine !== generation.current) return;
       setSignedIn(true);
-      setName(accountName(user));
-      setEmail(typeof user.email === "string" ? user.email : "");
+      showName(accountName(user));
+      showEmail(typeof user.email === "string" ? user.email : "");
       return;
     }
     const profile = profileOf(await getSetting<unknown>("profile", null));
     if (mine !== generation.current) return;
     setSignedIn(false);
-    setName(profile.name);
-    setEmail(profile.email);
+    showName(profile.name);
+    showEmail(profile.email);
   }, []);
 
   useEffect(() => {
@@ -57,10 +66,12 @@ export function ProfileRow() {
   const save = async () => {
     if (signedIn) {
       const saved = await updateAccount({ displayName: name.trim() });
+      if (saved) edited.current = { name: false, email: false };
       showNote(text(saved ? "settings.profile.savedAccount" : "settings.profile.saveFailed"), !saved);
       return;
     }
     await setSetting("profile", { name: name.trim(), email: email.trim() });
+    edited.current = { name: false, email: false };
     void logActivity("Updated local profile");
     showNote(text("settings.profile.saved"));
   };
@@ -87,7 +98,10 @@ export function ProfileRow() {
           value={name}
           placeholder={text("settings.profile.namePh")}
           aria-label={text("settings.profile.namePh")}
-          onChange={(event) => setName(event.target.value)}
+          onChange={(event) => {
+            edited.current.name = true;
+            setName(event.target.value);
+          }}
         />
         <input
           className="settings-input"
@@ -96,7 +110,10 @@ export function ProfileRow() {
           disabled={signedIn}
           placeholder={text("settings.profile.emailPh")}
           aria-label={text("settings.profile.emailPh")}
-          onChange={(event) => setEmail(event.target.value)}
+          onChange={(event) => {
+            edited.current.email = true;
+            setEmail(event.target.value);
+          }}
         />
         <button type="submit" className="pill pill--accent">
           {text("settings.profile.save")}
