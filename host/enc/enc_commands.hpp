@@ -1,6 +1,6 @@
 #pragma once
 // The encryption host commands: enc_status, enc_enable, enc_load, enc_save,
-// enc_unlock_recovery, backup_encrypt and backup_decrypt.
+// enc_unlock_recovery, enc_replace_unreadable, backup_encrypt and backup_decrypt.
 
 #include "host/app/command_registry.hpp"
 #include "host/enc/disk_files.hpp"
@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-// enc_enable, enc_save and backup_decrypt are registered to run on background workers; the
+// enc_enable, enc_save, enc_replace_unreadable and backup_decrypt are registered to run on background workers; the
 // others on the main thread. `keychain` must outlive the registry and accept calls from several
 // threads. The commands keep the store they share alive for as long as the registry holds them.
 void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::string app_data_dir);
