@@ -1,6 +1,7 @@
 #include "cloud/accounts.hpp"
 
 #include "cloud/secrets.hpp"
+#include "cloud/wallet.hpp"
 
 namespace korvane::cloud {
 namespace {
@@ -41,6 +42,7 @@ Account find_or_create_account(sqlite3* db, std::string_view email, std::int64_t
     insert.run();
     Statement wallet(db, "INSERT INTO wallets (account_id, balance) VALUES (?1, ?2)");
     wallet.bind(1, account.id).bind(2, welcome_balance).run();
+    record_ledger(db, account.id, "welcome", welcome_balance, 0, now);
     return account;
 }
 
@@ -78,6 +80,13 @@ bool Accounts::revoke(std::string_view token, std::int64_t now) {
                              "AND revoked_at IS NULL AND expires_at > ?2");
         update.bind(1, sha256_hex(token)).bind(2, now).run();
         return sqlite3_changes(db) == 1;
+    });
+}
+
+void Accounts::prune_sessions(std::int64_t now) {
+    m_db.write([&](sqlite3* db) {
+        Statement remove(db, "DELETE FROM sessions WHERE expires_at <= ?1 OR revoked_at <= ?1");
+        remove.bind(1, now).run();
     });
 }
 

@@ -38,6 +38,8 @@ class Accounts {
     std::optional<std::string> account_for_token(std::string_view token, std::int64_t now);
     // Ends the session; false when the token was not a live session.
     bool revoke(std::string_view token, std::int64_t now);
+    // Removes sessions that ended (expired or revoked) before `now`.
+    void prune_sessions(std::int64_t now);
     // Saves a new display name (already validated); the account as it is now.
     std::optional<Account> rename(std::string_view account_id, std::string_view display_name);
 

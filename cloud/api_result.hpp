@@ -10,12 +10,14 @@ namespace korvane::cloud {
 
 struct ApiError {
     int status = 500;
-    std::string code;    // stable, machine-readable ("rate_limited")
-    std::string message; // one English sentence for people
+    std::string code;                  // stable, machine-readable ("rate_limited")
+    std::string message;               // one English sentence for people
+    long long retry_after_seconds = 0; // sent as Retry-After when above zero
 };
 
-inline ApiError api_error(int status, std::string code, std::string message) {
-    return ApiError{status, std::move(code), std::move(message)};
+inline ApiError api_error(int status, std::string code, std::string message,
+                          long long retry_after_seconds = 0) {
+    return ApiError{status, std::move(code), std::move(message), retry_after_seconds};
 }
 
 template <typename T> class [[nodiscard]] ApiResult {

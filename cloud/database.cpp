@@ -1,5 +1,7 @@
 #include "cloud/database.hpp"
 
+#include <unordered_map>
+
 namespace korvane::cloud {
 namespace {
 
@@ -38,7 +40,57 @@ CREATE TABLE IF NOT EXISTS sign_in_codes (
     dead INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS sign_in_codes_by_email ON sign_in_codes (email, created_at);
+-- Tokens set aside for AI requests being answered. A row lives from the set-aside to the charge
+-- (or the release); rows left by a crash are released when the service starts.
+CREATE TABLE IF NOT EXISTS holds (
+    id INTEGER PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    created_at INTEGER NOT NULL
+);
+-- Every change of a wallet, written in the same transaction as the change. "opening" is the
+-- balance an account had when its database first got this table.
+CREATE TABLE IF NOT EXISTS ledger (
+    id INTEGER PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    kind TEXT NOT NULL
+        CHECK (kind IN ('opening', 'welcome', 'grant', 'hold', 'charge', 'release')),
+    amount INTEGER NOT NULL CHECK (amount >= 0),
+    hold_id INTEGER,
+    created_at INTEGER NOT NULL
+);
+-- Wrong codes per address across codes; each one past the free ones blocks the address longer.
+CREATE TABLE IF NOT EXISTS sign_in_guards (
+    email TEXT PRIMARY KEY,
+    wrong_tries INTEGER NOT NULL,
+    last_wrong_at INTEGER NOT NULL,
+    blocked_until INTEGER NOT NULL
+);
 )sql";
+
+// Idle prepared statements per connection. A connection is used by one thread at a time, but
+// the map of connections is shared, hence the lock.
+struct StatementCache {
+    std::mutex mutex;
+    std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>> idle;
+};
+
+StatementCache& statement_cache() {
+    static StatementCache cache;
+    return cache;
+}
+
+sqlite3_stmt* cached_statement(sqlite3* db, std::string_view sql) {
+    auto& cache = statement_cache();
+    std::lock_guard lock(cache.mutex);
+    auto& kept = cache.idle[db];
+    const auto found = kept.find(std::string(sql));
+    if (found == kept.end())
+        return nullptr;
+    sqlite3_stmt* statement = found->second;
+    kept.erase(found);
+    return statement;
+}
 
 [[noreturn]] void throw_error(sqlite3* db, std::string_view what) {
     throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -65,29 +117,56 @@ Result<ConnectionHandle> open_connection(const std::filesystem::path& file) {
 
 } // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK)
+void ConnectionCloser::operator()(sqlite3* db) const {
+    std::vector<sqlite3_stmt*> statements;
+    {
+        auto& cache = statement_cache();
+        std::lock_guard lock(cache.mutex);
+        const auto found = cache.idle.find(db);
+        if (found != cache.idle.end()) {
+            for (const auto& [sql, statement] : found->second)
+                statements.push_back(statement);
+            cache.idle.erase(found);
+        }
+    }
+    for (sqlite3_stmt* statement : statements)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db), m_sql(sql) {
+    m_statement = cached_statement(db, sql);
+    if (m_statement == nullptr &&
+        sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &m_statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
         throw_error(db, "prepare");
-    m_statement.reset(raw);
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    auto& cache = statement_cache();
+    std::lock_guard lock(cache.mutex);
+    cache.idle[m_db].emplace(std::move(m_sql), m_statement);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(m_statement.get(), index, value) != SQLITE_OK)
+    if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
         throw_error(m_db, "bind");
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text(m_statement.get(), index, value.data(), static_cast<int>(value.size()),
+    if (sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK)
         throw_error(m_db, "bind");
     return *this;
 }
 
 bool Statement::step() {
-    const int status = sqlite3_step(m_statement.get());
+    const int status = sqlite3_step(m_statement);
     if (status == SQLITE_ROW)
         return true;
     if (status == SQLITE_DONE)
@@ -101,12 +180,12 @@ void Statement::run() {
 }
 
 std::int64_t Statement::integer(int column) const {
-    return sqlite3_column_int64(m_statement.get(), column);
+    return sqlite3_column_int64(m_statement, column);
 }
 
 std::string Statement::text(int column) const {
-    const auto* bytes = sqlite3_column_text(m_statement.get(), column);
-    const int size = sqlite3_column_bytes(m_statement.get(), column);
+    const auto* bytes = sqlite3_column_text(m_statement, column);
+    const int size = sqlite3_column_bytes(m_statement, column);
     return bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
 }
 

@@ -23,17 +23,21 @@ class DatabaseError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Finalizes the connection's kept statements, then closes it.
 struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    void operator()(sqlite3* db) const;
 };
 using ConnectionHandle = std::unique_ptr<sqlite3, ConnectionCloser>;
 
+// A prepared statement. Each connection keeps the statements it prepared and hands them out
+// again for the same SQL, so the busy paths (balance, hold, charge) are parsed once.
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql);
+    // Gives the statement back to its connection, reset, for the next use of the same SQL.
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, std::string_view value);
@@ -47,7 +51,8 @@ class Statement {
 
   private:
     sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_statement;
+    std::string m_sql;
+    sqlite3_stmt* m_statement = nullptr;
 };
 
 // Runs SQL without parameters or results (schema, BEGIN, COMMIT).

@@ -40,6 +40,8 @@ void send_json(httplib::Response& response, int status, const nlohmann::json& bo
 }
 
 void send_error(httplib::Response& response, const ApiError& error) {
+    if (error.retry_after_seconds > 0)
+        response.set_header("Retry-After", std::to_string(error.retry_after_seconds));
     send_json(response, error.status, {{"error", error.code}, {"message", error.message}});
 }
 
@@ -49,12 +51,21 @@ ApiError error_for_status(int status) {
         return api_error(400, "bad_request", "The request could not be read.");
     case 404:
         return api_error(404, "not_found", "There is nothing at this address.");
+    case 408:
+        return api_error(408, "request_timeout", "The request did not arrive in time.");
+    case 411:
+        return api_error(411, "length_required",
+                         "Send the body with a Content-Length, not in chunks.");
     case 413:
         return api_error(413, "payload_too_large", "The request body is too large.");
     case 414:
         return api_error(414, "uri_too_long", "The request address is too long.");
     case 416:
         return api_error(416, "range_not_satisfiable", "The requested range is not available.");
+    case 431:
+        return api_error(431, "headers_too_large", "The request headers are too large.");
+    case 503:
+        return api_error(503, "busy", "The service has too many connections; try again shortly.");
     default:
         if (status >= 500)
             return api_error(status, "internal", "The service failed to answer this request.");

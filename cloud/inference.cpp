@@ -93,7 +93,8 @@ std::int64_t estimate_prompt_tokens(const ChatRequest& request) {
 }
 
 ApiResult<Completion> OfflineResponder::complete(const ChatRequest& request,
-                                                 std::int64_t max_answer_tokens) {
+                                                 std::int64_t max_answer_tokens,
+                                                 const CallerGone&) {
     std::string_view question;
     for (auto it = request.messages.rbegin(); it != request.messages.rend(); ++it) {
         if (it->role == "user") {
@@ -127,20 +128,24 @@ ApiResult<Completion> OfflineResponder::complete(const ChatRequest& request,
     return completion;
 }
 
-ApiResult<InferenceReply> Inference::answer(std::string_view account_id,
-                                            const ChatRequest& request) {
+ApiResult<InferenceReply> Inference::answer(std::string_view account_id, const ChatRequest& request,
+                                            const CallerGone& caller_gone) {
     const std::int64_t prompt_tokens = estimate_prompt_tokens(request);
     auto held = m_wallet.hold(account_id, prompt_tokens + min_answer_tokens,
                               prompt_tokens + max_answer_tokens);
     if (!held)
         return held.error();
 
-    auto completion = m_responder.complete(request, *held - prompt_tokens);
-    if (!completion) {
+    const CallerGone gone = caller_gone ? caller_gone : [] { return false; };
+    auto completion = m_responder.complete(request, held->amount - prompt_tokens, gone);
+    if (!completion || gone()) {
         m_wallet.release(account_id, *held);
-        return completion.error();
+        if (!completion)
+            return completion.error();
+        return api_error(499, "client_closed", "The client left before the answer was ready.");
     }
-    // A model that reports no usage is charged the estimate of what went in and came out.
+    // A model that reports no usage is charged the estimate of what went in and came out. The
+    // charge never passes the hold: the request allowed no more.
     std::int64_t used = completion->total_tokens;
     if (used <= 0)
         used = prompt_tokens + estimate_tokens(completion->content);

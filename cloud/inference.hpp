@@ -7,6 +7,7 @@
 #include "cloud/wallet.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -40,13 +41,18 @@ struct Completion {
     std::string router_reason;
 };
 
+// True once the client that asked has gone away (nobody will read the answer).
+using CallerGone = std::function<bool()>;
+
 class Responder {
   public:
     virtual ~Responder() = default;
-    // Answers within `max_answer_tokens`. Failures are 502 (unavailable) or 504 (timed out).
-    // Thread-safe: called from many request threads at once.
+    // Answers within `max_answer_tokens`. Failures are 502 (unavailable) or 504 (timed out); a
+    // responder may give up early once `caller_gone` says so. Thread-safe: called from many
+    // request threads at once.
     virtual ApiResult<Completion> complete(const ChatRequest& request,
-                                           std::int64_t max_answer_tokens) = 0;
+                                           std::int64_t max_answer_tokens,
+                                           const CallerGone& caller_gone) = 0;
 };
 
 // Answers without any model: a fixed, deterministic text that says it is an offline test
@@ -54,8 +60,8 @@ class Responder {
 class OfflineResponder : public Responder {
   public:
     static constexpr std::string_view model_name = "korvane-offline";
-    ApiResult<Completion> complete(const ChatRequest& request,
-                                   std::int64_t max_answer_tokens) override;
+    ApiResult<Completion> complete(const ChatRequest& request, std::int64_t max_answer_tokens,
+                                   const CallerGone& caller_gone) override;
 };
 
 struct InferenceReply {
@@ -74,8 +80,10 @@ class Inference {
 
     Inference(Wallet& wallet, Responder& responder) : m_wallet(wallet), m_responder(responder) {}
 
-    // Holds tokens for the request, asks the responder, then charges what the answer used.
-    ApiResult<InferenceReply> answer(std::string_view account_id, const ChatRequest& request);
+    // Holds tokens for the request, asks the responder, then charges what the answer used, at
+    // most the hold. A client gone before the answer is ready is charged nothing (499).
+    ApiResult<InferenceReply> answer(std::string_view account_id, const ChatRequest& request,
+                                     const CallerGone& caller_gone = {});
 
   private:
     Wallet& m_wallet;

@@ -1,5 +1,7 @@
 // korvane-cloud: serves the Korvane cloud API until SIGINT or SIGTERM.
 
+#include "cloud/audit.hpp"
+#include "cloud/database.hpp"
 #include "cloud/options.hpp"
 #include "cloud/server.hpp"
 
@@ -8,10 +10,37 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <pthread.h>
 #include <thread>
 
 using namespace korvane::cloud;
+
+namespace {
+
+// Reads the database beside a running service or a stopped one; changes nothing.
+int audit(const std::filesystem::path& data_dir) {
+    const auto file = data_dir / "korvane-cloud.sqlite3";
+    if (!std::filesystem::exists(file)) {
+        std::fprintf(stderr, "korvane-cloud: no database at %s\n", file.c_str());
+        return 2;
+    }
+    auto db = Database::open(file, 1);
+    if (!db) {
+        std::fprintf(stderr, "korvane-cloud: %s\n", db.error().c_str());
+        return 2;
+    }
+    try {
+        const AuditReport report = audit_wallets(**db);
+        std::fputs(audit_text(report).c_str(), stdout);
+        return report.exact() ? 0 : 1;
+    } catch (const DatabaseError& error) {
+        std::fprintf(stderr, "korvane-cloud: audit failed: %s\n", error.what());
+        return 2;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -27,6 +56,8 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         return 0;
     }
+    if (line->audit)
+        return audit(line->config.data_dir);
 
     // Signals are taken by one waiting thread, not a handler: stopping the server is not
     // something a signal handler may do. Blocked here, before any thread exists, so every

@@ -22,13 +22,17 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
     std::optional<int> port;
     std::string upstream_url = environment("KORVANE_UPSTREAM_URL").value_or("");
     std::string upstream_model = environment("KORVANE_UPSTREAM_MODEL").value_or("");
-    std::chrono::milliseconds upstream_timeout{120'000};
+    std::chrono::milliseconds upstream_timeout = UpstreamConfig{}.timeout;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& flag = arguments[i];
         if (flag == "--help" || flag == "-h") {
             line.help = true;
             return line;
+        }
+        if (flag == "--audit") {
+            line.audit = true;
+            continue;
         }
         if (i + 1 >= arguments.size())
             return fail(flag.rfind("--", 0) == 0 ? flag + " needs a value."
@@ -43,14 +47,20 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
             config.data_dir = value;
         } else if (flag == "--bind") {
             config.bind_address = value;
+        } else if (flag == "--host-name") {
+            if (value.empty() || value.find_first_of(" /\t") != std::string::npos)
+                return fail("--host-name must be a host name, optionally with a port.");
+            config.host_names.push_back(value);
         } else if (flag == "--upstream") {
             upstream_url = value;
         } else if (flag == "--upstream-model") {
             upstream_model = value;
         } else if (flag == "--upstream-timeout") {
-            const auto seconds = parse_number(value, 1, 3600);
+            const auto seconds = parse_number(value, 1, longest_upstream_timeout.count());
             if (!seconds)
-                return fail("--upstream-timeout must be a number of seconds from 1 to 3600.");
+                return fail("--upstream-timeout must be a number of seconds from 1 to " +
+                            std::to_string(longest_upstream_timeout.count()) +
+                            " (the desktop app waits two minutes).");
             upstream_timeout = std::chrono::seconds(*seconds);
         } else if (flag == "--threads") {
             const auto threads = parse_number(value, 4, 1024);
@@ -61,10 +71,12 @@ Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments
             return fail("Unknown argument: " + flag);
         }
     }
-    if (!port)
-        return fail("--port is required.");
     if (config.data_dir.empty())
         return fail("--data is required.");
+    if (line.audit)
+        return line;
+    if (!port)
+        return fail("--port is required.");
     config.port = *port;
     if (!upstream_url.empty())
         config.upstream =

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvane::cloud {
 namespace {
@@ -34,7 +37,61 @@ std::string file_safe(std::string_view address) {
     return out;
 }
 
+// Created 0600 from the start: the code is never readable by others, not even for a moment.
+bool write_private_file(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    while (ok && !bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ok = written > 0;
+        if (ok)
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// Service time of a message from its name ("20260101T000000Z-..."), if it has one.
+std::optional<std::int64_t> time_in_name(const std::string& name) {
+    std::tm parts{};
+    if (name.size() < 16 || name[8] != 'T' || name[15] != 'Z')
+        return std::nullopt;
+    const char* end = ::strptime(name.c_str(), "%Y%m%dT%H%M%SZ", &parts);
+    if (end != name.c_str() + 16)
+        return std::nullopt;
+    return static_cast<std::int64_t>(::timegm(&parts));
+}
+
 } // namespace
+
+Result<void> ensure_private_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return fail("Couldn't create " + folder.string() + ": " + error.message());
+    // Also tightens a folder an older version created open to everyone.
+    if (::chmod(folder.c_str(), 0700) != 0)
+        return fail("Couldn't make " + folder.string() + " private.");
+    return {};
+}
+
+void Outbox::prune(std::int64_t oldest) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        const bool partial = !name.empty() && name.front() == '.';
+        if (partial)
+            name.erase(0, 1);
+        const auto delivered = time_in_name(name);
+        if (delivered && *delivered < oldest) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
 
 Result<void> Outbox::deliver_code(std::string_view email, std::string_view code,
                                   std::int64_t lifetime_seconds, std::int64_t now,
@@ -64,16 +121,12 @@ Result<void> Outbox::deliver_code(std::string_view email, std::string_view code,
                                 "didn't ask for it, you can ignore this message.\r\n";
 
     std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
+    if (auto folder = ensure_private_folder(m_folder); !folder)
+        return folder;
     const auto final_path = m_folder / name;
     const auto partial_path = m_folder / ("." + name + ".partial");
-    {
-        std::ofstream out(partial_path, std::ios::binary | std::ios::trunc);
-        out << message;
-        out.close();
-        if (out.fail())
-            return fail("Couldn't write the message " + partial_path.string());
-    }
+    if (!write_private_file(partial_path, message))
+        return fail("Couldn't write the message " + partial_path.string());
     std::filesystem::rename(partial_path, final_path, error);
     if (error)
         return fail("Couldn't place the message " + final_path.string() + ": " + error.message());

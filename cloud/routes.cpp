@@ -1,6 +1,7 @@
 #include "cloud/routes.hpp"
 
 #include "cloud/http_support.hpp"
+#include "cloud/listener.hpp"
 #include "cloud/pages.hpp"
 
 #include <ctime>
@@ -78,7 +79,7 @@ void auth_routes(httplib::Server& server, Services& services) {
         if (!email)
             return send_error(
                 response, api_error(400, "invalid_email", "\"email\" must be an e-mail address."));
-        auto sent = services.sign_in.request_code(*email);
+        auto sent = services.sign_in.request_code(*email, request.remote_addr);
         if (!sent)
             return send_error(response, sent.error());
         send_json(response, 200, {{"sent", true}});
@@ -93,7 +94,7 @@ void auth_routes(httplib::Server& server, Services& services) {
         if (!email || !code)
             return send_error(response, api_error(400, "invalid_request",
                                                   "\"email\" and \"code\" must be text."));
-        auto signed_in = services.sign_in.verify(*email, *code);
+        auto signed_in = services.sign_in.verify(*email, *code, request.remote_addr);
         if (!signed_in)
             return send_error(response, signed_in.error());
         send_json(response, 200,
@@ -183,7 +184,7 @@ void inference_routes(httplib::Server& server, Services& services) {
         auto chat = parse_chat_request(*body);
         if (!chat)
             return send_error(response, chat.error());
-        auto reply = services.inference.answer(*account_id, *chat);
+        auto reply = services.inference.answer(*account_id, *chat, current_client_gone);
         if (!reply)
             return send_error(response, reply.error());
         send_json(response, 200, reply_json(*reply));

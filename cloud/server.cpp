@@ -8,20 +8,24 @@
 #include "cloud/routes.hpp"
 #include "cloud/wallet.hpp"
 
+#include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <httplib.h>
-#include <sys/socket.h>
+#include <mutex>
+#include <thread>
 
 namespace korvane::cloud {
 
 namespace {
 
-// httplib listens with a backlog of 5, so a burst of new connections (fifty parallel AI
-// requests, a load test) overflows the accept queue and clients see dropped connections.
-// Linux lets listen() be called again on a listening socket to widen its queue.
-class WideBacklogServer : public httplib::Server {
+// httplib's request processing (parsing, routing, writing the answer) on a stream the listener
+// hands over; httplib's own listening and threads are not used.
+class Router : public httplib::Server {
   public:
-    void widen_backlog(int connections) { ::listen(svr_sock_, connections); }
+    bool serve(httplib::Stream& stream, bool& close) {
+        return process_request(stream, false, close, nullptr);
+    }
 };
 
 } // namespace
@@ -45,7 +49,33 @@ struct CloudServer::State {
                       log,
                       config.clock,
                       config.upstream ? "upstream" : "offline"};
-    WideBacklogServer http;
+    Router http;
+    std::unique_ptr<Listener> listener;
+    std::vector<std::string> allowed_hosts; // lower case, as sent in Host
+
+    std::mutex prune_mutex;
+    std::condition_variable prune_wake;
+    bool closing = false;
+    std::thread pruner;
+
+    ~State() {
+        {
+            std::lock_guard lock(prune_mutex);
+            closing = true;
+        }
+        prune_wake.notify_all();
+        if (pruner.joinable())
+            pruner.join();
+    }
+
+    void prune() {
+        try {
+            sign_in.prune();
+            accounts.prune_sessions(config.clock());
+        } catch (const std::exception& error) {
+            log.event(std::string("pruning failed: ") + error.what());
+        }
+    }
 };
 
 namespace {
@@ -54,7 +84,60 @@ using httplib::Request;
 using httplib::Response;
 using Handled = httplib::Server::HandlerResponse;
 
-Handled before_routing(const Request& request, Response& response) {
+std::string lower_case(std::string text) {
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// The Host values the service answers to: the loopback names and the bind address with the
+// port, and the configured names with or without it.
+std::vector<std::string> allowed_hosts(const ServiceConfig& config, int port) {
+    const std::string suffix = ":" + std::to_string(port);
+    std::vector<std::string> hosts;
+    auto add = [&](const std::string& name, bool bare) {
+        hosts.push_back(name + suffix);
+        if (bare || port == 80)
+            hosts.push_back(name);
+    };
+    for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+        add(name, false);
+    const std::string bound = lower_case(config.bind_address);
+    if (bound != "0.0.0.0" && bound != "::" && !bound.empty())
+        add(bound.find(':') != std::string::npos ? "[" + bound + "]" : bound, false);
+    for (const auto& name : config.host_names) {
+        const std::string lowered = lower_case(name);
+        const bool has_port =
+            lowered.find(':', lowered.rfind(']') == std::string::npos ? 0 : lowered.rfind(']')) !=
+            std::string::npos;
+        if (has_port)
+            hosts.push_back(lowered);
+        else
+            add(lowered, true);
+    }
+    return hosts;
+}
+
+bool is_json_media_type(std::string type) {
+    type = lower_case(type.substr(0, type.find(';')));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.pop_back();
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t'))
+        type.erase(type.begin());
+    return type == "application/json";
+}
+
+Handled before_routing(const std::vector<std::string>& hosts, const Request& request,
+                       Response& response) {
+    // A page in the user's browser can rename its own site to this machine's address; the
+    // name it then sends is its own, never one of ours.
+    const std::string host = lower_case(request.get_header_value("Host"));
+    if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
+        response.set_header("Connection", "close");
+        send_error(response, api_error(421, "unknown_host",
+                                       "This service does not answer for that host name."));
+        return Handled::Handled;
+    }
     const std::string origin = request.get_header_value("Origin");
     const bool allowed = is_allowed_origin(origin);
     if (allowed) {
@@ -73,11 +156,20 @@ Handled before_routing(const Request& request, Response& response) {
         response.status = 204;
         return Handled::Handled;
     }
-    // httplib bounds Content-Length bodies but not chunked ones; no client of ours streams.
+    // The listener already refuses chunked bodies; no client of ours streams.
     if (request.has_header("Transfer-Encoding")) {
         response.set_header("Connection", "close");
-        send_error(response, api_error(411, "length_required",
-                                       "Send the body with a Content-Length, not in chunks."));
+        send_error(response, error_for_status(411));
+        return Handled::Handled;
+    }
+    // Bodies are JSON, declared as such. A browser sends a page's JSON to another site only
+    // after asking first, and this service says no to other sites; sign-in always has a body.
+    const bool writes =
+        request.method == "POST" || request.method == "PATCH" || request.method == "PUT";
+    if (writes && (!request.body.empty() || request.path.rfind("/api/v1/auth/otp/", 0) == 0) &&
+        !is_json_media_type(request.get_header_value("Content-Type"))) {
+        send_error(response, api_error(415, "unsupported_media_type",
+                                       "Send the body as JSON (Content-Type: application/json)."));
         return Handled::Handled;
     }
     return Handled::Unhandled;
@@ -85,20 +177,16 @@ Handled before_routing(const Request& request, Response& response) {
 
 void configure_http(CloudServer::State& state) {
     httplib::Server& http = state.http;
-    const std::size_t threads = std::max<std::size_t>(state.config.threads, 4);
-    // httplib owns the queue it is handed and deletes it at shutdown.
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(inference_body_limit);
     http.set_keep_alive_max_count(1000);
-    http.set_keep_alive_timeout(5);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
-    // Small JSON answers on kept-alive connections would otherwise wait for delayed ACKs.
-    http.set_tcp_nodelay(true);
+    http.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(state.config.limits.idle_timeout).count());
     http.set_default_headers(
         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
 
-    http.set_pre_routing_handler(before_routing);
+    http.set_pre_routing_handler([&state](const Request& request, Response& response) {
+        return before_routing(state.allowed_hosts, request, response);
+    });
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const Request&, Response& response) {
             // Handlers fill their own error bodies; this covers httplib's own (404, 413, ...).
@@ -131,10 +219,12 @@ void configure_http(CloudServer::State& state) {
 
 Result<std::unique_ptr<CloudServer>> CloudServer::create(ServiceConfig config) {
     std::error_code error;
-    std::filesystem::create_directories(config.data_dir / "outbox", error);
+    std::filesystem::create_directories(config.data_dir, error);
     if (error)
         return fail("Couldn't create the data folder " + config.data_dir.string() + ": " +
                     error.message());
+    if (auto outbox = ensure_private_folder(config.data_dir / "outbox"); !outbox)
+        return fail(outbox.error());
     auto opened_log = ServiceLog::open(config.data_dir / "korvane-cloud.log", config.echo);
     if (!opened_log)
         return fail(opened_log.error());
@@ -152,8 +242,30 @@ Result<std::unique_ptr<CloudServer>> CloudServer::create(ServiceConfig config) {
     } else {
         responder = std::make_unique<OfflineResponder>();
     }
+    config.limits.slow_workers = std::max<std::size_t>(config.threads, 4);
+    config.limits.max_body_bytes = inference_body_limit;
     auto state = std::make_unique<State>(std::move(config), std::move(log), std::move(db).value(),
                                          std::move(responder));
+    try {
+        const ReleasedHolds released = state->wallet.release_leftover_holds();
+        if (released.holds > 0)
+            state->log.event("gave back " + std::to_string(released.tokens) + " tokens held by " +
+                             std::to_string(released.holds) +
+                             " AI requests the last run left unanswered");
+    } catch (const DatabaseError& failure) {
+        return fail(std::string("Couldn't settle the last run's AI requests: ") + failure.what());
+    }
+    state->prune();
+    State& running = *state;
+    state->pruner = std::thread([&running] {
+        std::unique_lock lock(running.prune_mutex);
+        while (!running.prune_wake.wait_for(lock, running.config.prune_interval,
+                                            [&] { return running.closing; })) {
+            lock.unlock();
+            running.prune();
+            lock.lock();
+        }
+    });
     configure_http(*state);
     return std::make_unique<CloudServer>(std::move(state));
 }
@@ -166,29 +278,34 @@ CloudServer::~CloudServer() {
 
 Result<int> CloudServer::bind() {
     const auto& config = m_state->config;
-    int port = config.port;
-    if (port == 0)
-        port = m_state->http.bind_to_any_port(config.bind_address);
-    else if (!m_state->http.bind_to_port(config.bind_address, port))
-        port = -1;
-    if (port > 0)
-        m_state->http.widen_backlog(1024);
-    if (port <= 0)
-        return fail("Couldn't listen on " + config.bind_address + ":" +
-                    std::to_string(config.port) + " (in use, or not an address of this machine).");
+    auto listener = Listener::open(config.bind_address, config.port, config.limits);
+    if (!listener)
+        return fail(listener.error());
+    m_state->listener = std::move(listener).value();
+    const int port = m_state->listener->port();
+    m_state->allowed_hosts = allowed_hosts(config, port);
     return port;
 }
 
 void CloudServer::serve() {
-    m_state->http.listen_after_bind();
+    if (!m_state->listener)
+        return;
+    m_state->listener->run(
+        [&http = m_state->http](httplib::Stream& stream, bool& close) {
+            return http.serve(stream, close);
+        },
+        [](std::string_view method, std::string_view target) {
+            return method == "POST" && target.rfind("/api/v1/inference", 0) == 0;
+        });
 }
 
 bool CloudServer::is_serving() const {
-    return m_state->http.is_running();
+    return m_state->listener && m_state->listener->is_running();
 }
 
 void CloudServer::stop() {
-    m_state->http.stop();
+    if (m_state->listener)
+        m_state->listener->stop();
 }
 
 const ServiceLog& CloudServer::log() const {

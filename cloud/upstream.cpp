@@ -1,8 +1,11 @@
 #include "cloud/upstream.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace korvane::cloud {
 namespace {
@@ -61,7 +64,8 @@ UpstreamResponder::UpstreamResponder(CheckedKey, UpstreamConfig config, std::str
       m_log(log) {}
 
 ApiResult<Completion> UpstreamResponder::complete(const ChatRequest& request,
-                                                  std::int64_t max_answer_tokens) {
+                                                  std::int64_t max_answer_tokens,
+                                                  const CallerGone& caller_gone) {
     const std::string model = request.model.empty() ? m_config.model : request.model;
     const nlohmann::json body = {{"model", model},
                                  {"messages", upstream_messages(request)},
@@ -70,28 +74,81 @@ ApiResult<Completion> UpstreamResponder::complete(const ChatRequest& request,
 
     // One client per call: httplib clients are not safe to share between threads.
     httplib::Client client(m_origin);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_config.timeout);
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(m_config.timeout - seconds);
-    client.set_connection_timeout(seconds.count(), micros.count());
-    client.set_read_timeout(seconds.count(), micros.count());
-    client.set_write_timeout(seconds.count(), micros.count());
-    httplib::Headers headers;
+    // httplib's time-outs count per read, so a server that sends a byte now and then would never
+    // time out; a watchdog ends the call at the deadline instead (and as soon as the caller is
+    // gone). Connecting holds the client's lock, so it gets a short limit of its own.
+    const auto per_step = std::chrono::duration_cast<std::chrono::microseconds>(m_config.timeout);
+    const auto connect_limit =
+        std::min<std::chrono::microseconds>(per_step, std::chrono::seconds(10));
+    client.set_connection_timeout(connect_limit.count() / 1'000'000,
+                                  connect_limit.count() % 1'000'000);
+    client.set_read_timeout(per_step.count() / 1'000'000, per_step.count() % 1'000'000);
+    client.set_write_timeout(per_step.count() / 1'000'000, per_step.count() % 1'000'000);
+
+    httplib::Request call;
+    call.method = "POST";
+    call.path = m_path;
     if (!m_config.key.empty())
-        headers.emplace("Authorization", "Bearer " + m_config.key);
+        call.set_header("Authorization", "Bearer " + m_config.key);
+    call.set_header("Content-Type", "application/json");
+    call.body = body.dump();
+    std::string received;
+    bool too_large = false;
+    call.response_handler = [&](const httplib::Response& head) {
+        const auto length = head.get_header_value<std::uint64_t>("Content-Length");
+        too_large = length > max_upstream_answer_bytes;
+        return !too_large;
+    };
+    call.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+        if (received.size() + size > max_upstream_answer_bytes) {
+            too_large = true;
+            return false;
+        }
+        received.append(data, size);
+        return true;
+    };
 
     const auto started = std::chrono::steady_clock::now();
-    auto response = client.Post(m_path, headers, body.dump(), "application/json");
-    const auto elapsed = std::chrono::steady_clock::now() - started;
+    const auto deadline = started + m_config.timeout;
+    std::mutex watch_mutex;
+    std::condition_variable watch_wake;
+    bool finished = false;
+    bool out_of_time = false;
+    bool caller_left = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(watch_mutex);
+        while (!finished) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                out_of_time = true;
+            else if (caller_gone && caller_gone())
+                caller_left = true;
+            if (out_of_time || caller_left)
+                client.stop(); // repeated until the call returns: it may still be connecting
+            watch_wake.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    });
+    auto response = client.send(call);
+    {
+        std::lock_guard lock(watch_mutex);
+        finished = true;
+    }
+    watch_wake.notify_all();
+    watchdog.join();
 
     // Logged: the outcome only. Upstream error bodies may quote the prompt, so they stay out.
-    if (!response) {
-        const auto error = response.error();
+    if (too_large) {
+        m_log.event("upstream: answer longer than " + std::to_string(max_upstream_answer_bytes) +
+                    " bytes");
+        return unavailable();
+    }
+    if (!response || out_of_time || caller_left) {
+        const auto error = response ? httplib::Error::Success : response.error();
         // httplib reports a read that ran out of time as a plain read error; the clock tells.
-        const bool out_of_time =
-            error == httplib::Error::ConnectionTimeout ||
-            (error == httplib::Error::Read && elapsed >= m_config.timeout * 9 / 10);
-        m_log.event("upstream: " + httplib::to_string(error) + (out_of_time ? " (timed out)" : ""));
+        out_of_time = out_of_time || error == httplib::Error::ConnectionTimeout ||
+                      std::chrono::steady_clock::now() - started >= m_config.timeout * 9 / 10;
+        m_log.event("upstream: " + std::string(caller_left   ? "the caller left"
+                                               : out_of_time ? "no whole answer in time"
+                                                             : httplib::to_string(error)));
         return out_of_time ? timed_out() : unavailable();
     }
     if (response->status < 200 || response->status > 299) {
@@ -100,7 +157,7 @@ ApiResult<Completion> UpstreamResponder::complete(const ChatRequest& request,
         return response->status == 503 || response->status == 504 ? timed_out() : unavailable();
     }
 
-    const auto answer = nlohmann::json::parse(response->body, nullptr, false);
+    const auto answer = nlohmann::json::parse(received, nullptr, false);
     const nlohmann::json* content = nullptr;
     if (answer.is_object()) {
         const auto choices = answer.find("choices");
