@@ -6,6 +6,7 @@
 // system keychain and must never be pointed at real data.
 
 #include "host/app/command_registry.hpp"
+#include "host/app/single_instance.hpp"
 #include "host/crypto/base64.hpp"
 #include "host/crypto/store.hpp"
 #include "host/enc/disk_files.hpp"
@@ -17,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <poll.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,9 +28,15 @@ using korvane::Json;
 using korvane::Result;
 
 constexpr const char* kUsage = R"(usage:
-  enc_save_loop init FOLDER         writes a new korvane-data.enc holding map 0
-  enc_save_loop save FOLDER START   saves maps START, START+1, ... until killed
-  enc_save_loop check FOLDER        prints the number of the map in korvane-data.enc, or fails
+  enc_save_loop init FOLDER                writes a new korvane-data.enc holding map 0
+  enc_save_loop save FOLDER START [STEP]   saves maps START, START+STEP, ... until killed
+  enc_save_loop app FOLDER START           as the program starts: claims the folder first, then
+                                           saves as "save" does and answers later starts; prints
+                                           "primary" once it holds the folder and "shown" for
+                                           each later start. A start that finds the folder held
+                                           prints "handed over" and exits with status 3.
+  enc_save_loop check FOLDER               prints the number of the map in korvane-data.enc, or
+                                           fails
 )";
 
 constexpr const char* kTestRecoveryCode = "TEST-TEST-TEST-TEST-TEST-TEST";
@@ -77,17 +86,44 @@ int init(const std::string& folder) {
     return written ? 0 : fail_with(written.error());
 }
 
-int save_forever(const std::string& folder, long long start) {
+int save_forever(const std::string& folder, long long start, long long step) {
+    if (step < 1) {
+        return fail_with("the step must be at least 1");
+    }
     korvane::MemoryKeychain keychain;
     hold_test_key(keychain);
     korvane::CommandRegistry registry;
     korvane::register_enc_commands(registry, keychain, folder);
-    for (long long n = start;; ++n) {
+    for (long long n = start;; n += step) {
         auto saved = registry.call("enc_save", {{"plaintextJson", map_text(n)}});
         if (!saved) {
             return fail_with("save " + std::to_string(n) + ": " + saved.error());
         }
     }
+}
+
+// What the program does before anything else: one process per data folder.
+int save_as_app(const std::string& folder, long long start) {
+    auto claim = korvane::claim_data_folder(folder, std::chrono::seconds(5));
+    if (!claim) {
+        return fail_with(claim.error());
+    }
+    if (!claim->primary) {
+        std::cout << "handed over" << std::endl;
+        return 3;
+    }
+    korvane::remove_leftover_temporary_files(folder);
+    std::cout << "primary" << std::endl;
+    std::thread answering([&primary = *claim->primary] {
+        while (true) {
+            pollfd ready{primary.listen_fd(), POLLIN, 0};
+            if (::poll(&ready, 1, -1) > 0) {
+                primary.answer_one([] { std::cout << "shown" << std::endl; });
+            }
+        }
+    });
+    answering.detach();
+    return save_forever(folder, start, 1);
 }
 
 int check(const std::string& folder) {
@@ -119,8 +155,11 @@ int main(int argc, char** argv) {
     if (command == "init" && argc == 3) {
         return init(argv[2]);
     }
-    if (command == "save" && argc == 4) {
-        return save_forever(argv[2], std::atoll(argv[3]));
+    if (command == "save" && (argc == 4 || argc == 5)) {
+        return save_forever(argv[2], std::atoll(argv[3]), argc == 5 ? std::atoll(argv[4]) : 1);
+    }
+    if (command == "app" && argc == 4) {
+        return save_as_app(argv[2], std::atoll(argv[3]));
     }
     if (command == "check" && argc == 3) {
         return check(argv[2]);
