@@ -140,9 +140,9 @@ ApiResult<InferenceReply> Inference::answer(std::string_view account_id, const C
     auto completion = m_responder.complete(request, held->amount - prompt_tokens, gone);
     if (!completion || gone()) {
         m_wallet.release(account_id, *held);
-        if (!completion)
-            return completion.error();
-        return api_error(499, "client_closed", "The client left before the answer was ready.");
+        if (gone())
+            return api_error(499, "client_closed", "The client left before the answer was ready.");
+        return completion.error();
     }
     // A model that reports no usage is charged the estimate of what went in and came out. The
     // charge never passes the hold: the request allowed no more.

@@ -330,8 +330,11 @@ thread_local const ConnectionStream* current_stream = nullptr;
 
 } // namespace
 
-bool current_client_gone() {
-    return current_stream != nullptr && current_stream->client_gone();
+std::function<bool()> current_client_probe() {
+    const ConnectionStream* stream = current_stream;
+    if (stream == nullptr)
+        return [] { return false; };
+    return [stream] { return stream->client_gone(); };
 }
 
 struct Listener::State {

@@ -67,8 +67,9 @@ class Listener {
     std::unique_ptr<State> m_state;
 };
 
-// On a worker thread while it answers a request: true once that request's client has closed
-// its connection (it will never read the answer). False elsewhere.
-bool current_client_gone();
+// On a worker thread while it answers a request: a test, usable from any thread until the
+// answer is written, that is true once that request's client has closed its connection (it
+// will never read the answer). Elsewhere a test that is always false.
+std::function<bool()> current_client_probe();
 
 } // namespace korvane::cloud

@@ -184,7 +184,7 @@ void inference_routes(httplib::Server& server, Services& services) {
         auto chat = parse_chat_request(*body);
         if (!chat)
             return send_error(response, chat.error());
-        auto reply = services.inference.answer(*account_id, *chat, current_client_gone);
+        auto reply = services.inference.answer(*account_id, *chat, current_client_probe());
         if (!reply)
             return send_error(response, reply.error());
         send_json(response, 200, reply_json(*reply));

@@ -176,6 +176,56 @@ class RunningCloud {
     int m_port = 0;
 };
 
+// A model server on a free loopback port whose answer the test chooses.
+class StubUpstream {
+  public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    explicit StubUpstream(Handler handler) : m_handler(std::move(handler)) {
+        // Enough workers that every request the service forwards is handled at once.
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        m_server.Post("/v1/chat/completions",
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          ++m_arrived;
+                          {
+                              std::lock_guard lock(m_mutex);
+                              m_last_body = request.body;
+                              m_last_authorization = request.get_header_value("Authorization");
+                          }
+                          m_handler(request, response);
+                      });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~StubUpstream() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/v1/"; }
+    nlohmann::json last_body() const {
+        std::lock_guard lock(m_mutex);
+        return nlohmann::json::parse(m_last_body, nullptr, false);
+    }
+    int arrived() const { return m_arrived.load(); }
+    std::string last_authorization() const {
+        std::lock_guard lock(m_mutex);
+        return m_last_authorization;
+    }
+
+  private:
+    Handler m_handler;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_arrived = 0;
+    mutable std::mutex m_mutex;
+    std::string m_last_body;
+    std::string m_last_authorization;
+};
+
 // Every byte of every file under `folder` (database, its WAL, the log, the outbox).
 inline std::string all_file_bytes(const std::filesystem::path& folder) {
     std::string bytes;

@@ -2,9 +2,11 @@
 // and the two web pages. After every abuse the service must still answer.
 
 #include "cloud/tests/cloud_fixture.hpp"
+#include "cloud/tests/service_process.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +33,29 @@ std::string raw_exchange(int port, const std::string& bytes) {
     }
     ::close(fd);
     return answer;
+}
+
+int connect_to(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the service has closed its end of `fd` (or reset it).
+bool closed_by_service(int fd) {
+    pollfd poll_fd{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&poll_fd, 1, 0) != 1)
+        return false;
+    char byte = 0;
+    return (poll_fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) ||
+           ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
 }
 
 void expect_still_serving(const RunningCloud& cloud) {
@@ -105,6 +130,197 @@ TEST(Http, GarbageOnTheWireDoesNotStopTheService) {
     for (const std::string& request : requests)
         raw_exchange(cloud.port(), request);
     expect_still_serving(cloud);
+}
+
+TEST(Http, ASecondCopyOnTheSamePortIsRefused) {
+    RunningCloud first;
+    ServiceConfig config;
+    test_support::TempDir data("korvane-cloud-second");
+    config.data_dir = data.path();
+    config.port = first.port();
+    auto second = CloudServer::create(std::move(config));
+    ASSERT_TRUE(second) << second.error();
+    const auto bound = (*second)->bind();
+    ASSERT_FALSE(bound);
+    EXPECT_NE(bound.error().find("the port is in use"), std::string::npos) << bound.error();
+
+    // The program says so and stops, and the first copy keeps every request.
+    const Finished program = run_service_command(
+        {"--port", std::to_string(first.port()), "--data", (data.path() / "program").string()});
+    EXPECT_EQ(program.exit_code, 1);
+    EXPECT_NE(program.output.find("the port is in use"), std::string::npos) << program.output;
+    const std::string token = first.sign_in("only@example.com");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(first.get("/account/me", token).status, 200);
+}
+
+TEST(Http, IdleAndDrippingConnectionsDoNotDelayOthers) {
+    RunningCloud cloud;
+    const std::string token = cloud.sign_in("patient@example.com");
+    constexpr int idle_count = 300;
+    constexpr int dripping_count = 70;
+    std::vector<int> idle;
+    std::vector<int> dripping;
+    for (int i = 0; i < idle_count; ++i)
+        idle.push_back(connect_to(cloud.port()));
+    const std::string head = "GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    for (int i = 0; i < dripping_count; ++i) {
+        dripping.push_back(connect_to(cloud.port()));
+        (void)::send(dripping.back(), head.data(), 1, MSG_NOSIGNAL);
+    }
+    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
+    ASSERT_EQ(std::count(dripping.begin(), dripping.end(), -1), 0);
+
+    // One byte per dripping connection every 250 ms while the others ask, for at most 3 s.
+    std::atomic<bool> done = false;
+    std::thread drip([&] {
+        for (std::size_t sent = 1; sent < head.size() && !done; ++sent) {
+            for (int fd : dripping)
+                (void)::send(fd, head.data() + sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        for (const char* path : {"/health", "/tokens/balance"}) {
+            auto http = cloud.client();
+            http.set_connection_timeout(1);
+            http.set_read_timeout(1);
+            const auto result = http.Get((std::string("/api/v1") + path).c_str(), bearer(token));
+            ASSERT_TRUE(result) << path << " round " << round << ": "
+                                << httplib::to_string(result.error());
+            EXPECT_EQ(result->status, 200) << path;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    done = true;
+    drip.join();
+
+    // The service kept at most its 200 connections open; the rest made room for new ones.
+    int still_open = 0;
+    for (int fd : idle)
+        still_open += !closed_by_service(fd);
+    for (int fd : dripping)
+        still_open += !closed_by_service(fd);
+    EXPECT_LE(still_open, 200);
+    EXPECT_GT(still_open, 100);
+    for (int fd : idle)
+        ::close(fd);
+    for (int fd : dripping)
+        ::close(fd);
+}
+
+TEST(Http, OversizedHeadsAreRefusedWithAJsonError) {
+    RunningCloud cloud;
+    std::string many_lines;
+    for (int i = 0; i < 65; ++i)
+        many_lines += "X-Line-" + std::to_string(i) + ": a\r\n";
+    std::string long_lines;
+    for (int i = 0; i < 8; ++i)
+        long_lines += "X-Long-" + std::to_string(i) + ": " + std::string(2100, 'b') + "\r\n";
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(cloud.port()) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* status_line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"65 header lines", "GET /api/v1/health HTTP/1.1\r\n" + host + many_lines + "\r\n",
+         "HTTP/1.1 431", "headers_too_large"},
+        {"17 KiB of headers", "GET /api/v1/health HTTP/1.1\r\n" + host + long_lines + "\r\n",
+         "HTTP/1.1 431", "headers_too_large"},
+        {"61 MB of header lines", "GET /api/v1/health HTTP/1.1\r\n" + std::string(1 << 20, 'x'),
+         "HTTP/1.1 431", "headers_too_large"},
+        {"a 20,000-byte address",
+         "GET /" + std::string(20'000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 414",
+         "uri_too_long"},
+        {"64 short header lines",
+         "GET /api/v1/health HTTP/1.1\r\n" + host +
+             many_lines.substr(0, many_lines.rfind("X-Line-63")) + "\r\n",
+         "HTTP/1.1 200", "ok"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = raw_exchange(cloud.port(), c.request);
+        EXPECT_EQ(answer.rfind(c.status_line, 0), 0u) << c.name << ": " << answer.substr(0, 200);
+        EXPECT_NE(answer.find("application/json"), std::string::npos) << c.name;
+        EXPECT_NE(answer.find(c.error), std::string::npos) << c.name;
+    }
+    expect_still_serving(cloud);
+}
+
+TEST(Http, ARequestMustArriveWholeWithinTheDeadline) {
+    RunningCloud cloud([](ServiceConfig& config) {
+        config.limits.request_deadline = std::chrono::milliseconds(800);
+    });
+    const int fd = connect_to(cloud.port());
+    ASSERT_GE(fd, 0);
+    const std::string head = "GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    std::string answer;
+    // A byte every 100 ms would take 4 s; the service answers 408 after 0.8 s. Bounded: 40 bytes.
+    for (std::size_t i = 0; i < head.size() && answer.empty(); ++i) {
+        (void)::send(fd, head.data() + i, 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char buffer[1024];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0)
+            answer.assign(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+    EXPECT_NE(answer.find("request_timeout"), std::string::npos) << answer;
+    expect_still_serving(cloud);
+}
+
+TEST(Http, OnlyJsonBodiesAndTheServicesOwnHostNames) {
+    RunningCloud cloud([](ServiceConfig& config) { config.host_names = {"cloud.example.com"}; });
+    const std::string port = std::to_string(cloud.port());
+    struct Case {
+        const char* name;
+        std::string host;
+        const char* content_type;
+        int status;
+    };
+    const Case cases[] = {
+        {"the app", "127.0.0.1:" + port, "application/json", 200},
+        {"JSON with a charset", "127.0.0.1:" + port, "application/json; charset=utf-8", 200},
+        {"localhost", "localhost:" + port, "application/json", 200},
+        {"a configured name", "cloud.example.com", "application/json", 200},
+        {"a configured name with a port", "Cloud.Example.com:" + port, "application/json", 200},
+        {"a web page's form", "127.0.0.1:" + port, "text/plain;charset=UTF-8", 415},
+        {"no type", "127.0.0.1:" + port, "", 415},
+        {"a form", "127.0.0.1:" + port, "application/x-www-form-urlencoded", 415},
+        {"a renamed page", "evil.example:" + port, "application/json", 421},
+        {"the right name on another port", "127.0.0.1:1", "application/json", 421},
+        {"a look-alike", "127.0.0.1.evil.example:" + port, "application/json", 421},
+    };
+    for (const Case& c : cases) {
+        for (const char* path : {"/api/v1/auth/otp/request", "/api/v1/auth/otp/verify"}) {
+            const std::string body =
+                std::string(R"({"email":"web@example.com")") +
+                (std::string(path).find("verify") != std::string::npos ? R"(,"code":"123456"})"
+                                                                       : "}");
+            std::string request = std::string("POST ") + path + " HTTP/1.1\r\nHost: " + c.host +
+                                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+            if (*c.content_type)
+                request += std::string("Content-Type: ") + c.content_type + "\r\n";
+            request += "Connection: close\r\n\r\n" + body;
+            const std::string answer = raw_exchange(cloud.port(), request);
+            const int expected =
+                c.status == 200 && std::string(path).find("verify") != std::string::npos ? 401
+                                                                                         : c.status;
+            EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(expected), 0), 0u)
+                << c.name << " " << path << ": " << answer.substr(0, 120);
+        }
+    }
+    // Refused requests sent nothing: the one address got codes only from accepted requests.
+    std::size_t messages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cloud.data_dir() / "outbox"))
+        messages += entry.path().filename().string().find("web@example.com") != std::string::npos;
+    EXPECT_EQ(messages, 5u);
+    // A request without Host at all (HTTP/1.0) is refused too.
+    EXPECT_EQ(
+        raw_exchange(cloud.port(), "GET /api/v1/health HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 421", 0),
+        0u);
 }
 
 TEST(Http, CorsOnlyForTheUiDevOrigins) {

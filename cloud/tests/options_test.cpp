@@ -61,5 +61,39 @@ TEST(CommandLine, RefusesIncompleteOrInvalidArguments) {
     EXPECT_TRUE(parse_command_line({"--help"}, environment_of({}))->help);
 }
 
+TEST(CommandLine, UpstreamDeadlineStaysBelowTheDesktopAppsTwoMinutes) {
+    const auto env = environment_of({{"KORVANE_UPSTREAM_URL", "http://127.0.0.1:9/v1"}});
+    auto line = parse_command_line({"--port", "0", "--data", "d"}, env);
+    ASSERT_TRUE(line && line->config.upstream);
+    EXPECT_EQ(line->config.upstream->timeout, std::chrono::seconds(90));
+    struct Case {
+        const char* seconds;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"100", true}, Case{"101", false}, Case{"120", false},
+                          Case{"3600", false}, Case{"0", false}}) {
+        line = parse_command_line({"--port", "0", "--data", "d", "--upstream-timeout", c.seconds},
+                                  env);
+        EXPECT_EQ(static_cast<bool>(line), c.accepted) << c.seconds;
+    }
+}
+
+TEST(CommandLine, AuditNeedsOnlyTheDataFolderAndHostNamesAddUp) {
+    auto line = parse_command_line({"--audit", "--data", "/srv/kc"}, environment_of({}));
+    ASSERT_TRUE(line) << line.error();
+    EXPECT_TRUE(line->audit);
+    EXPECT_EQ(line->config.data_dir, "/srv/kc");
+    EXPECT_FALSE(parse_command_line({"--audit"}, environment_of({})));
+
+    line = parse_command_line({"--port", "1", "--data", "d", "--host-name", "cloud.example.com",
+                               "--host-name", "10.0.0.5:8787"},
+                              environment_of({}));
+    ASSERT_TRUE(line) << line.error();
+    EXPECT_EQ(line->config.host_names,
+              (std::vector<std::string>{"cloud.example.com", "10.0.0.5:8787"}));
+    EXPECT_FALSE(parse_command_line({"--port", "1", "--data", "d", "--host-name", "a b"},
+                                    environment_of({})));
+}
+
 } // namespace
 } // namespace korvane::cloud

@@ -1,6 +1,9 @@
 // Sign-in by e-mailed code and sessions, through real HTTP on loopback.
 
+#include "cloud/database.hpp"
 #include "cloud/tests/cloud_fixture.hpp"
+
+#include <sys/stat.h>
 
 namespace korvane::cloud::test {
 namespace {
@@ -104,6 +107,157 @@ TEST(SignIn, RequestsPerAddressAreLimited) {
     EXPECT_EQ(cloud.post("/auth/otp/request", {{"email", "dung@example.com"}}).status, 200);
     cloud.clock().advance(10 * 60 + 1);
     EXPECT_EQ(cloud.post("/auth/otp/request", {{"email", "chi@example.com"}}).status, 200);
+}
+
+TEST(SignIn, WrongCodesAcrossCodesBlockTheAddressForLongerAndLonger) {
+    RunningCloud cloud;
+    const std::string email = "dao@example.com";
+    auto verify = [&](const std::string& code) {
+        return cloud.post("/auth/otp/verify", {{"email", email}, {"code", code}});
+    };
+    // Five wrong tries are free, spread over two codes (a new code does not reset them).
+    ASSERT_EQ(cloud.post("/auth/otp/request", {{"email", email}}).status, 200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(verify(wrong_code_for(cloud.last_code(email))).status, 401);
+    ASSERT_EQ(cloud.post("/auth/otp/request", {{"email", email}}).status, 200);
+    const std::string code = cloud.last_code(email);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(verify(wrong_code_for(code)).status, 401);
+
+    // Each further wrong try blocks the address: 30 s, then 60 s, 120 s, ...; while blocked
+    // even the right code is not looked at.
+    struct Step {
+        std::int64_t block_seconds;
+    };
+    for (const Step& step : {Step{30}, Step{60}, Step{120}, Step{240}}) {
+        EXPECT_EQ(verify(wrong_code_for(code)).status, 401);
+        const Reply blocked = verify(code);
+        EXPECT_EQ(blocked.status, 429) << blocked.text;
+        EXPECT_EQ(blocked.body["error"], "too_many_tries");
+        const auto retry = std::find_if(blocked.headers.begin(), blocked.headers.end(),
+                                        [](const auto& h) { return h.first == "Retry-After"; });
+        ASSERT_NE(retry, blocked.headers.end());
+        EXPECT_EQ(retry->second, std::to_string(step.block_seconds));
+        cloud.clock().advance(step.block_seconds - 1);
+        EXPECT_EQ(verify(code).status, 429) << "one second before the block ends";
+        cloud.clock().advance(1);
+    }
+    // The block ended, but five wrong tries on this code killed it: a new code signs in, and
+    // signing in forgets the wrong tries.
+    cloud.clock().advance(10 * 60);
+    ASSERT_EQ(cloud.post("/auth/otp/request", {{"email", email}}).status, 200);
+    EXPECT_EQ(verify(cloud.last_code(email)).status, 200);
+    ASSERT_EQ(cloud.post("/auth/otp/request", {{"email", email}}).status, 200);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(verify(wrong_code_for(cloud.last_code(email))).status, 401);
+    EXPECT_EQ(verify(cloud.last_code(email)).status, 401) << "the code died, but no block yet";
+}
+
+TEST(SignIn, GuessesPerAddressAreFewPerDay) {
+    // Guessing as fast as the blocks allow for a day, with fresh codes all the time.
+    RunningCloud cloud;
+    const std::string email = "eo@example.com";
+    int guesses = 0;
+    const std::int64_t day_ends = cloud.clock().now() + 24 * 60 * 60;
+    while (cloud.clock().now() < day_ends && guesses < 1000) {
+        if (cloud.post("/auth/otp/request", {{"email", email}}).status != 200) {
+            cloud.clock().advance(60);
+            continue;
+        }
+        const Reply reply =
+            cloud.post("/auth/otp/verify",
+                       {{"email", email}, {"code", wrong_code_for(cloud.last_code(email))}});
+        guesses += reply.status == 401;
+        cloud.clock().advance(1);
+        if (reply.status == 429) {
+            const auto retry = std::find_if(reply.headers.begin(), reply.headers.end(),
+                                            [](const auto& h) { return h.first == "Retry-After"; });
+            ASSERT_NE(retry, reply.headers.end());
+            cloud.clock().advance(std::stoll(retry->second));
+        }
+    }
+    EXPECT_LE(guesses, 40);
+    EXPECT_GE(guesses, 6);
+}
+
+TEST(SignIn, EachClientAddressIsLimitedToo) {
+    RunningCloud cloud;
+    // Codes for forty different addresses from one client; the forty-first is refused.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(
+            cloud.post("/auth/otp/request", {{"email", "c" + std::to_string(i) + "@example.com"}})
+                .status,
+            200)
+            << i;
+    const Reply codes = cloud.post("/auth/otp/request", {{"email", "c40@example.com"}});
+    EXPECT_EQ(codes.status, 429);
+    EXPECT_EQ(codes.body["error"], "rate_limited");
+    EXPECT_EQ(codes.body["message"], "Too many codes requested; try again in 10 minutes.");
+
+    // Twenty wrong codes across addresses; then even a right code from this client waits.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(cloud
+                      .post("/auth/otp/verify",
+                            {{"email", "c" + std::to_string(i) + "@example.com"},
+                             {"code", wrong_code_for(cloud.last_code("c" + std::to_string(i) +
+                                                                     "@example.com"))}})
+                      .status,
+                  401);
+    const std::string right = cloud.last_code("c30@example.com");
+    EXPECT_EQ(
+        cloud.post("/auth/otp/verify", {{"email", "c30@example.com"}, {"code", right}}).status,
+        429);
+    cloud.clock().advance(10 * 60);
+    EXPECT_EQ(cloud.post("/auth/otp/request", {{"email", "c40@example.com"}}).status, 200);
+    EXPECT_EQ(cloud
+                  .post("/auth/otp/verify", {{"email", "c40@example.com"},
+                                             {"code", cloud.last_code("c40@example.com")}})
+                  .status,
+              200);
+}
+
+TEST(SignIn, OutboxIsPrivateAndOldMessagesCodesAndSessionsGo) {
+    RunningCloud cloud(
+        [](ServiceConfig& config) { config.sign_in.session_lifetime_seconds = 2 * 60 * 60; });
+    const auto& data = cloud.data_dir();
+    // A folder an older version left open to everyone is tightened at start-up.
+    std::filesystem::permissions(data / "outbox", std::filesystem::perms(0755));
+    cloud.restart();
+    const std::string old_token = cloud.sign_in("gia@example.com");
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(data / "outbox"), 0700u);
+    std::size_t messages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "outbox")) {
+        EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+        ++messages;
+    }
+    EXPECT_EQ(messages, 1u);
+
+    // Three hours on: the message, the code and the ended session are removed at start-up
+    // (and every ten minutes after); a fresh sign-in stays.
+    cloud.clock().advance(3 * 60 * 60);
+    ASSERT_EQ(cloud.post("/auth/otp/request", {{"email", "hai@example.com"}}).status, 200);
+    cloud.restart();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "outbox"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("hai@example.com"), std::string::npos);
+    EXPECT_EQ(cloud.get("/account/me", old_token).status, 401);
+    auto db = Database::open(data / "korvane-cloud.sqlite3", 1);
+    ASSERT_TRUE(db);
+    auto lease = (*db)->lease();
+    for (const char* count :
+         {"SELECT count(*) FROM sessions", "SELECT count(*) FROM sign_in_codes"}) {
+        Statement rows(lease.get(), count);
+        ASSERT_TRUE(rows.step());
+        EXPECT_EQ(rows.integer(0), std::string(count).find("codes") != std::string::npos ? 1 : 0)
+            << count;
+    }
 }
 
 TEST(SignIn, MalformedRequestsAreRefused) {

@@ -11,51 +11,6 @@
 namespace korvane::cloud::test {
 namespace {
 
-// A model server on a free loopback port whose answer the test chooses.
-class StubUpstream {
-  public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    explicit StubUpstream(Handler handler) : m_handler(std::move(handler)) {
-        m_server.Post("/v1/chat/completions",
-                      [this](const httplib::Request& request, httplib::Response& response) {
-                          {
-                              std::lock_guard lock(m_mutex);
-                              m_last_body = request.body;
-                              m_last_authorization = request.get_header_value("Authorization");
-                          }
-                          m_handler(request, response);
-                      });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~StubUpstream() {
-        m_server.stop();
-        m_thread.join();
-    }
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/v1/"; }
-    nlohmann::json last_body() const {
-        std::lock_guard lock(m_mutex);
-        return nlohmann::json::parse(m_last_body, nullptr, false);
-    }
-    std::string last_authorization() const {
-        std::lock_guard lock(m_mutex);
-        return m_last_authorization;
-    }
-
-  private:
-    Handler m_handler;
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    mutable std::mutex m_mutex;
-    std::string m_last_body;
-    std::string m_last_authorization;
-};
-
 RunningCloud::Adjust with_upstream(std::string url) {
     return [url = std::move(url)](ServiceConfig& config) {
         config.upstream = UpstreamConfig{url, "sk-test-SECRET-KEY-4242", "node-small",
@@ -144,6 +99,120 @@ TEST(Upstream, FailuresBecome502AndTimeOuts504WithNothingCharged) {
         EXPECT_TRUE(reply.body["message"].is_string()) << c.name;
         EXPECT_EQ(cloud.balance(token), 100'000) << c.name;
     }
+}
+
+std::string answer_with_usage(const std::string& usage) {
+    return R"({"choices":[{"message":{"content":"Chào bạn!"}}])" +
+           (usage.empty() ? std::string() : R"(,"usage":{"total_tokens":)" + usage + "}") + "}";
+}
+
+TEST(Upstream, ChargesAtMostWhatTheRequestHeld) {
+    // The request holds its prompt (5 tokens by the client's estimate) plus 1,024 answer tokens.
+    const std::int64_t held = 5 + 1024;
+    struct Case {
+        const char* usage;
+        std::int64_t charged;
+    };
+    for (const Case& c : {Case{"321", 321}, Case{"1029", held}, Case{"1030", held},
+                          Case{"1000000000", held}, Case{"0", 5 + 3}, Case{"", 5 + 3}}) {
+        StubUpstream stub([&](const httplib::Request&, httplib::Response& response) {
+            response.set_content(answer_with_usage(c.usage), "application/json");
+        });
+        RunningCloud cloud(with_upstream(stub.url()));
+        const std::string token = cloud.sign_in("tam@example.com");
+        const Reply reply = cloud.post("/inference", request_body, token);
+        ASSERT_EQ(reply.status, 200) << reply.text;
+        EXPECT_EQ(reply.body["usage"]["total_tokens"], c.charged) << "usage " << c.usage;
+        EXPECT_EQ(cloud.balance(token), 100'000 - c.charged) << "usage " << c.usage;
+    }
+}
+
+TEST(Upstream, OneDeadlineForTheWholeCallEvenWhenTheAnswerDrips) {
+    // Headers at once, then a byte every 100 ms for 5 s: every single read is quick.
+    StubUpstream stub([](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= 50) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write(" ", 1);
+            });
+    });
+    RunningCloud cloud(with_upstream(stub.url())); // 700 ms for the whole call
+    const std::string token = cloud.sign_in("uy@example.com");
+    const auto started = std::chrono::steady_clock::now();
+    const Reply reply = cloud.post("/inference", request_body, token);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(reply.status, 504) << reply.text;
+    EXPECT_EQ(reply.body["error"], "node_timeout");
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the drip was followed to its end";
+    EXPECT_EQ(cloud.balance(token), 100'000);
+}
+
+TEST(Upstream, AnswersLargerThanTheCapAreRefused) {
+    const std::string huge = std::string(R"({"choices":[{"message":{"content":")") +
+                             std::string(2 * 1024 * 1024, 'x') + R"("}}]})";
+    const std::pair<const char*, StubUpstream::Handler> cases[] = {
+        {"with a length",
+         [&](const httplib::Request&, httplib::Response& response) {
+             response.set_content(huge, "application/json");
+         }},
+        {"in chunks",
+         [&](const httplib::Request&, httplib::Response& response) {
+             response.set_chunked_content_provider(
+                 "application/json", [&](std::size_t offset, httplib::DataSink& sink) {
+                     if (offset >= huge.size()) {
+                         sink.done();
+                         return true;
+                     }
+                     return sink.write(huge.data() + offset,
+                                       std::min<std::size_t>(64 * 1024, huge.size() - offset));
+                 });
+         }},
+    };
+    for (const auto& [name, handler] : cases) {
+        StubUpstream stub(handler);
+        RunningCloud cloud([&](ServiceConfig& config) {
+            with_upstream(stub.url())(config);
+            config.upstream->timeout = std::chrono::seconds(10);
+        });
+        const std::string token = cloud.sign_in("vi@example.com");
+        const Reply reply = cloud.post("/inference", request_body, token);
+        EXPECT_EQ(reply.status, 502) << name << ": " << reply.text;
+        EXPECT_EQ(cloud.balance(token), 100'000) << name;
+    }
+}
+
+TEST(Upstream, AClientThatLeftIsNotCharged) {
+    StubUpstream stub([](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content(answer_with_usage("500"), "application/json");
+    });
+    RunningCloud cloud([&](ServiceConfig& config) {
+        with_upstream(stub.url())(config);
+        config.upstream->timeout = std::chrono::seconds(10);
+    });
+    const std::string token = cloud.sign_in("xa@example.com");
+    {
+        auto impatient = cloud.client();
+        impatient.set_read_timeout(0, 300'000);
+        EXPECT_FALSE(impatient.Post("/api/v1/inference", bearer(token), request_body.dump(),
+                                    "application/json"));
+    }
+    // Bounded wait for the service to finish with the request it was answering.
+    const auto log_file = cloud.data_dir() / "korvane-cloud.log";
+    for (int i = 0; i < 100; ++i) {
+        if (test_support::read_file(log_file).find("POST /api/v1/inference 499") !=
+            std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string log = test_support::read_file(log_file);
+    EXPECT_NE(log.find("POST /api/v1/inference 499"), std::string::npos) << log;
+    EXPECT_NE(log.find("upstream: the caller left"), std::string::npos) << log;
+    EXPECT_EQ(cloud.balance(token), 100'000);
 }
 
 // A loopback port that nothing listens on: bound for a moment to learn a free one, then closed.
