@@ -59,7 +59,7 @@ describe("sign-in dialog", () => {
   });
 
   it.each([
-    [429, "Too many requests — wait a minute and try again."],
+    [429, "Too many code requests — wait up to 10 minutes and try again."],
     [500, "Couldn't send the code (500)."],
   ])("shows the code request's failure for status %i", async (status, message) => {
     service.route("POST /auth/otp/request", { status, body: {} });

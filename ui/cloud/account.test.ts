@@ -29,7 +29,7 @@ describe("requestSignInCode", () => {
   });
 
   it.each([
-    [429, "Too many requests — wait a minute and try again."],
+    [429, "Too many code requests — wait up to 10 minutes and try again."],
     [500, "Couldn't send the code (500)."],
     [400, "Couldn't send the code (400)."],
   ])("status %i fails with %s", async (status, message) => {

@@ -37,7 +37,7 @@ export async function requestSignInCode(email: string): Promise<void> {
     headers: { ...JSON_HEADERS },
     body: JSON.stringify({ email }),
   });
-  if (response.status === 429) throw new Error("Too many requests — wait a minute and try again.");
+  if (response.status === 429) throw new Error("Too many code requests — wait up to 10 minutes and try again.");
   if (!response.ok) throw new Error(`Couldn't send the code (${response.status}).`);
 }
 
