@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
     // One program per data folder: a second start brings the first one's window to the front
     // and ends, so that two programs never write the same files.
-    auto claim = korvane::claim_data_folder(korvane::app_data_dir(), std::chrono::seconds(10));
+    auto claim = korvane::claim_data_folder(korvane::app_data_dir(), std::chrono::seconds(15));
     if (!claim) {
         std::fprintf(stderr, "%s\n", claim.error().c_str());
         return 1;

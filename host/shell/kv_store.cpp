@@ -136,6 +136,8 @@ Result<fs::path> move_aside(const fs::path& path) {
         fs::path target = folder / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
         int error = rename_no_replace(path, target);
         if (error == 0) {
+            // What it holds may be the data map: the owner's alone, whatever mode it had.
+            ::chmod(target.c_str(), 0600);
             sync_folder(folder);
             return target;
         }

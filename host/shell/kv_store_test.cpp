@@ -117,12 +117,14 @@ TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
         TempDir folder{"kvstore"};
         const fs::path path = folder.path() / "korvane-data.json";
         write_file(path, bytes);
+        fs::permissions(path, fs::perms(0644));
 
         auto store = KvStore::load(path);
         ASSERT_TRUE(store) << store.error();
         EXPECT_EQ(store->length(), 0u);
         ASSERT_TRUE(store->moved_aside());
         const fs::path aside = *store->moved_aside();
+        EXPECT_EQ(fs::status(aside).permissions(), fs::perms(0600));
         EXPECT_EQ(aside.parent_path(), folder.path());
         EXPECT_EQ(aside.filename().string().rfind("korvane-data.json.corrupt-", 0), 0u);
         EXPECT_EQ(read_file(aside), bytes);
