@@ -40,7 +40,19 @@ FileCalls posix_file_calls() {
         .rename = [](const char* from, const char* to) { return ::rename(from, to); },
         .rename_no_replace =
             [](const char* from, const char* to) {
-                return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+                if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+                    return 0;
+                }
+                if (errno != EINVAL && errno != ENOSYS) {
+                    return -1;
+                }
+                // File systems without the flag: look first, accepting the tiny window.
+                struct stat existing {};
+                if (::lstat(to, &existing) == 0) {
+                    errno = EEXIST;
+                    return -1;
+                }
+                return ::rename(from, to);
             },
         .unlink = [](const char* path) { return ::unlink(path); },
         .link = [](const char* from, const char* to) { return ::link(from, to); },
