@@ -98,6 +98,23 @@ TEST(KvStore, MissingFileGivesEmptyStoreAndRoundTripsEveryKindOfValue) {
     EXPECT_EQ(KvStore::load(path)->length(), 0u);
 }
 
+// The file holds the data map: its owner's alone, however open the umask, and also when the
+// file it replaces was readable by others.
+TEST(KvStore, SavedFilesAreReadableByTheirOwnerOnly) {
+    TempDir folder{"kvstore"};
+    const fs::path path = folder.path() / "korvane-data.json";
+    write_file(path, R"({"a": 1})");
+    fs::permissions(path, fs::perms(0644));
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store);
+    store->set("b", 2);
+    const mode_t mask = ::umask(0);
+    auto saved = store->save();
+    ::umask(mask);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
+}
+
 TEST(KvStore, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
     const std::vector<std::string> damaged = {
         "{\"a\": 1",                 // cut short
