@@ -109,6 +109,9 @@ Result<ConnectionHandle> open_connection(const std::filesystem::path& file) {
     try {
         execute(connection.get(), "PRAGMA foreign_keys = ON");
         execute(connection.get(), "PRAGMA synchronous = NORMAL");
+        // A charge writes its wallet, hold and ledger pages (about six WAL pages a request);
+        // checkpoints, each with its syncs, come every ~600 requests rather than every ~160.
+        execute(connection.get(), "PRAGMA wal_autocheckpoint = 4000");
     } catch (const DatabaseError& error) {
         return fail(error.what());
     }
