@@ -180,6 +180,13 @@ Result<InstanceClaim> claim_data_folder(const std::string& folder,
     while (true) {
         // Opened afresh each time: CLOEXEC, so the web view's helper processes never hold it.
         int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock_fd < 0 && (errno == EACCES || errno == EROFS)) {
+            // A folder nobody can write to: no program can change the files in it either, so
+            // there is nothing for a second one to break. The program runs and can read.
+            InstanceClaim claim;
+            claim.primary = std::make_unique<PrimaryInstance>(-1, -1, folder);
+            return claim;
+        }
         if (lock_fd < 0)
             return fail("Couldn't open " + lock_path + ": " + system_text(errno));
         if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {

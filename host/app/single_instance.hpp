@@ -28,7 +28,8 @@ class PrimaryInstance {
     PrimaryInstance& operator=(const PrimaryInstance&) = delete;
     ~PrimaryInstance();
 
-    // Becomes readable when a later start knocks; then call answer_one.
+    // Becomes readable when a later start knocks; then call answer_one. -1 when the folder
+    // cannot be written (nothing to guard, nobody to answer).
     int listen_fd() const { return m_listen_fd; }
     // Takes one waiting request, calls `show` for it and tells the caller it was shown. Never
     // blocks for long: a caller that sends nothing within a second is dropped.
@@ -49,7 +50,8 @@ struct InstanceClaim {
     // Otherwise the running program has been asked to show its window and said it did.
 };
 
-// Creates the folder (0700) when missing and claims it. Waits up to `patience` for a program
+// Creates the folder (0700) when missing and claims it. A folder this user cannot write to is
+// claimed without a lock (no program can change its files). Waits up to `patience` for a program
 // that holds the folder but does not answer yet (starting) or any more (closing). Fails when
 // the folder cannot be used, or with "Korvane is already running with this data folder (<path>)
 // and did not answer." when the time runs out.

@@ -5,6 +5,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -133,6 +134,28 @@ TEST(SingleInstance, WorksInAFolderWithAPathLongerThanASocketAddress) {
     ASSERT_TRUE(second) << second.error();
     EXPECT_FALSE(second->primary);
     EXPECT_EQ(answering.shown, 1);
+}
+
+// A folder the user cannot write to (a read-only medium, another user's files): the program
+// starts and can read; with nothing it could change, there is nothing to lock.
+TEST(SingleInstance, AFolderThatCannotBeWrittenIsClaimedWithoutALock) {
+    TempDir temp{"korvane-instance"};
+    const fs::path folder = temp.path() / "app";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0555));
+    fs::permissions(temp.path(), fs::perms(0755));
+    Result<InstanceClaim> claimed = fail("did not run");
+    // As a user without file privileges, so that the bits apply even to root.
+    std::thread as_user([&] {
+        ::setfsuid(65534);
+        claimed = claim_data_folder(folder.string(), 1s);
+        ::setfsuid(0);
+    });
+    as_user.join();
+    ASSERT_TRUE(claimed) << claimed.error();
+    ASSERT_TRUE(claimed->primary);
+    EXPECT_EQ(claimed->primary->listen_fd(), -1);
+    EXPECT_FALSE(fs::exists(folder / "korvane.lock"));
 }
 
 TEST(SingleInstance, FoldersThatCannotBeUsedAreReported) {

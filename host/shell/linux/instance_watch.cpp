@@ -30,7 +30,8 @@ void watch_instance_requests(PrimaryInstance& primary, std::function<void()> sho
     Watch& w = watch();
     w.primary = &primary;
     w.show = std::move(show);
-    w.source = g_unix_fd_add(primary.listen_fd(), G_IO_IN, on_request, nullptr);
+    if (primary.listen_fd() >= 0)
+        w.source = g_unix_fd_add(primary.listen_fd(), G_IO_IN, on_request, nullptr);
 }
 
 void stop_watching_instance() {
