@@ -9,6 +9,7 @@
 // a fresh data folder, and stops it at the end.
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,12 +18,14 @@
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -108,6 +111,14 @@ std::optional<std::string> sign_in(httplib::Client& client, const fs::path& data
     if (!verified || verified->status != 200)
         return std::nullopt;
     return nlohmann::json::parse(verified->body).at("access_token").get<std::string>();
+}
+
+// 127.0.0.N, any port: a source address for a client socket.
+sockaddr_in from_loopback(int n) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(0x7f000000u | static_cast<std::uint32_t>(n & 0xff));
+    return address;
 }
 
 struct Figures {
@@ -220,9 +231,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cloud_load: %s did not start\n", settings->server.c_str());
             status = 1;
         } else {
-            httplib::Client setup("127.0.0.1", *port);
             std::vector<std::string> tokens;
             for (int i = 0; i < settings->clients; ++i) {
+                // The service gives one client address 40 codes per 10 minutes, so every 30
+                // accounts sign in from another loopback address (127.0.0.2, 127.0.0.3, ...).
+                httplib::Client setup("127.0.0.1", *port);
+                setup.set_socket_options([source = from_loopback(2 + i / 30)](int fd) {
+                    ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source);
+                });
                 auto token = sign_in(setup, data, "load-" + std::to_string(i) + "@example.com");
                 if (!token) {
                     std::fprintf(stderr, "cloud_load: sign-in %d failed\n", i);
