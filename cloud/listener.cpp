@@ -621,12 +621,22 @@ class Loop {
             return false;
         }
         const bool slow = m_is_slow && m_is_slow(head.method, head.target);
+        // Slow requests may not take every connection: the last few stay for the quick ones.
+        if (slow && m_busy_slow >= m_limits.max_connections - std::min(m_limits.max_connections,
+                                                                       m_limits.kept_for_quick)) {
+            refuse(connection, 503, "Service Unavailable");
+            return false;
+        }
+        if (slow)
+            ++m_busy_slow;
         const int fd = connection.fd;
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
         std::shared_ptr<Connection> taken = m_waiting.at(fd);
         m_waiting.erase(fd);
-        (slow ? m_slow : m_general).enqueue([this, taken, request_size] {
+        (slow ? m_slow : m_general).enqueue([this, taken, request_size, slow] {
             answer(taken, request_size);
+            if (slow)
+                --m_busy_slow;
         });
         return true;
     }
@@ -714,6 +724,7 @@ class Loop {
     IsSlowRequest m_is_slow;
     int m_epoll = -1;
     std::unordered_map<int, std::shared_ptr<Connection>> m_waiting;
+    std::atomic<std::size_t> m_busy_slow = 0;
     TimePoint m_last_expiry;
     WorkerPool m_general;
     WorkerPool m_slow;

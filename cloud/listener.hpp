@@ -34,6 +34,9 @@ struct ListenerLimits {
     std::size_t max_head_bytes = 16 * 1024;
     std::size_t max_header_count = 64;
     std::size_t max_body_bytes = 1024 * 1024;
+    // Connections that slow requests (waiting or running) can never take, so balance reads
+    // and sign-in always get in; a slow request past that is answered 503.
+    std::size_t kept_for_quick = 32;
     std::size_t general_workers = 16;
     std::size_t slow_workers = 64;
 };

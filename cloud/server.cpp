@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
 #include <httplib.h>
 #include <mutex>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace korvane::cloud {
 
@@ -26,6 +30,36 @@ class Router : public httplib::Server {
     bool serve(httplib::Stream& stream, bool& close) {
         return process_request(stream, false, close, nullptr);
     }
+};
+
+// An exclusive lock on DATA/korvane-cloud.lock for the life of the service. Two copies on one
+// data folder would each give back the other's holds at start-up.
+class FolderLock {
+  public:
+    FolderLock() = default;
+    explicit FolderLock(int fd) : m_fd(fd) {}
+    FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FolderLock& operator=(FolderLock&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    static Result<FolderLock> take(const std::filesystem::path& folder) {
+        const auto file = folder / "korvane-cloud.lock";
+        FolderLock lock(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (lock.m_fd < 0)
+            return fail("Couldn't open " + file.string() + ".");
+        if (::flock(lock.m_fd, LOCK_EX | LOCK_NB) != 0)
+            return fail("Another korvane-cloud is using the data folder " + folder.string() + ".");
+        return lock;
+    }
+
+  private:
+    int m_fd = -1;
 };
 
 } // namespace
@@ -50,6 +84,7 @@ struct CloudServer::State {
                       config.clock,
                       config.upstream ? "upstream" : "offline"};
     Router http;
+    FolderLock folder_lock;
     std::unique_ptr<Listener> listener;
     std::vector<std::string> allowed_hosts; // lower case, as sent in Host
 
@@ -223,6 +258,9 @@ Result<std::unique_ptr<CloudServer>> CloudServer::create(ServiceConfig config) {
     if (error)
         return fail("Couldn't create the data folder " + config.data_dir.string() + ": " +
                     error.message());
+    auto folder_lock = FolderLock::take(config.data_dir);
+    if (!folder_lock)
+        return fail(folder_lock.error());
     if (auto outbox = ensure_private_folder(config.data_dir / "outbox"); !outbox)
         return fail(outbox.error());
     auto opened_log = ServiceLog::open(config.data_dir / "korvane-cloud.log", config.echo);
@@ -246,6 +284,7 @@ Result<std::unique_ptr<CloudServer>> CloudServer::create(ServiceConfig config) {
     config.limits.max_body_bytes = inference_body_limit;
     auto state = std::make_unique<State>(std::move(config), std::move(log), std::move(db).value(),
                                          std::move(responder));
+    state->folder_lock = std::move(folder_lock).value();
     try {
         const ReleasedHolds released = state->wallet.release_leftover_holds();
         if (released.holds > 0)

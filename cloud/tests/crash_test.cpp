@@ -152,5 +152,38 @@ TEST(Crash, AuditFindsAWalletThatDoesNotAddUp) {
         2);
 }
 
+TEST(Crash, ADatabaseFromBeforeTheLedgerGetsItsLedgerOpened) {
+    test_support::TempDir data("korvane-cloud-opening");
+    std::string token;
+    {
+        ServiceProcess service(data.path());
+        httplib::Client http("127.0.0.1", service.port());
+        token = sign_in(http, data.path(), "early@example.com");
+        ASSERT_FALSE(token.empty());
+        const nlohmann::json chat = {{"messages", {{{"role", "user"}, {"content", "hi"}}}}};
+        ASSERT_EQ(
+            http.Post("/api/v1/inference", bearer(token), chat.dump(), "application/json")->status,
+            200);
+    }
+    std::int64_t balance = 0;
+    {
+        // As an older version left it: balances, no ledger.
+        auto db = Database::open(data.path() / "korvane-cloud.sqlite3", 1);
+        ASSERT_TRUE(db);
+        balance = (*db)->write([](sqlite3* connection) {
+            execute(connection, "DELETE FROM ledger");
+            Statement select(connection, "SELECT balance FROM wallets");
+            select.step();
+            return select.integer(0);
+        });
+    }
+    EXPECT_EQ(run_service_command({"--audit", "--data", data.path().string()}).exit_code, 1);
+    { ServiceProcess restarted(data.path()); }
+    const AuditReport report = audit_of(data.path());
+    EXPECT_TRUE(report.exact()) << audit_text(report);
+    EXPECT_EQ(report.credited, balance);
+    EXPECT_EQ(report.balances, balance);
+}
+
 } // namespace
 } // namespace korvane::cloud::test

@@ -152,6 +152,16 @@ TEST(Http, ASecondCopyOnTheSamePortIsRefused) {
     const std::string token = first.sign_in("only@example.com");
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(first.get("/account/me", token).status, 200);
+
+    // Nor may a second copy share the first one's data folder (on any port).
+    ServiceConfig same_folder;
+    same_folder.data_dir = first.data_dir();
+    same_folder.port = 0;
+    const auto refused = CloudServer::create(std::move(same_folder));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("Another korvane-cloud is using the data folder"),
+              std::string::npos)
+        << refused.error();
 }
 
 TEST(Http, IdleAndDrippingConnectionsDoNotDelayOthers) {

@@ -216,7 +216,8 @@ TEST(Upstream, AClientThatLeftIsNotCharged) {
 }
 
 TEST(Upstream, WaitingAiRequestsLeaveBalanceAndSignInAnswering) {
-    // More AI requests than there are AI workers, all waiting on a model that takes 2 s.
+    // More AI requests than there are AI workers, all waiting on a model that takes 2 s, on a
+    // service that keeps 8 of its 24 connections for other requests.
     StubUpstream stub([](const httplib::Request&, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         response.set_content(answer_with_usage("10"), "application/json");
@@ -225,29 +226,39 @@ TEST(Upstream, WaitingAiRequestsLeaveBalanceAndSignInAnswering) {
         with_upstream(stub.url())(config);
         config.upstream->timeout = std::chrono::seconds(10);
         config.threads = 8;
+        config.limits.max_connections = 24;
+        config.limits.kept_for_quick = 8;
     });
     const std::string token = cloud.sign_in("ai-busy@example.com");
     std::vector<std::thread> waiting;
     std::atomic<int> answered = 0;
+    std::atomic<int> busy = 0;
     for (int i = 0; i < 24; ++i)
-        waiting.emplace_back(
-            [&] { answered += cloud.post("/inference", request_body, token).status == 200; });
+        waiting.emplace_back([&] {
+            const int status = cloud.post("/inference", request_body, token).status;
+            answered += status == 200;
+            busy += status == 503;
+        });
     for (int i = 0; i < 200 && stub.arrived() < 8; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(stub.arrived(), 8) << "every AI worker should be waiting on the model";
-    auto quick = cloud.client();
-    quick.set_read_timeout(1);
-    const auto balance = quick.Get("/api/v1/tokens/balance", bearer(token));
-    ASSERT_TRUE(balance) << httplib::to_string(balance.error());
-    EXPECT_EQ(balance->status, 200);
-    const auto code =
-        quick.Post("/api/v1/auth/otp/request",
-                   nlohmann::json{{"email", "other@example.com"}}.dump(), "application/json");
-    ASSERT_TRUE(code) << httplib::to_string(code.error());
-    EXPECT_EQ(code->status, 200);
+    for (int round = 0; round < 3; ++round) {
+        auto quick = cloud.client();
+        quick.set_read_timeout(1);
+        const auto balance = quick.Get("/api/v1/tokens/balance", bearer(token));
+        ASSERT_TRUE(balance) << httplib::to_string(balance.error());
+        EXPECT_EQ(balance->status, 200);
+        const auto code =
+            quick.Post("/api/v1/auth/otp/request",
+                       nlohmann::json{{"email", "other@example.com"}}.dump(), "application/json");
+        ASSERT_TRUE(code) << httplib::to_string(code.error());
+        EXPECT_EQ(code->status, 200);
+    }
     for (auto& thread : waiting)
         thread.join();
-    EXPECT_EQ(answered, 24);
+    EXPECT_EQ(answered, 16);
+    EXPECT_EQ(busy, 8);
+    EXPECT_EQ(cloud.balance(token), 100'000 - 16 * 10);
 }
 
 // A loopback port that nothing listens on: bound for a moment to learn a free one, then closed.
