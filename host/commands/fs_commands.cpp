@@ -110,7 +110,7 @@ Result<Json> write_text_file(const Args& args) {
     const std::string& path = args.text("path");
     if (contains_nul(path))
         return nul_in_path("Couldn't write file: ");
-    auto written = replace_file_contents(path, args.text("content"));
+    auto written = replace_file_contents(path, args.text("content"), args.boolean("secret", false));
     if (!written)
         return fail("Couldn't write file: " + written.error());
     return nullptr;
@@ -192,6 +192,16 @@ Result<Json> trash_paths(const Args& args, Trash& trash) {
         if (contains_nul(path))
             return nul_in_path("Couldn't move to Trash: ");
     }
+    // Every item is looked at before any is moved: a list with one missing item moves nothing.
+    std::string missing;
+    for (const auto& path : paths) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            missing += (missing.empty() ? "" : "; ") + to_utf8_lossy(path) + ": " +
+                       system_error_text(errno);
+    }
+    if (!missing.empty())
+        return fail("Couldn't move to Trash: " + missing + "; nothing was moved.");
     auto trashed = trash.move_to_trash(paths);
     if (!trashed)
         return fail("Couldn't move to Trash: " + trashed.error());
@@ -230,7 +240,8 @@ void register_fs_commands(CommandRegistry& registry, Trash& trash) {
                   ArgSpec{"maxBytes", ArgType::UnsignedInteger, Required::No}},
                  read_text_file);
     registry.add("write_text_file", RunsOn::Main,
-                 {ArgSpec{"path", ArgType::Text}, ArgSpec{"content", ArgType::Text}},
+                 {ArgSpec{"path", ArgType::Text}, ArgSpec{"content", ArgType::Text},
+                  ArgSpec{"secret", ArgType::Boolean, Required::No}},
                  write_text_file);
     registry.add("create_dir", RunsOn::Main,
                  {ArgSpec{"path", ArgType::Text}, ArgSpec{"name", ArgType::Text}}, create_dir);

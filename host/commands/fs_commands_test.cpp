@@ -10,6 +10,8 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -340,6 +342,28 @@ TEST_F(FsCommandsTest, ReadTextFileFailures) {
               "Command read_text_file needs the argument maxBytes as an unsigned integer.");
 }
 
+// The page receives the listing as text; each entry's keys come in the documented order.
+TEST_F(FsCommandsTest, ListDirWritesEachEntrysKeysInTheirDocumentedOrder) {
+    write_file(dir / "Photo.JPG", "x");
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    const Command* command = registry.find("list_dir");
+    ASSERT_NE(command, nullptr);
+    auto args = registry.decode(*command, {{"path", dir.path().string()}});
+    ASSERT_TRUE(args);
+    auto text = registry.run_as_text(*command, args.value());
+    ASSERT_TRUE(text) << text.error();
+    // ordered_json keeps the keys in the order of the text.
+    auto parsed = nlohmann::ordered_json::parse(*text);
+    ASSERT_EQ(parsed.size(), 2u);
+    for (const auto& entry : parsed) {
+        std::vector<std::string> keys;
+        for (const auto& item : entry.items())
+            keys.push_back(item.key());
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"name", "path", "is_dir", "size", "modified", "ext"}));
+    }
+}
+
 // ---- write_text_file ----
 
 TEST_F(FsCommandsTest, WriteTextFileCreatesANewFileWithUmaskBits) {
@@ -417,6 +441,103 @@ TEST_F(FsCommandsTest, WriteTextFileRefusesAReadOnlyFile) {
     EXPECT_EQ(error_of("write_text_file", {{"path", dir / "locked.txt"}, {"content", "x"}}),
               "Couldn't write file: Permission denied");
     EXPECT_EQ(read_file(dir / "locked.txt"), "keep");
+}
+
+TEST_F(FsCommandsTest, WriteTextFileWithSecretIsPrivateBeforeAnythingIsWritten) {
+    ScopedUmask mask(022);
+    // A new file: created 0600, never readable by others even for a moment.
+    ASSERT_TRUE(call("write_text_file",
+                     {{"path", dir / "code.txt"}, {"content", "AAAA-BBBB"}, {"secret", true}}));
+    EXPECT_EQ(permission_bits(dir / "code.txt"), 0600u);
+    EXPECT_EQ(read_file(dir / "code.txt"), "AAAA-BBBB");
+    // An existing, world-readable file becomes 0600.
+    write_file(dir / "old.txt", "previous");
+    ASSERT_EQ(::chmod((dir / "old.txt").c_str(), 0644), 0);
+    ASSERT_TRUE(call("write_text_file",
+                     {{"path", dir / "old.txt"}, {"content", "CCCC"}, {"secret", true}}));
+    EXPECT_EQ(permission_bits(dir / "old.txt"), 0600u);
+    EXPECT_EQ(read_file(dir / "old.txt"), "CCCC");
+    // Written in place (a second link), the file itself is made private too.
+    ASSERT_EQ(::link((dir / "old.txt").c_str(), (dir / "old-link.txt").c_str()), 0);
+    ASSERT_EQ(::chmod((dir / "old.txt").c_str(), 0644), 0);
+    ASSERT_TRUE(call("write_text_file",
+                     {{"path", dir / "old.txt"}, {"content", "DDDD"}, {"secret", true}}));
+    EXPECT_EQ(permission_bits(dir / "old-link.txt"), 0600u);
+    EXPECT_EQ(read_file(dir / "old-link.txt"), "DDDD");
+    // secret false, or left out, keeps the file's own mode.
+    ASSERT_EQ(::chmod((dir / "old.txt").c_str(), 0640), 0);
+    ASSERT_TRUE(
+        call("write_text_file", {{"path", dir / "old.txt"}, {"content", "E"}, {"secret", false}}));
+    EXPECT_EQ(permission_bits(dir / "old.txt"), 0640u);
+    EXPECT_EQ(
+        error_of("write_text_file", {{"path", dir / "x.txt"}, {"content", "x"}, {"secret", 1}}),
+        "Command write_text_file needs the argument secret as a boolean.");
+}
+
+TEST_F(FsCommandsTest, WriteTextFileKeepsHardLinksAndExtendedAttributes) {
+    write_file(dir / "shared.txt", "old");
+    ASSERT_EQ(::chmod((dir / "shared.txt").c_str(), 0604), 0);
+    ASSERT_EQ(::link((dir / "shared.txt").c_str(), (dir / "other-name.txt").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "shared.txt").c_str(), &before), 0);
+
+    ASSERT_TRUE(call("write_text_file", {{"path", dir / "shared.txt"}, {"content", "new text"}}));
+
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "shared.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(read_file(dir / "other-name.txt"), "new text");
+    EXPECT_EQ(permission_bits(dir / "shared.txt"), 0604u);
+    EXPECT_EQ(names_in(dir.path().string()),
+              (std::vector<std::string>{"other-name.txt", "shared.txt"}));
+
+    // A single-link file is replaced by rename; its user attributes go along.
+    write_file(dir / "tagged.txt", "old");
+    if (::setxattr((dir / "tagged.txt").c_str(), "user.korvane.tag", "blue", 4, 0) != 0)
+        GTEST_SKIP() << "this file system takes no user attributes";
+    ASSERT_TRUE(call("write_text_file", {{"path", dir / "tagged.txt"}, {"content", "new"}}));
+    char value[16] = {};
+    EXPECT_EQ(::getxattr((dir / "tagged.txt").c_str(), "user.korvane.tag", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value, 4), "blue");
+    EXPECT_EQ(read_file(dir / "tagged.txt"), "new");
+}
+
+// A writable file in a folder that allows no new entries: no temporary file can be made beside
+// it, so it is written in place. Runs as an unprivileged user (the superuser ignores the
+// folder's mode), in a child process when the tests run as the superuser.
+TEST_F(FsCommandsTest, WriteTextFileInAFolderThatAllowsNoNewFileWritesInPlace) {
+    ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0755), 0);
+    write_file(dir / "locked/notes.txt", "old");
+    ASSERT_EQ(::chmod((dir / "locked/notes.txt").c_str(), 0666), 0);
+    const uid_t nobody = 65534;
+    auto write_as_owner = [&]() -> std::string {
+        auto result =
+            call("write_text_file", {{"path", dir / "locked/notes.txt"}, {"content", "new"}});
+        return result ? std::string() : result.error();
+    };
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+        EXPECT_EQ(write_as_owner(), "");
+    } else {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown((dir / "locked").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+            ::_exit(write_as_owner().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(read_file(dir / "locked/notes.txt"), "new");
+    EXPECT_EQ(names_in(dir / "locked"), std::vector<std::string>{"notes.txt"});
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
 }
 
 TEST_F(FsCommandsTest, WriteTextFileWithoutContentChangesNothing) {
@@ -624,6 +745,8 @@ TEST_F(FsCommandsTest, CopyPathRefusals) {
 // ---- trash_paths ----
 
 TEST_F(FsCommandsTest, TrashPathsHandsAllPathsToTheTrashInOneRequest) {
+    write_file(dir.path() / "a.txt", "a");
+    std::filesystem::create_directory(dir.path() / "b folder");
     std::vector<std::string> paths = {dir / "a.txt", dir / "b folder"};
     auto result = call("trash_paths", {{"paths", paths}});
     ASSERT_TRUE(result) << result.error();
@@ -631,7 +754,21 @@ TEST_F(FsCommandsTest, TrashPathsHandsAllPathsToTheTrashInOneRequest) {
     EXPECT_EQ(trash.requests, std::vector<std::vector<std::string>>{paths});
 }
 
+TEST_F(FsCommandsTest, TrashPathsWithAMissingItemMovesNothingAndNamesIt) {
+    write_file(dir.path() / "a.txt", "a");
+    write_file(dir.path() / "b.txt", "b");
+    std::string error =
+        error_of("trash_paths", {{"paths", {dir / "a.txt", dir / "missing.txt", dir / "b.txt"}}});
+    EXPECT_EQ(error, "Couldn't move to Trash: " + (dir / "missing.txt") +
+                         ": No such file or directory; nothing was moved.");
+    EXPECT_TRUE(trash.requests.empty());
+    // A dangling link is an item of its own and can be trashed.
+    std::filesystem::create_symlink(dir.path() / "gone", dir.path() / "dangling");
+    EXPECT_TRUE(call("trash_paths", {{"paths", {dir / "dangling"}}}));
+}
+
 TEST_F(FsCommandsTest, TrashPathsFailures) {
+    write_file(dir.path() / "a.txt", "a");
     trash.failure = "Unable to find or create trash directory";
     EXPECT_EQ(error_of("trash_paths", {{"paths", {dir / "a.txt"}}}),
               "Couldn't move to Trash: Unable to find or create trash directory");

@@ -1,12 +1,14 @@
 #include "host/commands/fs_io.hpp"
 
 #include "host/commands/fs_paths.hpp"
+#include "host/core/unique_fd.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -16,29 +18,6 @@ namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 constexpr int kMaxLinkHops = 40; // the kernel's own limit for one path
-
-// Owns one open file descriptor.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    UniqueFd& operator=(UniqueFd&&) = delete;
-    ~UniqueFd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool valid() const { return m_fd >= 0; }
-    // Closes now: for a written file the close can report a failed write.
-    int close() {
-        int fd = std::exchange(m_fd, -1);
-        return fd >= 0 ? ::close(fd) : 0;
-    }
-
-  private:
-    int m_fd;
-};
 
 // Unlinks a file this code created unless the operation completed, so a failure leaves no
 // half-written file behind.
@@ -134,9 +113,9 @@ struct TempFile {
     std::string path;
 };
 
-// A new, empty file with a unique name in `folder`. Mode 0666 lets the umask decide the bits
-// of a file that did not exist before.
-Result<TempFile> create_temp_file(const std::string& folder) {
+// A new, empty file with a unique name in `folder`, created with `mode` (less the umask). On
+// failure `error_number` tells why.
+Result<TempFile> create_temp_file(const std::string& folder, mode_t mode, int& error_number) {
     thread_local std::mt19937_64 random{std::random_device{}()};
     constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -144,12 +123,15 @@ Result<TempFile> create_temp_file(const std::string& folder) {
         for (int i = 0; i < 12; ++i)
             name.push_back(kDigits[random() % kDigits.size()]);
         std::string path = join_path(folder, name);
-        UniqueFd fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        UniqueFd fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd.valid())
             return TempFile{std::move(fd), std::move(path)};
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            error_number = errno;
             return errno_error();
+        }
     }
+    error_number = EEXIST;
     return fail(system_error_text(EEXIST));
 }
 
@@ -162,11 +144,60 @@ void sync_folder(const std::string& folder) {
 }
 
 // Devices and pipes have no contents to lose and cannot be replaced by a rename.
-Result<void> write_in_place(const std::string& path, std::string_view content) {
+Result<void> write_to_special_file(const std::string& path, std::string_view content) {
     UniqueFd fd = open_without_waiting(path, O_WRONLY | O_TRUNC);
     if (!fd.valid() || !write_all(fd.get(), content) || fd.close() != 0)
         return errno_error();
     return {};
+}
+
+// Overwrites a regular file through its own inode: its links, mode, owner and extended
+// attributes all stay. Not atomic, so it is used only where a replace by rename cannot be.
+Result<void> write_in_place(const std::string& path, std::string_view content, bool secret) {
+    UniqueFd fd = open_file(path, O_WRONLY);
+    if (!fd.valid())
+        return errno_error();
+    if (secret && ::fchmod(fd.get(), 0600) != 0)
+        return errno_error();
+    if (::ftruncate(fd.get(), 0) != 0 || !write_all(fd.get(), content) || ::fsync(fd.get()) != 0 ||
+        fd.close() != 0)
+        return errno_error();
+    return {};
+}
+
+// Copies the extended attributes the user can set (tags, origins, labels) from the old file to
+// its replacement; ones that cannot be copied (security labels) are left to the system.
+void copy_extended_attributes(const std::string& from, int to) {
+    UniqueFd source = open_file(from, O_RDONLY | O_NONBLOCK);
+    if (!source.valid())
+        return;
+    ssize_t size = ::flistxattr(source.get(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    size = ::flistxattr(source.get(), names.data(), names.size());
+    if (size <= 0)
+        return;
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size();) {
+        std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        ssize_t length = ::fgetxattr(source.get(), name.c_str(), nullptr, 0);
+        if (length < 0)
+            continue;
+        std::string value(static_cast<std::size_t>(length), '\0');
+        length = ::fgetxattr(source.get(), name.c_str(), value.data(), value.size());
+        if (length < 0)
+            continue;
+        [[maybe_unused]] int ignored =
+            ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(length), 0);
+    }
+}
+
+// A folder that refuses new entries (read-only, or a mount that is): the file itself may still
+// be writable.
+bool folder_refuses_new_files(int error_number) {
+    return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
 } // namespace
@@ -205,7 +236,7 @@ Result<std::string> read_file_prefix(const std::string& path, std::uint64_t limi
     return bytes;
 }
 
-Result<void> replace_file_contents(const std::string& path, std::string_view content) {
+Result<void> replace_file_contents(const std::string& path, std::string_view content, bool secret) {
     if (path.empty())
         return fail(system_error_text(ENOENT));
     auto target = follow_links(path);
@@ -220,16 +251,27 @@ Result<void> replace_file_contents(const std::string& path, std::string_view con
         if (S_ISDIR(existing.st_mode))
             return fail(system_error_text(EISDIR));
         if (!S_ISREG(existing.st_mode))
-            return write_in_place(*target, content);
+            return write_to_special_file(*target, content);
         // A rename needs only the folder's permission; a read-only file must stay refused.
         if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+            return errno_error();
+        // A file with other names keeps them all only when its own inode is written.
+        if (existing.st_nlink > 1)
+            return write_in_place(*target, content, secret);
+        // A secret's old contents stop being readable by others before anything else happens.
+        if (secret && ::chmod(target->c_str(), 0600) != 0)
             return errno_error();
     }
 
     std::string folder = parent_of(*target).value_or("");
-    auto temp = create_temp_file(folder);
-    if (!temp)
+    // A secret is created private; other new files get 0666 less the umask.
+    int temp_error = 0;
+    auto temp = create_temp_file(folder, secret ? 0600 : 0666, temp_error);
+    if (!temp) {
+        if (exists && folder_refuses_new_files(temp_error))
+            return write_in_place(*target, content, secret);
         return fail(temp.error());
+    }
     RemoveUnlessKept cleanup(temp->path);
     int fd = temp->fd.get();
     if (exists) {
@@ -238,7 +280,8 @@ Result<void> replace_file_contents(const std::string& path, std::string_view con
             // replaced file becomes theirs, as after any save by rename.
             [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+        copy_extended_attributes(*target, fd);
+        if (::fchmod(fd, secret ? 0600 : existing.st_mode & 07777) != 0)
             return errno_error();
     }
     if (!write_all(fd, content) || ::fsync(fd) != 0 || temp->fd.close() != 0)

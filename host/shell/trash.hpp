@@ -11,7 +11,7 @@ namespace korvane {
 class Trash {
   public:
     virtual ~Trash() = default;
-    // Moves every item; the sentence describes the first failure.
+    // Moves every item it can; the sentence names each item that was not moved and why.
     virtual Result<void> move_to_trash(const std::vector<std::string>& paths) = 0;
 };
 

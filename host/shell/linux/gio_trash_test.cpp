@@ -117,18 +117,20 @@ TEST_F(GioTrash, MovesFilesAndFoldersIntoTheTrashOfTheDataHome) {
     EXPECT_NE(info.find("Path=" + (home / "report.txt").string()), std::string::npos) << info;
 }
 
-TEST_F(GioTrash, StopsAtTheFirstFailureWithOneLine) {
+TEST_F(GioTrash, MovesEveryItemItCanAndNamesEachOneLeftInOneLine) {
     write_file(home / "first.txt", "1");
     write_file(home / "third.txt", "3");
     fs::path missing = home / "missing.txt";
 
     std::string error = trash_in_child({home / "first.txt", missing, home / "third.txt"});
 
+    EXPECT_EQ(error.rfind("1 of 3 items were not moved: ", 0), 0u) << error;
     EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_TRUE(fs::exists(data_home / "Trash" / "files" / "first.txt"));
-    EXPECT_TRUE(fs::exists(home / "third.txt"));
+    EXPECT_TRUE(fs::exists(data_home / "Trash" / "files" / "third.txt"));
+    EXPECT_FALSE(fs::exists(home / "third.txt"));
 }
 
 } // namespace
