@@ -38,11 +38,86 @@ nlohmann::json convert(simdjson::dom::element element) {
     return nullptr;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 code unit of a "\uXXXX" escape starting at `at`, or -1.
+int escaped_unit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        int digit = hex_digit(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool is_high_surrogate(int unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool is_low_surrogate(int unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Whether the text escapes any surrogate at all; most messages do not, and skip the copy.
+bool mentions_surrogates(std::string_view text) {
+    for (auto at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 1))
+        if (at + 2 < text.size() && (text[at + 2] == 'd' || text[at + 2] == 'D'))
+            return true;
+    return false;
+}
+
 } // namespace
+
+std::string replace_lone_surrogates(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i++];
+            continue;
+        }
+        int unit = escaped_unit(text, i);
+        if (unit < 0) {
+            // Any other escape: copied whole, so an escaped backslash is never read as the
+            // start of another escape.
+            out.append(text.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(text, i + 6))) {
+            out.append(text.substr(i, 12));
+            i += 12;
+            continue;
+        }
+        if (is_high_surrogate(unit) || is_low_surrogate(unit))
+            out += "\\ufffd";
+        else
+            out.append(text.substr(i, 6));
+        i += 6;
+    }
+    return out;
+}
 
 Result<nlohmann::json> parse_json(std::string_view text) {
     // One parser per thread keeps its buffers between calls.
     thread_local simdjson::dom::parser parser;
+    std::string repaired;
+    if (mentions_surrogates(text)) {
+        repaired = replace_lone_surrogates(text);
+        text = repaired;
+    }
     simdjson::dom::element root;
     auto error = parser.parse(simdjson::padded_string(text)).get(root);
     if (error != simdjson::SUCCESS)

@@ -6,11 +6,19 @@
 #include "host/core/result.hpp"
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace korvane {
 
-// Parses `text` into a document. Duplicate object keys keep the last value. Thread-safe.
+// Parses `text` into a document. Duplicate object keys keep the last value. A string that
+// escapes half of a UTF-16 surrogate pair ("\ud800" alone, as JSON.stringify writes a lone
+// surrogate of a JavaScript string) gets U+FFFD in its place instead of failing the whole text.
+// Thread-safe.
 Result<nlohmann::json> parse_json(std::string_view text);
+
+// `text` with every escaped lone surrogate replaced by the escape of U+FFFD; pairs and every
+// other character stay as they are.
+std::string replace_lone_surrogates(std::string_view text);
 
 } // namespace korvane

@@ -38,6 +38,33 @@ TEST(JsonParse, RefusesMalformedText) {
     }
 }
 
+// JSON.stringify writes a lone surrogate of a JavaScript string as an escape, which is not
+// valid Unicode: it becomes U+FFFD and the rest of the message is read as usual.
+TEST(JsonParse, LoneSurrogatesBecomeReplacementCharacters) {
+    struct Case {
+        const char* text;
+        std::string value;
+    };
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::vector<Case> cases = {
+        {R"({"v":"a\ud800b"})", "a" + replacement + "b"},
+        {R"({"v":"\udfff"})", replacement},
+        {R"({"v":"\uDBFF\u0041"})", replacement + "A"},
+        {R"({"v":"\ud800\ud800\udc00"})", replacement + "\xF0\x90\x80\x80"},
+        {R"({"v":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"}, // a pair stays one character
+        {R"({"v":"\\ud800"})", "\\ud800"},               // an escaped backslash, then text
+        {R"({"v":"end\ud83d"})", "end" + replacement},
+    };
+    for (const auto& test : cases) {
+        auto parsed = parse_json(test.text);
+        ASSERT_TRUE(parsed.has_value()) << test.text << ": " << parsed.error();
+        EXPECT_EQ(parsed.value()["v"].get<std::string>(), test.value) << test.text;
+    }
+    auto whole = parse_json(R"({"path":"/tmp/x\udc00.txt","showHidden":true})");
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole.value()["showHidden"], true);
+}
+
 TEST(JsonParse, LongStringsSurviveWhole) {
     std::string big(3 * 1024 * 1024, 'x');
     big[12345] = '\xc3';
