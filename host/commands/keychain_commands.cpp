@@ -3,31 +3,38 @@
 namespace korvane {
 
 void register_keychain_commands(CommandRegistry& registry, Keychain& keychain) {
-    // The keychain's own description of a failure goes to the page unchanged.
-    registry.add("keychain_get", RunsOn::Main, {ArgSpec{"key", ArgType::Text}},
-                 [&keychain](const Args& args) -> Result<Json> {
-                     auto stored = keychain.get(args.text("key"));
-                     if (!stored)
-                         return fail(stored.error());
-                     if (!stored->has_value())
-                         return Json(nullptr);
-                     return Json(**stored);
-                 });
-    registry.add("keychain_set", RunsOn::Main,
-                 {ArgSpec{"key", ArgType::Text}, ArgSpec{"value", ArgType::Text}},
-                 [&keychain](const Args& args) -> Result<Json> {
-                     auto stored = keychain.set(args.text("key"), args.text("value"));
-                     if (!stored)
-                         return fail(stored.error());
-                     return Json(nullptr);
-                 });
-    registry.add("keychain_delete", RunsOn::Main, {ArgSpec{"key", ArgType::Text}},
-                 [&keychain](const Args& args) -> Result<Json> {
-                     auto removed = keychain.remove(args.text("key"));
-                     if (!removed)
-                         return fail(removed.error());
-                     return Json(nullptr);
-                 });
+    // The keychain's own description of a failure goes to the page unchanged. The calls answer
+    // later, so a keychain that waits (an unlock prompt) never holds up the window.
+    registry.add_deferred("keychain_get", {ArgSpec{"key", ArgType::Text}},
+                          [&keychain](const Args& args, Reply reply) {
+                              keychain.get_async(
+                                  args.text("key"),
+                                  [reply](Result<std::optional<std::string>> stored) {
+                                      if (!stored)
+                                          return reply(fail(stored.error()));
+                                      if (!stored->has_value())
+                                          return reply(Json(nullptr));
+                                      reply(Json(**stored));
+                                  });
+                          });
+    registry.add_deferred(
+        "keychain_set", {ArgSpec{"key", ArgType::Text}, ArgSpec{"value", ArgType::Text}},
+        [&keychain](const Args& args, Reply reply) {
+            keychain.set_async(args.text("key"), args.text("value"), [reply](Result<void> stored) {
+                if (!stored)
+                    return reply(fail(stored.error()));
+                reply(Json(nullptr));
+            });
+        });
+    registry.add_deferred("keychain_delete", {ArgSpec{"key", ArgType::Text}},
+                          [&keychain](const Args& args, Reply reply) {
+                              keychain.remove_async(args.text("key"),
+                                                    [reply](Result<void> removed) {
+                                                        if (!removed)
+                                                            return reply(fail(removed.error()));
+                                                        reply(Json(nullptr));
+                                                    });
+                          });
 }
 
 } // namespace korvane

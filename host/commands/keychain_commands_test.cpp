@@ -42,13 +42,28 @@ class KeychainCommandsTest : public ::testing::Test {
   protected:
     KeychainCommandsTest() { register_keychain_commands(registry, keychain); }
 
+    // Runs a command the way the bridge does; the fake keychain answers at once.
+    Result<Json> call(const std::string& name, const Json& args) {
+        const Command* command = registry.find(name);
+        EXPECT_NE(command, nullptr) << name;
+        if (command == nullptr)
+            return fail("no command " + name);
+        EXPECT_EQ(command->runs_on, RunsOn::Deferred) << name << " would wait on the main loop";
+        auto decoded = registry.decode(*command, args);
+        if (!decoded)
+            return fail(decoded.error());
+        std::optional<Result<Json>> answer;
+        command->deferred_body(decoded.value(), [&](Result<Json> result) { answer = result; });
+        EXPECT_TRUE(answer.has_value()) << name << " did not answer";
+        return answer ? *answer : Result<Json>(fail("no answer"));
+    }
     Json ok(const std::string& name, const Json& args) {
-        auto result = registry.call(name, args);
+        auto result = call(name, args);
         EXPECT_TRUE(result) << name << ": " << result.error();
         return result ? result.value() : Json("<failed>");
     }
     std::string error_of(const std::string& name, const Json& args) {
-        auto result = registry.call(name, args);
+        auto result = call(name, args);
         EXPECT_FALSE(result) << name << " succeeded";
         return result ? std::string() : result.error();
     }

@@ -3,6 +3,7 @@
 #include "host/shell/linux/glib_ptr.hpp"
 
 #include <libsecret/secret.h>
+#include <memory>
 
 namespace korvane {
 namespace {
@@ -48,7 +49,174 @@ std::string describe(GError* error) {
     return one_line(error);
 }
 
+enum class Operation { Get, Set, Remove };
+
+// One asynchronous call: first the service, then the operation on it. Whichever comes first,
+// the answer or the time limit, answers; the other finds the call already answered. The last of
+// the libsecret callback and the timer to run frees it.
+class PendingCall {
+  public:
+    PendingCall(Operation operation, std::string account, std::string value,
+                Keychain::GetDone on_get, Keychain::Done on_done)
+        : m_operation(operation), m_account(std::move(account)), m_value(std::move(value)),
+          m_on_get(std::move(on_get)), m_on_done(std::move(on_done)),
+          m_cancellable(g_cancellable_new()) {}
+
+    void start(std::chrono::milliseconds answer_within) {
+        m_timer = g_timeout_add(static_cast<guint>(answer_within.count()), on_time_up, this);
+        secret_service_get(SECRET_SERVICE_NONE, m_cancellable.get(), on_service, this);
+    }
+
+  private:
+    static gboolean on_time_up(gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        self->m_timer = 0;
+        self->answer_error(kKeychainSilent);
+        // The running libsecret call ends with "cancelled" and frees the call then.
+        g_cancellable_cancel(self->m_cancellable.get());
+        return G_SOURCE_REMOVE;
+    }
+
+    static void on_service(GObject*, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        GErrorPtr error;
+        SecretService* service = secret_service_get_finish(result, error.out());
+        if (service == nullptr)
+            return self->finish_with(describe(error.get()));
+        self->m_service = GObjectPtr<SecretService>(service);
+        GHashTable* attributes =
+            secret_attributes_build(password_schema(), "service", kKeychainService, "account",
+                                    self->m_account.c_str(), nullptr);
+        switch (self->m_operation) {
+        case Operation::Get:
+            secret_service_lookup(service, password_schema(), attributes, self->m_cancellable.get(),
+                                  on_looked_up, self);
+            break;
+        case Operation::Set: {
+            std::string label = std::string(kKeychainService) + " (" + self->m_account + ")";
+            SecretValue* value = secret_value_new(self->m_value.c_str(), -1, "text/plain");
+            secret_service_store(service, password_schema(), attributes, SECRET_COLLECTION_DEFAULT,
+                                 label.c_str(), value, self->m_cancellable.get(), on_stored, self);
+            secret_value_unref(value);
+            break;
+        }
+        case Operation::Remove:
+            secret_service_clear(service, password_schema(), attributes, self->m_cancellable.get(),
+                                 on_cleared, self);
+            break;
+        }
+        g_hash_table_unref(attributes);
+    }
+
+    static void on_looked_up(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        GErrorPtr error;
+        SecretValue* value =
+            secret_service_lookup_finish(SECRET_SERVICE(source), result, error.out());
+        if (error)
+            return self->finish_with(describe(error.get()));
+        std::optional<std::string> found;
+        if (value != nullptr) {
+            found = std::string(secret_value_get_text(value) ? secret_value_get_text(value) : "");
+            secret_value_unref(value);
+        }
+        self->answer_value(std::move(found));
+        delete self;
+    }
+
+    static void on_stored(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        GErrorPtr error;
+        if (!secret_service_store_finish(SECRET_SERVICE(source), result, error.out()))
+            return self->finish_with(describe(error.get()));
+        self->answer_done();
+        delete self;
+    }
+
+    static void on_cleared(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PendingCall*>(data);
+        GErrorPtr error;
+        // FALSE without an error means there was nothing to remove, which is success.
+        secret_service_clear_finish(SECRET_SERVICE(source), result, error.out());
+        if (error)
+            return self->finish_with(describe(error.get()));
+        self->answer_done();
+        delete self;
+    }
+
+    // Ends the call with a failure (a cancellation after the time limit is already answered).
+    void finish_with(const std::string& message) {
+        answer_error(message);
+        delete this;
+    }
+
+    void answer_error(const std::string& message) {
+        if (m_answered)
+            return;
+        m_answered = true;
+        if (m_on_get)
+            m_on_get(fail(message));
+        else
+            m_on_done(fail(message));
+    }
+    void answer_value(std::optional<std::string> value) {
+        if (m_answered)
+            return;
+        m_answered = true;
+        m_on_get(std::move(value));
+    }
+    void answer_done() {
+        if (m_answered)
+            return;
+        m_answered = true;
+        m_on_done(Result<void>());
+    }
+
+  public:
+    ~PendingCall() {
+        if (m_timer != 0)
+            g_source_remove(m_timer);
+    }
+
+  private:
+    Operation m_operation;
+    std::string m_account;
+    std::string m_value;
+    Keychain::GetDone m_on_get;
+    Keychain::Done m_on_done;
+    GObjectPtr<GCancellable> m_cancellable;
+    GObjectPtr<SecretService> m_service;
+    guint m_timer = 0;
+    bool m_answered = false;
+};
+
 } // namespace
+
+SecretKeychain::SecretKeychain(std::chrono::milliseconds answer_within)
+    : m_answer_within(answer_within) {}
+
+void SecretKeychain::get_async(const std::string& account, GetDone done) {
+    if (auto valid = check_account(account); !valid)
+        return done(fail(valid.error()));
+    auto* call = new PendingCall(Operation::Get, account, {}, std::move(done), {});
+    call->start(m_answer_within);
+}
+
+void SecretKeychain::set_async(const std::string& account, const std::string& value, Done done) {
+    if (auto valid = check_account(account); !valid)
+        return done(valid);
+    if (auto valid = check_text(value, "value"); !valid)
+        return done(valid);
+    auto* call = new PendingCall(Operation::Set, account, value, {}, std::move(done));
+    call->start(m_answer_within);
+}
+
+void SecretKeychain::remove_async(const std::string& account, Done done) {
+    if (auto valid = check_account(account); !valid)
+        return done(valid);
+    auto* call = new PendingCall(Operation::Remove, account, {}, {}, std::move(done));
+    call->start(m_answer_within);
+}
 
 Result<std::optional<std::string>> SecretKeychain::get(const std::string& account) {
     if (auto valid = check_account(account); !valid)

@@ -1,7 +1,15 @@
 #include "host/app/command_registry.hpp"
 #include "host/commands/keychain_commands.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
+#include "host/shell/linux/private_bus_for_tests.hpp"
 #include "host/shell/linux/secret_keychain.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -159,14 +167,154 @@ TEST_F(SecretKeychain, HostCommandsWorkAgainstTheRealKeychain) {
     korvane::CommandRegistry registry;
     korvane::register_keychain_commands(registry, keychain);
     std::string key = account("command");
+    auto run = [&](const char* name, const korvane::Json& args) {
+        auto answer = korvane::testing_support::run_deferred(registry, name, args);
+        EXPECT_TRUE(answer.has_value()) << name << " is not answered later";
+        return answer ? *answer : korvane::Result<korvane::Json>(korvane::fail("no answer"));
+    };
 
-    EXPECT_EQ(registry.call("keychain_get", {{"key", key}}).value(), nullptr);
-    ASSERT_TRUE(registry.call("keychain_set", {{"key", key}, {"value", " v "}}));
-    EXPECT_EQ(registry.call("keychain_get", {{"key", key}}).value(), " v ");
-    ASSERT_TRUE(registry.call("keychain_delete", {{"key", key}}));
-    EXPECT_EQ(registry.call("keychain_get", {{"key", key}}).value(), nullptr);
-    EXPECT_EQ(registry.call("keychain_set", {{"key", ""}, {"value", "v"}}).error(),
+    EXPECT_EQ(run("keychain_get", {{"key", key}}).value(), nullptr);
+    ASSERT_TRUE(run("keychain_set", {{"key", key}, {"value", " v "}}));
+    EXPECT_EQ(run("keychain_get", {{"key", key}}).value(), " v ");
+    EXPECT_EQ(raw_lookup(kKeychainService, key), " v ");
+    ASSERT_TRUE(run("keychain_set", {{"key", key}, {"value", "second"}}));
+    EXPECT_EQ(run("keychain_get", {{"key", key}}).value(), "second");
+    ASSERT_TRUE(run("keychain_delete", {{"key", key}}));
+    EXPECT_EQ(run("keychain_get", {{"key", key}}).value(), nullptr);
+    EXPECT_EQ(raw_lookup(kKeychainService, key), std::nullopt);
+    ASSERT_TRUE(run("keychain_delete", {{"key", key}})); // nothing left to remove
+    EXPECT_EQ(run("keychain_set", {{"key", ""}, {"value", "v"}}).error(),
               "The keychain can't address an entry with an empty key.");
+    // Written by the blocking calls (key custody), read by the commands, and back.
+    ASSERT_TRUE(keychain.set(key, "from a worker"));
+    EXPECT_EQ(run("keychain_get", {{"key", key}}).value(), "from a worker");
+}
+
+// A Secret Service that takes every call and never answers, as one waiting on an unlock prompt
+// nobody sees: it owns the service's bus name and drops every call it receives.
+class SilentService {
+  public:
+    explicit SilentService(const std::string& address) {
+        m_connection = korvane::testing_support::connect_to(address);
+        if (!m_connection)
+            return;
+        g_dbus_connection_add_filter(
+            m_connection.get(),
+            [](GDBusConnection*, GDBusMessage* message, gboolean incoming,
+               gpointer) -> GDBusMessage* {
+                if (incoming &&
+                    g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+                    g_object_unref(message);
+                    return nullptr;
+                }
+                return message;
+            },
+            nullptr, nullptr);
+        korvane::GErrorPtr error;
+        korvane::GVariantPtr owned(g_dbus_connection_call_sync(
+            m_connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.secrets", 4u), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
+        m_ready = static_cast<bool>(owned);
+    }
+    ~SilentService() {
+        if (m_connection)
+            g_dbus_connection_close_sync(m_connection.get(), nullptr, nullptr);
+    }
+    bool ready() const { return m_ready; }
+
+  private:
+    korvane::GObjectPtr<GDBusConnection> m_connection;
+    bool m_ready = false;
+};
+
+constexpr const char* kSilentResultVariable = "KORVANE_SILENT_KEYCHAIN_RESULT";
+
+// The child's side: the three commands' keychain calls against the silent service of the bus it
+// was started on. Writes one line per answer, then the loop's tick count. Skipped in an ordinary
+// run.
+TEST(SilentKeychainInChildProcess, AnswersEachCall) {
+    const char* result_file = std::getenv(kSilentResultVariable);
+    if (result_file == nullptr)
+        GTEST_SKIP() << "started by SecretKeychainSilent in a child process";
+    korvane::SecretKeychain stalled(std::chrono::milliseconds(400));
+    std::vector<std::string> answers;
+    int ticks = 0;
+    guint ticker = g_timeout_add(
+        10,
+        [](gpointer count) -> gboolean {
+            ++*static_cast<int*>(count);
+            return G_SOURCE_CONTINUE;
+        },
+        &ticks);
+    auto started = std::chrono::steady_clock::now();
+    stalled.get_async("jwt", [&](korvane::Result<std::optional<std::string>> got) {
+        answers.push_back(got ? "value" : got.error());
+    });
+    stalled.set_async("jwt", "t", [&](korvane::Result<void> done) {
+        answers.push_back(done ? "stored" : done.error());
+    });
+    stalled.remove_async("jwt", [&](korvane::Result<void> done) {
+        answers.push_back(done ? "removed" : done.error());
+    });
+    std::size_t answered_at_once = answers.size();
+    while (answers.size() < 3 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+        g_main_context_iteration(nullptr, TRUE);
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    // Late cancellations of the abandoned calls must answer nobody a second time.
+    auto settle = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - settle < std::chrono::milliseconds(300))
+        g_main_context_iteration(nullptr, FALSE);
+    g_source_remove(ticker);
+    std::string out;
+    for (const auto& answer : answers)
+        out += answer + "\n";
+    out += "at once " + std::to_string(answered_at_once) + "\n";
+    out += "ticks " + std::to_string(ticks > 20 ? 20 : ticks) + "\n";
+    out +=
+        "waited " + std::string(waited < std::chrono::seconds(5) ? "under 5 s" : "too long") + "\n";
+    korvane::test_support::write_file(result_file, out);
+}
+
+// A keychain that never answers (an unlock prompt nobody sees): each call still answers, with a
+// clear sentence, within the time limit, while the loop keeps running all along; the window
+// would have stayed responsive. libsecret picks its bus once per process, so the calls run in a
+// child started on a private bus whose Secret Service is silent.
+TEST(SecretKeychainSilent, EveryCallAnswersWithAClearErrorAndTheLoopRunsMeanwhile) {
+    korvane::testing_support::PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    SilentService silent(bus.address());
+    ASSERT_TRUE(silent.ready());
+    korvane::test_support::TempDir folder("silent-keychain");
+    const std::string result_file = folder / "result.txt";
+
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        std::string_view text = *variable;
+        if (text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 && text.rfind("GTEST_", 0) != 0)
+            variables.emplace_back(text);
+    }
+    variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    variables.push_back(std::string(kSilentResultVariable) + "=" + result_file);
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SilentKeychainInChildProcess.*";
+    std::vector<char*> argv = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string silent_line = std::string(korvane::kKeychainSilent) + "\n";
+    EXPECT_EQ(korvane::test_support::read_file(result_file),
+              silent_line + silent_line + silent_line + "at once 0\nticks 20\nwaited under 5 s\n");
 }
 
 // Run with KORVANE_EXPECT_NO_KEYCHAIN=1 and neither a session bus nor a display:
