@@ -196,9 +196,16 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// Set when the program is closing: every transfer stops at its next progress call (libcurl
+// makes one at least every second, waiting or not), and none starts.
+std::atomic<bool> g_stopping{false};
+
+bool stopped(const Transfer& transfer) {
+    return g_stopping.load() || (transfer.cancelled && transfer.cancelled->load());
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* transfer = static_cast<Transfer*>(user);
-    return transfer->cancelled && transfer->cancelled->load() ? 1 : 0;
+    return stopped(*static_cast<Transfer*>(user)) ? 1 : 0;
 }
 
 // Headers the transfer itself decides; letting the page set them could desynchronise the
@@ -337,10 +344,10 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
         }
     }
 
-    if (transfer.cancelled && transfer.cancelled->load())
+    if (stopped(transfer))
         return fail("Request cancelled.");
     CURLcode code = curl_easy_perform(handle);
-    if (transfer.cancelled && transfer.cancelled->load())
+    if (stopped(transfer))
         return fail("Request cancelled.");
     if (transfer.too_large)
         return fail("Network error: the response is larger than " +
@@ -362,6 +369,14 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
 }
 
 } // namespace
+
+void stop_http_requests() {
+    g_stopping.store(true);
+}
+
+void resume_http_requests() {
+    g_stopping.store(false);
+}
 
 void register_http_plugin(CommandRegistry& registry, std::string api_base) {
     // Once, before any worker can start a request.

@@ -376,6 +376,34 @@ TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
     EXPECT_TRUE(again) << again.error();
 }
 
+// Closing the program with a request waiting on a server that does not answer: the request ends
+// at once instead of holding a worker (and the process) until its two-minute limit.
+TEST_F(HttpPluginTest, StoppingForShutdownEndsAWaitingRequestAndAnyLaterOne) {
+    auto arrived = m_arrived.get_future();
+    std::optional<Result<Json>> outcome;
+    std::chrono::steady_clock::time_point stopped_at;
+    std::thread worker([&] { outcome.emplace(fetch({{"url", url("/slow")}})); });
+    bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    stopped_at = std::chrono::steady_clock::now();
+    stop_http_requests();
+    worker.join();
+    auto took = std::chrono::steady_clock::now() - stopped_at;
+    auto later = fetch({{"url", url("/echo")}});
+    int connections = m_server.connections();
+    resume_http_requests();
+    release_held();
+    ASSERT_TRUE(reached_server);
+    ASSERT_TRUE(outcome);
+    ASSERT_FALSE(*outcome);
+    EXPECT_EQ(outcome->error(), "Request cancelled.");
+    EXPECT_LT(took, std::chrono::seconds(2));
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error(), "Request cancelled.");
+    EXPECT_EQ(m_server.connections(), connections); // the later one never connected
+    auto resumed = fetch({{"url", url("/echo")}});
+    EXPECT_TRUE(resumed) << resumed.error();
+}
+
 TEST_F(HttpPluginTest, CancelThatArrivesBeforeTheRequestStartsStillStopsIt) {
     ASSERT_TRUE(m_registry.call("plugin:http|cancel", {{"rid", 8u}}));
     auto response = fetch({{"url", url("/echo")}, {"rid", 8u}});
