@@ -180,13 +180,19 @@ describe("Files view on the real binary", () => {
     await app.waitFor(`document.querySelector(".preview__image")?.naturalWidth === 8`);
     await page.shot("preview-image");
     await page.selectRow("brochure.pdf");
-    await app.waitFor(`document.querySelector(".preview__pdf")`);
-    const served = await app.evalAsync(
-      `const r = await fetch(document.querySelector(".preview__pdf").src);
-       const bytes = new Uint8Array(await r.arrayBuffer());
-       return { status: r.status, head: String.fromCharCode(...bytes.slice(0, 5)) };`,
+    // The app draws the pages itself from the bytes the asset protocol hands over as data.
+    await app.waitFor(`document.querySelector(".preview__pdf")?.dataset.state === "done"`);
+    const drawn = await app.session.execute(
+      `return [...document.querySelectorAll(".preview__pdf canvas")].map((c) => c.width > 0 && c.height > c.width);`,
     );
-    assert.deepEqual(served.v, { status: 200, head: "%PDF-" });
+    assert.deepEqual(drawn, [true, true], "both portrait pages drawn");
+    const served = await app.evalAsync(
+      `const r = await fetch(window.__KORVANE_HOST__.convertFileSrc(arguments[0]));
+       const bytes = new Uint8Array(await r.arrayBuffer());
+       return { status: r.status, type: r.headers.get("content-type"), head: String.fromCharCode(...bytes.slice(0, 5)) };`,
+      [join(work, "brochure.pdf")],
+    );
+    assert.deepEqual(served.v, { status: 200, type: "application/pdf", head: "%PDF-" });
     await new Promise((r) => setTimeout(r, 1500));
     await page.shot("preview-pdf");
   });

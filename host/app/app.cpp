@@ -12,7 +12,8 @@ namespace korvane {
 std::unique_ptr<CommandRegistry> create_registry_with_plugins() {
     auto registry = std::make_unique<CommandRegistry>();
     std::string home = home_dir_path();
-    register_platform_plugins(*registry, app_data_dir(), PathScope::for_home(home), kApiBase);
+    register_platform_plugins(*registry, app_data_dir(),
+                              PathScope::for_home(home, resolve_real_path), kApiBase);
     return registry;
 }
 
@@ -25,8 +26,10 @@ Result<AppContext> build_app_context(const StartOptions& options) {
         return fail("the home folder is unknown");
     WindowConfig window;
     window.title = kProductName;
-    return AppContext{kProductName,   kVersion,          kAppIdentifier, kEntryUrl,
-                      app_data_dir(), kApiBase,          window,         PathScope::for_home(home),
+    return AppContext{kProductName,   kVersion,
+                      kAppIdentifier, kEntryUrl,
+                      app_data_dir(), kApiBase,
+                      window,         PathScope::for_home(home, resolve_real_path),
                       assets,         options.automation};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <memory>
 
 namespace korvane {
 namespace {
@@ -38,9 +40,16 @@ int hex_value(char c) {
     return -1;
 }
 
+bool below_one_of(const std::vector<std::string>& roots, std::string_view path) {
+    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
+        return path.size() > root.size() + 1 && path.substr(0, root.size()) == root &&
+               path[root.size()] == '/';
+    });
+}
+
 } // namespace
 
-PathScope PathScope::for_home(const std::string& home) {
+PathScope PathScope::for_home(const std::string& home, const ResolvePath& resolve) {
     PathScope scope;
     std::string trimmed = home;
     while (trimmed.size() > 1 && trimmed.back() == '/')
@@ -49,27 +58,52 @@ PathScope PathScope::for_home(const std::string& home) {
         scope.roots.push_back(trimmed);
     for (const char* root : {"/Users", "/Volumes", "/private", "/tmp", "/opt", "/Applications"})
         scope.roots.emplace_back(root);
+    if (resolve) {
+        for (const auto& root : scope.roots) {
+            auto resolved = resolve(root);
+            // A root that resolves to the file-system root would let everything in.
+            if (resolved && *resolved != "/" && !resolved->empty())
+                scope.resolved_roots.push_back(*resolved);
+            else if (!resolved)
+                scope.resolved_roots.push_back(root);
+        }
+    }
     return scope;
 }
 
 bool PathScope::contains(std::string_view path) const {
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
-        return path.size() > root.size() + 1 && path.substr(0, root.size()) == root &&
-               path[root.size()] == '/';
-    });
+    return below_one_of(roots, path);
+}
+
+bool PathScope::contains_resolved(std::string_view path) const {
+    return below_one_of(resolved_roots.empty() ? roots : resolved_roots, path);
+}
+
+std::optional<std::string> resolve_real_path(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return std::string(resolved.get());
+}
+
+Result<void> check_written_path(const std::string& path, const PathScope& scope) {
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos ||
+        has_dot_segment(path))
+        return fail("The path " + path + " is not allowed.");
+    if (!scope.contains(path) && !scope.contains_resolved(path))
+        return fail("The path " + path + " is outside the allowed folders.");
+    return {};
 }
 
 Result<std::string> check_path_in_scope(const std::string& path, const PathScope& scope,
                                         const ResolvePath& resolve) {
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos ||
-        has_dot_segment(path))
-        return fail("The path " + path + " is not allowed.");
-    if (!scope.contains(path))
-        return fail("The path " + path + " is outside the allowed folders.");
+    if (auto written = check_written_path(path, scope); !written)
+        return fail(written.error());
     auto resolved = resolve(path);
     if (!resolved)
         return fail("The path " + path + " does not exist.");
-    if (!scope.contains(*resolved))
+    if (!scope.contains_resolved(*resolved))
         return fail("The path " + path + " leads outside the allowed folders.");
     return *resolved;
 }

@@ -12,20 +12,35 @@
 
 namespace korvane {
 
-// Folders whose descendants the page may preview or open: "$HOME/**" and the fixed roots.
-struct PathScope {
-    std::vector<std::string> roots; // absolute, no trailing separator
-
-    static PathScope for_home(const std::string& home);
-    // True when `path` lies strictly below one of the roots, compared component by component.
-    bool contains(std::string_view path) const;
-};
-
 // Resolves symbolic links of an existing path (realpath); nullopt when it cannot.
 using ResolvePath = std::function<std::optional<std::string>(const std::string&)>;
 
+// Folders whose descendants the page may preview or open: "$HOME/**" and the fixed roots.
+struct PathScope {
+    std::vector<std::string> roots; // absolute, no trailing separator, as written
+    // The same roots with their links resolved (a home folder under a linked /home), for
+    // comparing with resolved paths. Empty: the roots as written are already resolved.
+    std::vector<std::string> resolved_roots;
+
+    // `resolve` fills resolved_roots; a root that does not resolve stands as written.
+    static PathScope for_home(const std::string& home, const ResolvePath& resolve = {});
+    // True when `path` lies strictly below one of the roots as written, compared component by
+    // component.
+    bool contains(std::string_view path) const;
+    // The same for a path whose links are resolved, compared with the resolved roots.
+    bool contains_resolved(std::string_view path) const;
+};
+
+// realpath(3) of an existing path.
+std::optional<std::string> resolve_real_path(const std::string& path);
+
+// The checks on a path as the page wrote it: absolute, no NUL, no "." or ".." segments, and
+// below a root as written or as resolved.
+Result<void> check_written_path(const std::string& path, const PathScope& scope);
+
 // The standard checks for a path coming from the page: absolute, no NUL, no "." or ".."
-// segments, inside the scope both as written and after resolving links.
+// segments, inside the scope both as written and after resolving links (the resolved path is
+// compared with the resolved roots).
 Result<std::string> check_path_in_scope(const std::string& path, const PathScope& scope,
                                         const ResolvePath& resolve);
 

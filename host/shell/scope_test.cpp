@@ -124,6 +124,49 @@ TEST(CheckPathInScope, RealSymbolicLinkToEtcIsRefused) {
     EXPECT_EQ(*inside_link, (root / "docs" / "note.txt").string());
 }
 
+// Systems where /home is a link (to /var/home): the home as written and every path the page
+// passes resolve to somewhere else, and must still be inside.
+TEST(CheckPathInScope, HomeReachedThroughALinkIsInside) {
+    const test_support::TempDir dir("scope");
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "var" / "home" / "lan" / "Documents");
+    test_support::write_file(root / "var/home/lan/Documents/a.pdf", "x");
+    fs::create_directory_symlink(root / "var" / "home", root / "home");
+    fs::create_directories(root / "elsewhere");
+    test_support::write_file(root / "elsewhere" / "b.pdf", "x");
+    fs::create_symlink(root / "elsewhere" / "b.pdf", root / "var/home/lan/Documents/b.pdf");
+
+    const std::string home = (root / "home" / "lan").string();
+    // The fixed roots include /tmp, where this test's folder is; without it only the home is in.
+    auto without_tmp = [](PathScope scope) {
+        std::erase(scope.roots, "/tmp");
+        std::erase(scope.resolved_roots, "/tmp");
+        return scope;
+    };
+    const PathScope scope = without_tmp(PathScope::for_home(home, real_path));
+    ASSERT_FALSE(scope.resolved_roots.empty());
+    EXPECT_EQ(scope.resolved_roots.front(), (root / "var" / "home" / "lan").string());
+
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {home + "/Documents/a.pdf", true},                        // as the home is written
+        {(root / "var/home/lan/Documents/a.pdf").string(), true}, // as it resolves
+        {home + "/Documents/b.pdf", false},                       // a link that leaves
+        {(root / "home" / "other" / "a.pdf").string(), false},
+    };
+    for (const auto& test : cases) {
+        auto checked = check_path_in_scope(test.path, scope, real_path);
+        EXPECT_EQ(static_cast<bool>(checked), test.allowed)
+            << test.path << ": " << (checked ? *checked : checked.error());
+    }
+    // Without the resolved roots the same home is refused: the fault this guards against.
+    const PathScope unresolved = without_tmp(PathScope::for_home(home));
+    EXPECT_FALSE(check_path_in_scope(home + "/Documents/a.pdf", unresolved, real_path));
+}
+
 TEST(AssetUrl, DecodesStrictlyAndRefusesOtherHosts) {
     struct Case {
         std::string url;

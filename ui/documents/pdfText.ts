@@ -58,7 +58,7 @@ type PdfLibrary = typeof import("pdfjs-dist/legacy/build/pdf.mjs");
 let library: Promise<PdfLibrary> | undefined;
 
 /** The library stays loaded after the first success; a failed load is tried again next time. */
-function loadLibrary(): Promise<PdfLibrary> {
+export function loadPdfLibrary(): Promise<PdfLibrary> {
   library ??= import("pdfjs-dist/legacy/build/pdf.mjs").then(
     (pdfjs) => {
       pdfjs.GlobalWorkerOptions.workerSrc = workerUrl;
@@ -74,7 +74,7 @@ function loadLibrary(): Promise<PdfLibrary> {
 
 /** The raw (uncapped) text of a PDF's first pages. Fails when the library or the document fails. */
 export async function pdfText(bytes: ArrayBuffer): Promise<string> {
-  const pdfjs = await loadLibrary();
+  const pdfjs = await loadPdfLibrary();
   const task = pdfjs.getDocument({
     data: new Uint8Array(bytes),
     // Text only: no eval'd font programs, no system fonts, nothing fetched, errors only in the log.

@@ -8,14 +8,6 @@
 namespace korvane {
 namespace {
 
-std::optional<std::string> resolve_real_path(const std::string& path) {
-    // GLib's allocator is malloc's (GLib 2.46 and later), so g_free releases realpath's result.
-    GCharPtr resolved(::realpath(path.c_str(), nullptr));
-    if (!resolved)
-        return std::nullopt;
-    return std::string(resolved.get());
-}
-
 // No shell is involved: GIO starts the handler registered for the URI's scheme or file type,
 // with the URI as one argument.
 Result<void> launch_with_gio(const std::string& uri) {

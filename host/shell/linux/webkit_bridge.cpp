@@ -136,10 +136,12 @@ WebKitBridge::WebKitBridge(WebKitUserContentManager* content_manager,
                            const CommandRegistry& registry)
     : m_content_manager(content_manager), m_registry(registry), m_token(random_token()) {
     std::string source = page_script(m_token);
-    // Top frame only: previews in frames of other origins never see the bridge object.
+    // The app's own page in the top frame only: previews, and any other document that might
+    // end up in the window, never see the bridge object or its token.
+    static const gchar* const kAllowList[] = {kAppPages, nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllowList, nullptr);
     webkit_user_content_manager_add_script(content_manager, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
@@ -154,9 +156,30 @@ WebKitBridge::~WebKitBridge() {
         g_signal_handler_disconnect(m_content_manager, m_handler_id);
 }
 
+void WebKitBridge::attach(WebKitWebView* view) {
+    m_view = view;
+}
+
+bool WebKitBridge::sent_by_app_page(WebKitWebView* view) const {
+    if (view == nullptr || view != m_view)
+        return false;
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri != nullptr && is_app_page_uri(uri);
+}
+
+bool is_app_page_uri(std::string_view uri) {
+    constexpr std::string_view kPrefix = "korvane://localhost/";
+    return uri.substr(0, kPrefix.size()) == kPrefix;
+}
+
 gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
                                   WebKitScriptMessageReply* reply, gpointer self) {
     auto* bridge = static_cast<WebKitBridge*>(self);
+    // Messages carry no frame of their own: the page in the top frame must be the app's.
+    if (!bridge->sent_by_app_page(bridge->m_view)) {
+        webkit_script_message_reply_return_error_message(reply, "Malformed host message.");
+        return TRUE;
+    }
     if (!jsc_value_is_string(value)) {
         webkit_script_message_reply_return_error_message(reply, "Malformed host message.");
         return TRUE;
@@ -170,7 +193,8 @@ gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
 void WebKitBridge::handle_scheme_request(WebKitURISchemeRequest* request) {
     auto pending = std::make_shared<PendingRequest>(request);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method == nullptr || std::string_view(method) != "POST") {
+    if (method == nullptr || std::string_view(method) != "POST" ||
+        !sent_by_app_page(webkit_uri_scheme_request_get_web_view(request))) {
         pending->answer(encode_answer(fail("Malformed host message.")));
         return;
     }
@@ -208,10 +232,13 @@ void WebKitBridge::dispatch(std::string_view message, Respond respond) {
         answer_text(m_registry.run_as_text(*command, args.value()));
         return;
     case RunsOn::Background:
-        m_workers.post([this, command, args = std::move(args.value()), answer_text]() {
-            auto result = m_registry.run_as_text(*command, args);
-            run_on_main_loop([answer_text, result = std::move(result)] { answer_text(result); });
-        });
+        // The reply (a WebKit object) goes with the answer to the main loop and ends there.
+        run_in_background<Result<std::string>>(
+            m_workers,
+            [this, command, args = std::move(args.value())] {
+                return m_registry.run_as_text(*command, args);
+            },
+            std::move(answer_text));
         return;
     case RunsOn::Deferred: {
         auto started = run_guarded(name, [&]() -> Result<Json> {

@@ -15,6 +15,9 @@
 
 namespace korvane {
 
+// Whether `uri` is one of the app's own pages (korvane://localhost/…).
+bool is_app_page_uri(std::string_view uri);
+
 class WebKitBridge {
   public:
     // Installs the page script and the message handler on `content_manager`. The registry and
@@ -23,6 +26,12 @@ class WebKitBridge {
     ~WebKitBridge();
     WebKitBridge(const WebKitBridge&) = delete;
     WebKitBridge& operator=(const WebKitBridge&) = delete;
+
+    // Messages are answered only while `view`'s top frame shows the app's own page.
+    void attach(WebKitWebView* view);
+
+    // The pages that get the bridge object (a user-script URL pattern).
+    static constexpr const char* kAppPages = "korvane://localhost/*";
 
     // The script that defines the bridge object before any page script runs.
     static std::string page_script(const std::string& token);
@@ -38,8 +47,10 @@ class WebKitBridge {
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self);
     void dispatch(std::string_view message, Respond respond);
+    bool sent_by_app_page(WebKitWebView* view) const;
 
     WebKitUserContentManager* m_content_manager;
+    WebKitWebView* m_view = nullptr;
     const CommandRegistry& m_registry;
     std::string m_token; // proves a message came from the bridge object, not another frame
     gulong m_handler_id = 0;

@@ -1,33 +1,54 @@
 #include "host/shell/linux/webkit_schemes.hpp"
 
 #include "host/app/identity.hpp"
+#include "host/shell/asset_files.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 
-#include <climits>
-#include <cstdlib>
+#include <gio/gunixinputstream.h>
+#include <initializer_list>
 #include <libsoup/soup.h>
 #include <memory>
 
 namespace korvane {
 namespace {
 
+// What the app's own pages may load: the bundle itself, previews and document bytes from the
+// asset protocol, and nothing from anywhere else. Scripts and workers come only from the bundle;
+// inline styles stay allowed for the style attributes the views set.
+constexpr const char* kAppContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; worker-src 'self'; "
+    "style-src 'self' 'unsafe-inline'; img-src 'self' asset: data: blob:; "
+    "font-src 'self' data:; connect-src 'self' asset:; frame-src asset:; media-src 'self' asset:; "
+    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+struct Header {
+    const char* name;
+    const char* value;
+};
+
 void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, const char* mime,
-            int status, const char* reason) {
+            int status, const char* reason, std::initializer_list<Header> extra = {}) {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, status, reason);
     webkit_uri_scheme_response_set_content_type(response, mime);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // The headers given here replace the response's own, the type included; with nosniff a
+    // response without it would be refused as a stylesheet or script.
+    soup_message_headers_set_content_type(headers, mime, nullptr);
     // The page (korvane://localhost) fetches previews and document bytes from this scheme.
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "korvane://localhost");
     soup_message_headers_append(headers, "Cache-Control", "no-store");
+    for (const auto& header : extra)
+        soup_message_headers_append(headers, header.name, header.value);
     webkit_uri_scheme_response_set_http_headers(response, headers); // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
 }
 
-void finish_status(WebKitURISchemeRequest* request, int status, const char* reason) {
+void finish_status(WebKitURISchemeRequest* request, int status, const char* reason,
+                   std::initializer_list<Header> extra = {}) {
     GObjectPtr<GInputStream> empty(g_memory_input_stream_new());
-    finish(request, empty.get(), 0, "text/plain", status, reason);
+    finish(request, empty.get(), 0, "text/plain", status, reason, extra);
 }
 
 struct AppScheme {
@@ -63,48 +84,42 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
     GBytesPtr owned(g_bytes_new(bytes->data(), bytes->size()));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(owned.get()));
     std::string mime(asset->mime);
-    finish(request, stream.get(), size, mime.c_str(), 200, "OK");
+    finish(request, stream.get(), size, mime.c_str(), 200, "OK",
+           {{"Content-Security-Policy", kAppContentSecurityPolicy},
+            {"X-Content-Type-Options", "nosniff"}});
 }
 
-std::optional<std::string> resolve_real_path(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer) == nullptr)
-        return std::nullopt;
-    return std::string(buffer);
+const char* reason_phrase(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 415:
+        return "Unsupported Media Type";
+    default:
+        return "Error";
+    }
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     const auto* context = static_cast<const AppContext*>(data);
-    auto path = asset_url_to_path(webkit_uri_scheme_request_get_uri(request));
-    if (!path) {
-        finish_status(request, 400, "Bad Request");
+    std::initializer_list<Header> passive = {
+        {"Content-Security-Policy", kAssetContentSecurityPolicy},
+        {"X-Content-Type-Options", kAssetContentTypeOptions},
+        // The page may see that the bytes it was handed are passive.
+        {"Access-Control-Expose-Headers", "Content-Security-Policy, X-Content-Type-Options"}};
+    AssetFile file = open_asset(webkit_uri_scheme_request_get_uri(request), context->asset_scope);
+    if (file.status != 200) {
+        finish_status(request, file.status, reason_phrase(file.status), passive);
         return;
     }
-    auto resolved = check_path_in_scope(path.value(), context->asset_scope, resolve_real_path);
-    if (!resolved) {
-        finish_status(request, 403, "Forbidden");
-        return;
-    }
-    GObjectPtr<GFile> file(g_file_new_for_path(resolved->c_str()));
-    GErrorPtr error;
-    GObjectPtr<GFileInfo> info(g_file_query_info(file.get(),
-                                                 G_FILE_ATTRIBUTE_STANDARD_SIZE
-                                                 "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE
-                                                 "," G_FILE_ATTRIBUTE_STANDARD_TYPE,
-                                                 G_FILE_QUERY_INFO_NONE, nullptr, error.out()));
-    if (!info || g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
-        finish_status(request, 404, "Not Found");
-        return;
-    }
-    GObjectPtr<GFileInputStream> stream(g_file_read(file.get(), nullptr, error.out()));
-    if (!stream) {
-        finish_status(request, 403, "Forbidden");
-        return;
-    }
-    const char* content_type = g_file_info_get_content_type(info.get());
-    GCharPtr mime(content_type != nullptr ? g_content_type_get_mime_type(content_type) : nullptr);
-    finish(request, G_INPUT_STREAM(stream.get()), g_file_info_get_size(info.get()),
-           mime ? mime.get() : "application/octet-stream", 200, "OK");
+    // The stream owns the descriptor that was checked: the bytes sent are that file's.
+    GObjectPtr<GInputStream> stream(g_unix_input_stream_new(file.fd.release(), TRUE));
+    finish(request, stream.get(), static_cast<gint64>(file.size), file.mime.c_str(), 200, "OK",
+           passive);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/app/identity.hpp"
 #include "host/shell/linux/dialog_plugin.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
+#include "host/shell/linux/http_plugin.hpp"
 #include "host/shell/linux/webkit_bridge.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 #include "host/shell/linux/window_plugin.hpp"
@@ -16,16 +17,29 @@
 namespace korvane {
 namespace {
 
-bool stays_inside(const std::string& uri) {
-    for (const char* prefix :
-         {"korvane://localhost/", "asset://localhost/", "about:", "blob:", "data:"})
-        if (uri.rfind(prefix, 0) == 0)
-            return true;
-    return false;
+bool has_prefix(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Web addresses go to the system browser, never into the window.
-void open_outside(const std::string& uri) {
+bool is_app_uri(const std::string& uri) {
+    return has_prefix(uri, "korvane://localhost/");
+}
+
+// Documents come only from the app itself, in the top frame and in any frame. Local files are
+// never shown as documents of their own: previews load them as pictures or as data (asset URLs
+// in <img> and fetch), so data:, blob:, about:, file:, asset: and web addresses never load as a
+// page inside the window.
+bool frame_may_load(const std::string& uri) {
+    return is_app_uri(uri);
+}
+
+// A web address the user clicked goes to the system browser; nothing else leaves the window.
+void hand_to_browser(WebKitNavigationAction* action, const std::string& uri) {
+    if (!webkit_navigation_action_is_user_gesture(action))
+        return;
+    if (!has_prefix(uri, "http://") && !has_prefix(uri, "https://") &&
+        !has_prefix(uri, "mailto:") && !has_prefix(uri, "tel:"))
+        return;
     if (!opener_url_allowed(uri))
         return;
     g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
@@ -33,18 +47,38 @@ void open_outside(const std::string& uri) {
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // Nothing is saved to disk behind the user's back: a response the view cannot show is
+        // dropped instead of becoming a download.
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         return FALSE;
+    }
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     std::string uri = webkit_uri_request_get_uri(request);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && stays_inside(uri))
-        return FALSE; // default: use
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && frame_may_load(uri))
+        return FALSE;
     webkit_policy_decision_ignore(decision);
-    open_outside(uri);
+    hand_to_browser(action, uri);
     return TRUE;
+}
+
+// The top frame never leaves the app: should a load of anything else in it get past the policy
+// above, it is stopped before it commits, or replaced by the app's page if it did.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED)
+        return;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri != nullptr && is_app_uri(uri))
+        return;
+    webkit_web_view_stop_loading(view);
+    if (event == WEBKIT_LOAD_COMMITTED)
+        webkit_web_view_load_uri(view, kEntryUrl);
 }
 
 // Calls `done` after the first frame drawn once the entry page has finished loading.
@@ -146,6 +180,17 @@ class PageFirstClose {
     guint m_watchdog = 0;
 };
 
+// The inspector can read and change everything the page holds: only under automation (the test
+// driver) or in a debug build.
+bool developer_tools_allowed(const AppContext& context) {
+#ifdef NDEBUG
+    return context.automation == Automation::On;
+#else
+    (void)context;
+    return true;
+#endif
+}
+
 class WebKitShell final : public Shell {
   public:
     Result<void> run(const AppContext& context, CommandRegistry& registry) override;
@@ -199,10 +244,12 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
                                           "user-content-manager", content.get(),
                                           "is-controlled-by-automation", automated, nullptr));
+    bridge.attach(m_view);
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
-    webkit_settings_set_enable_developer_extras(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, developer_tools_allowed(context));
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     // window.close() and a WebDriver session's end ask the view to close: the window goes with it.
     g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
@@ -221,15 +268,18 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
                      webkit_web_view_set_zoom_level(view, static_cast<double>(percent) / 100.0);
                      return Json();
                  });
-    registry.add("plugin:webview|toggle_devtools", RunsOn::Main, {},
-                 [view = m_view](const Args&) -> Result<Json> {
-                     WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
-                     if (webkit_web_inspector_get_web_view(inspector) != nullptr)
-                         webkit_web_inspector_close(inspector);
-                     else
-                         webkit_web_inspector_show(inspector);
-                     return Json();
-                 });
+    registry.add(
+        "plugin:webview|toggle_devtools", RunsOn::Main, {},
+        [view = m_view, allowed = developer_tools_allowed(context)](const Args&) -> Result<Json> {
+            if (!allowed)
+                return fail("The developer tools are off in this build.");
+            WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+            if (webkit_web_inspector_get_web_view(inspector) != nullptr)
+                webkit_web_inspector_close(inspector);
+            else
+                webkit_web_inspector_show(inspector);
+            return Json();
+        });
 
     if (context.on_first_paint)
         watch_first_paint(m_view, context.on_first_paint);
@@ -240,6 +290,9 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     gtk_window_present(GTK_WINDOW(window));
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
     gtk_main();
+    // The window is gone: requests still waiting on the network end now, so the workers the
+    // bridge joins on its way out are free within a second and the process ends.
+    stop_http_requests();
     return {};
 }
 

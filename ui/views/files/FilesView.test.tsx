@@ -338,7 +338,6 @@ describe("preview", () => {
   it.each([
     ["notes.md", ".preview__text", "# Notes\nhello"],
     ["photo.png", ".preview__image", null],
-    ["report.pdf", ".preview__pdf", null],
   ])("%s shows in %s", async (name, selector, text) => {
     await openWorkspace();
     fireEvent.click(row(name));
@@ -347,6 +346,16 @@ describe("preview", () => {
     expect(body).not.toBeNull();
     if (text !== null) expect(body?.textContent).toBe(text);
     else expect(body?.getAttribute("src")).toBe("asset://localhost/" + encodeURIComponent(`${ROOT}/${name}`));
+  });
+
+  it("a PDF is drawn by the page itself, never loaded as a document in a frame", async () => {
+    await openWorkspace();
+    fireEvent.click(row("report.pdf"));
+    await settle();
+    const body = document.querySelector<HTMLElement>(".preview__pdf");
+    expect(body?.tagName).toBe("DIV");
+    expect(body?.getAttribute("aria-label")).toBe("report.pdf");
+    expect(document.querySelector("iframe, object, embed")).toBeNull();
   });
 
   it("a file it cannot show names its extension and points to Open", async () => {

@@ -8,6 +8,7 @@ import { kindOf } from "../model/kinds";
 import { previewMode } from "../model/previewMode";
 import { CloseIcon, ExternalIcon, RevealIcon, SparkleIcon } from "./icons";
 import { KindIcon } from "./KindIcon";
+import { PdfPreview } from "./PdfPreview";
 
 interface PreviewPaneProps {
   entry: DirEntry;
@@ -22,7 +23,7 @@ function PreviewBody({ entry, preview }: { entry: DirEntry; preview: PreviewText
   const text = useFilesText();
   const mode = previewMode(entry);
   if (mode === "image") return <img className="preview__image" src={localFileUrl(entry.path)} alt={entry.name} />;
-  if (mode === "pdf") return <iframe className="preview__pdf" src={localFileUrl(entry.path)} title={entry.name} />;
+  if (mode === "pdf") return <PdfPreview path={entry.path} title={entry.name} />;
   if (mode === "none") {
     return (
       <p className="preview__note">
