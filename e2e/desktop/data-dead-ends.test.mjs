@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
+  chmodSync,
   closeSync,
   existsSync,
   mkdirSync,
@@ -135,6 +136,33 @@ describe("a plain data file that cannot be read, in Settings", () => {
     await app.session.execute(`document.querySelector('[data-setting="notify.dnd"]').click(); return true;`);
     await waitForText(app, "[data-testid=save-failure]", "Not saved — retrying");
     assert.match(await text(app, "[data-testid=save-failure]"), /Is a directory/);
+  });
+});
+
+describe("a plain backup export", () => {
+  let home;
+  let app;
+  before(async () => {
+    home = newHome("export");
+    writeFileSync(plainFile(home), JSON.stringify({ ...QUIET, "crm.contacts": contacts }));
+    app = await Desktop.launch({ home });
+    await app.invoke("keychain_delete", { key: "data-key" });
+  });
+  after(async () => {
+    if (app) await shutDown(app);
+    await removeHome(home);
+  });
+
+  it("holds the data map, so it is written readable by its owner only, also over a file that was not", async () => {
+    const target = join(home, "backup.json");
+    writeFileSync(target, "old", { mode: 0o644 });
+    chmodSync(target, 0o644);
+    await openSettings(app);
+    await answerDialog(app, target);
+    await press(app, "[data-row=backup]", "Export backup");
+    await waitForText(app, "[data-row=backup] [role=status]", "Backup saved");
+    assert.equal(statSync(target).mode & 0o777, 0o600);
+    assert.deepEqual(JSON.parse(readFileSync(target, "utf8"))["crm.contacts"], contacts);
   });
 });
 

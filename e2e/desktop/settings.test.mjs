@@ -165,6 +165,8 @@ describe("encryption and backups in Settings", () => {
     await page.waitForText("[role=dialog]", `Saved to ${codeFile}`);
     const lines = readFileSync(codeFile, "utf8").split("\n");
     assert.equal(lines[4], `Recovery code: ${code}`);
+    // The one secret that opens everything is readable by its owner only.
+    assert.equal(statSync(codeFile).mode & 0o777, 0o600);
     assert.match(lines[5], /^Created: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
 
     await page.press("[role=dialog]", "Done").then(
@@ -255,6 +257,7 @@ describe("encryption and backups in Settings", () => {
     await page.waitForText("[data-row=backup] [role=status]", "Encrypted backup saved", 30000);
     const sealed = readFileSync(backupFile, "utf8");
     assert.ok(sealed.startsWith("S1ZOQkFL"), "the backup is not the encrypted format");
+    assert.equal(statSync(backupFile).mode & 0o777, 0o600);
     assert.ok(!sealed.includes("Nguyễn"));
 
     // Change data after the backup.
