@@ -107,7 +107,8 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::s
                      if (!aside) {
                          return fail(aside.error());
                      }
-                     auto code = store->enable(args.text("plaintextJson"));
+                     auto code = store->enable(args.text("plaintextJson"),
+                                               /*from_plain_file=*/false);
                      if (!code) {
                          // As it was: the unreadable file back in its place.
                          struct stat existing {};

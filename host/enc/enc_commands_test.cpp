@@ -539,6 +539,22 @@ TEST(EncCommands, EnableRefusesAMapThatIsNotTheWholePlainFile) {
     }
 }
 
+// A restore that replaces an encrypted file this machine cannot open brings its own map: a plain
+// file from an earlier run is no reason to refuse it, and is kept aside like any other.
+TEST(EncCommands, ARestoreOverAnUnreadableFileIsNotStoppedByAnOlderPlainFile) {
+    Harness h;
+    h.enable(R"({"old":1})");
+    ASSERT_TRUE(h.keychain.remove("data-key"));
+    write_file(h.plain_file(), R"({"written":"in a run that could not open the file"})");
+    const std::string restored = R"({"restored":true})";
+    auto code = h.registry.call("enc_replace_unreadable", {{"plaintextJson", restored}});
+    ASSERT_TRUE(code) << code.error();
+    EXPECT_EQ(h.ok("enc_load"), restored);
+    EXPECT_FALSE(fs::exists(h.plain_file()));
+    EXPECT_EQ(read_file(h.folder / "korvane-data.json.before-encryption"),
+              R"({"written":"in a run that could not open the file"})");
+}
+
 // Stops enable at every file call it makes, as a crash or a kill would, then starts again on
 // the same folder and keychain: the map is always there, either in the plain file with
 // encryption off (the code was never handed out) or, past the last step, encrypted under the

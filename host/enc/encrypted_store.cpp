@@ -144,13 +144,14 @@ Result<void> EncryptedStore::check_plain_file_is_covered(std::string_view plaint
     return {};
 }
 
-Result<std::string> EncryptedStore::enable(std::string_view plaintext_json) {
+Result<std::string> EncryptedStore::enable(std::string_view plaintext_json, bool from_plain_file) {
     // Under the lock, so that two calls cannot both find no encrypted file and both write one.
     std::lock_guard lock(m_write_lock);
-    return enable_locked(plaintext_json);
+    return enable_locked(plaintext_json, from_plain_file);
 }
 
-Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_json) {
+Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_json,
+                                                  bool from_plain_file) {
     if (auto folder = create_folder(); !folder) {
         return fail(folder.error());
     }
@@ -164,8 +165,10 @@ Result<std::string> EncryptedStore::enable_locked(std::string_view plaintext_jso
     }
     // The map given must be the whole map: a plain file that could not be read would otherwise
     // be replaced by an encrypted empty map.
-    if (auto covered = check_plain_file_is_covered(plaintext_json); !covered) {
-        return fail(covered.error());
+    if (from_plain_file) {
+        if (auto covered = check_plain_file_is_covered(plaintext_json); !covered) {
+            return fail(covered.error());
+        }
     }
     auto data_key = crypto::Key::random();
     if (!data_key) {

@@ -50,7 +50,10 @@ class EncryptedStore {
 
     Result<EncStatus> status();
     // Encrypts the map under a new data key and returns the recovery code, shown once.
-    Result<std::string> enable(std::string_view plaintext_json);
+    // `from_plain_file`: the map is the plain file's (turning encryption on), so a plain file
+    // that cannot be read, or holds keys the map lacks, stops it. A restore passes false: its map
+    // replaces whatever the plain file held, which is kept aside all the same.
+    Result<std::string> enable(std::string_view plaintext_json, bool from_plain_file = true);
     Result<std::string> load();
     Result<void> save(std::string_view plaintext_json);
     // Stores the key unwrapped by the code in the keychain and returns the map.
@@ -63,7 +66,7 @@ class EncryptedStore {
 
   private:
     Result<void> create_folder() const;
-    Result<std::string> enable_locked(std::string_view plaintext_json);
+    Result<std::string> enable_locked(std::string_view plaintext_json, bool from_plain_file);
     // Puts an encrypted file aside that an interrupted enable left beside an intact plain file
     // (see above); removes a marker that no longer means anything. Skipped while another
     // thread writes.
