@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     bool exit_after_paint = argc > 1 && std::strcmp(argv[1], "--exit") == 0;
-    auto registry = korvane::create_registry_with_plugins();
+    auto registry = korvane::create_registry_with_plugins(korvane::kApiBase);
     auto context = korvane::build_app_context({});
     if (!context)
         return 101;

@@ -9,11 +9,11 @@
 
 namespace korvane {
 
-std::unique_ptr<CommandRegistry> create_registry_with_plugins() {
+std::unique_ptr<CommandRegistry> create_registry_with_plugins(const std::string& api_base) {
     auto registry = std::make_unique<CommandRegistry>();
     std::string home = home_dir_path();
     register_platform_plugins(*registry, app_data_dir(),
-                              PathScope::for_home(home, resolve_real_path), kApiBase);
+                              PathScope::for_home(home, resolve_real_path), api_base);
     return registry;
 }
 
@@ -28,7 +28,7 @@ Result<AppContext> build_app_context(const StartOptions& options) {
     window.title = kProductName;
     return AppContext{kProductName,   kVersion,
                       kAppIdentifier, kEntryUrl,
-                      app_data_dir(), kApiBase,
+                      app_data_dir(), options.api_base,
                       window,         PathScope::for_home(home, resolve_real_path),
                       assets,         options.automation};
 }

@@ -2,6 +2,7 @@
 // Wiring of the program: the plug-ins, the host commands and the application context.
 
 #include "host/app/command_registry.hpp"
+#include "host/app/start_options.hpp"
 #include "host/shell/keychain.hpp"
 #include "host/shell/shell.hpp"
 #include "host/shell/trash.hpp"
@@ -10,13 +11,10 @@
 
 namespace korvane {
 
-struct StartOptions {
-    Automation automation = Automation::Off;
-};
-
 // The registry with the platform plug-ins in their fixed order: key-value store, dialogs (added
-// by the shell with its window), opener, notifications, HTTP client.
-std::unique_ptr<CommandRegistry> create_registry_with_plugins();
+// by the shell with its window), opener, notifications, HTTP client (which may reach `api_base`'s
+// origin only).
+std::unique_ptr<CommandRegistry> create_registry_with_plugins(const std::string& api_base);
 
 // Identity, window and security configuration, permission scope and the embedded asset table.
 Result<AppContext> build_app_context(const StartOptions& options);

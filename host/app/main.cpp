@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <pthread.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,9 +30,12 @@ void* build_context_thread(void* data) {
 
 int main(int argc, char** argv) {
     ContextJob job;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--automation") == 0)
-            job.options.automation = korvane::Automation::On;
+    auto options = korvane::parse_start_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::fprintf(stderr, "%s\n", options.error().c_str());
+        return 2;
+    }
+    job.options = std::move(*options);
 
     // One program per data folder: a second start brings the first one's window to the front
     // and ends, so that two programs never write the same files.
@@ -45,7 +50,7 @@ int main(int argc, char** argv) {
     }
     korvane::remove_leftover_temporary_files(korvane::app_data_dir());
 
-    auto registry = korvane::create_registry_with_plugins();
+    auto registry = korvane::create_registry_with_plugins(job.options.api_base);
 
     // The context is large to build; give it a stack of its own rather than trust the main one.
     pthread_attr_t attr;

@@ -1,4 +1,8 @@
-// Where the cloud service lives; fixed when the UI is built (CMake passes its settings through).
+// Where the cloud service lives. Inside the desktop host the host says (the same address its HTTP
+// plug-in is limited to; an automated test run may name a service of its own); elsewhere, and in
+// hosts that do not say, the address CMake passed in when the UI was built.
+
+import { hostBridge } from "../platform/host";
 
 const DEFAULT_API_BASE = "http://127.0.0.1:8787/api/v1";
 const DEFAULT_SITE_ORIGIN = "http://127.0.0.1:8787";
@@ -7,11 +11,10 @@ function configured(value: unknown, fallback: string): string {
   return typeof value === "string" && value.trim() !== "" ? value.trim() : fallback;
 }
 
+const builtInApiBase = configured(import.meta.env.VITE_KORVANE_API_BASE, DEFAULT_API_BASE);
+
 /** The service's API base URL, without a trailing slash; every cloud path is appended to it. */
-export const API_BASE: string = configured(import.meta.env.VITE_KORVANE_API_BASE, DEFAULT_API_BASE).replace(
-  /\/+$/,
-  "",
-);
+export const API_BASE: string = configured(hostBridge()?.apiBase, builtInApiBase).replace(/\/+$/, "");
 
 /** The service's web site (pricing page, referral links), without a trailing slash. */
 export const SITE_ORIGIN: string = configured(import.meta.env.VITE_KORVANE_SITE_ORIGIN, DEFAULT_SITE_ORIGIN).replace(

@@ -3,6 +3,8 @@
 export interface HostBridge {
   invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
   convertFileSrc(path: string): string;
+  /** The cloud service's API base the host lets the page reach (its HTTP plug-in allows only this origin). */
+  readonly apiBase?: string;
 }
 
 declare global {

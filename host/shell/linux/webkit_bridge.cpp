@@ -93,7 +93,7 @@ std::string read_all(GInputStream* stream) {
 
 } // namespace
 
-std::string WebKitBridge::page_script(const std::string& token) {
+std::string WebKitBridge::page_script(const std::string& token, const std::string& api_base) {
     std::string script = R"JS((() => {
   const handler = window.webkit.messageHandlers.@HANDLER@;
   const token = "@TOKEN@";
@@ -118,7 +118,7 @@ std::string WebKitBridge::page_script(const std::string& token) {
   };
   const convertFileSrc = (path) => "asset://localhost/" + encodeURIComponent(path);
   Object.defineProperty(window, "__KORVANE_HOST__", {
-    value: Object.freeze({ invoke, convertFileSrc }),
+    value: Object.freeze({ invoke, convertFileSrc, apiBase: @API_BASE@ }),
     writable: false,
     configurable: false,
   });
@@ -129,13 +129,14 @@ std::string WebKitBridge::page_script(const std::string& token) {
     fill("@HANDLER@", kHandlerName);
     fill("@TOKEN@", token);
     fill("@INVOKE_URL@", std::string(kAppOrigin) + kInvokePath);
+    fill("@API_BASE@", Json(api_base).dump()); // a JSON string is a JavaScript string literal
     return script;
 }
 
 WebKitBridge::WebKitBridge(WebKitUserContentManager* content_manager,
-                           const CommandRegistry& registry)
+                           const CommandRegistry& registry, const std::string& api_base)
     : m_content_manager(content_manager), m_registry(registry), m_token(random_token()) {
-    std::string source = page_script(m_token);
+    std::string source = page_script(m_token, api_base);
     // The app's own page in the top frame only: previews, and any other document that might
     // end up in the window, never see the bridge object or its token.
     static const gchar* const kAllowList[] = {kAppPages, nullptr};

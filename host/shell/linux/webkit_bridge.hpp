@@ -21,8 +21,11 @@ bool is_app_page_uri(std::string_view uri);
 class WebKitBridge {
   public:
     // Installs the page script and the message handler on `content_manager`. The registry and
-    // the content manager must outlive the bridge. Main thread only.
-    WebKitBridge(WebKitUserContentManager* content_manager, const CommandRegistry& registry);
+    // the content manager must outlive the bridge. `api_base` is handed to the page as the
+    // bridge object's `apiBase`: the one address of the cloud service the page talks to.
+    // Main thread only.
+    WebKitBridge(WebKitUserContentManager* content_manager, const CommandRegistry& registry,
+                 const std::string& api_base);
     ~WebKitBridge();
     WebKitBridge(const WebKitBridge&) = delete;
     WebKitBridge& operator=(const WebKitBridge&) = delete;
@@ -34,7 +37,7 @@ class WebKitBridge {
     static constexpr const char* kAppPages = "korvane://localhost/*";
 
     // The script that defines the bridge object before any page script runs.
-    static std::string page_script(const std::string& token);
+    static std::string page_script(const std::string& token, const std::string& api_base);
 
     // Answers a POST to kInvokePath on the app scheme. Main thread only.
     void handle_scheme_request(WebKitURISchemeRequest* request);

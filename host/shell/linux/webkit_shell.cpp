@@ -225,7 +225,7 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
         g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started),
                          this);
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    WebKitBridge bridge(content.get(), registry);
+    WebKitBridge bridge(content.get(), registry, context.api_base);
     register_schemes(
         web_context.get(), context, WebKitBridge::kInvokePath,
         [&bridge](WebKitURISchemeRequest* request) { bridge.handle_scheme_request(request); });
