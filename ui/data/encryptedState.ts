@@ -7,7 +7,7 @@ import { ENCRYPTED_DATA_FILE_NAME, encLoad, encStatus } from "../platform/enc";
 import { isDesktop } from "../platform/host";
 import type { DataMap } from "./dataMap";
 import { parseDataMap } from "./dataMap";
-import { announceStoreLocked } from "./events";
+import { announceStoreLocked, raiseToast } from "./events";
 
 export interface EncryptedState {
   /** The encrypted back end is in use (also while locked). */
@@ -16,12 +16,15 @@ export interface EncryptedState {
   readonly locked: boolean;
   /** The decrypted map, empty while locked. Replaced whole by a restore. */
   map: DataMap;
+  /** The host's sentence about something it set aside at start (see EncStatus.notice). */
+  readonly notice?: string;
 }
 
 let cachedState: Promise<EncryptedState> | null = null;
 /** Tells a computation that finished after a reset that its answer is no longer wanted. */
 let generation = 0;
 let lastLocked = false;
+let noticeShown = false;
 
 const notEncrypted = (): EncryptedState => ({ active: false, locked: false, map: {} });
 const locked = (): EncryptedState => ({ active: true, locked: true, map: {} });
@@ -45,7 +48,7 @@ async function computeEncryptedState(): Promise<EncryptedState> {
       return locked();
     }
   }
-  if (!status.encrypted) return notEncrypted();
+  if (!status.encrypted) return status.notice === undefined ? notEncrypted() : { ...notEncrypted(), notice: status.notice };
   if (!status.unlocked) return locked();
   try {
     return { active: true, locked: false, map: parseDataMap(await encLoad()) };
@@ -63,6 +66,11 @@ export function encryptedState(): Promise<EncryptedState> {
       if (ownGeneration === generation) {
         lastLocked = state.locked;
         if (state.locked) announceStoreLocked();
+        // Told once per run: the state is computed again only after a reset, in the same run.
+        if (state.notice !== undefined && !noticeShown) {
+          noticeShown = true;
+          raiseToast({ body: state.notice });
+        }
       }
       return state;
     });

@@ -11,6 +11,11 @@ export interface EncStatus {
   encrypted: boolean;
   /** The keychain holds a well-formed data key. */
   unlocked: boolean;
+  /**
+   * The host's sentence when this run's start put an unfinished encrypted file aside and kept the
+   * plain file in charge; absent otherwise.
+   */
+  notice?: string;
 }
 
 export async function encStatus(): Promise<EncStatus> {
@@ -18,7 +23,9 @@ export async function encStatus(): Promise<EncStatus> {
   if (typeof answer?.encrypted !== "boolean" || typeof answer.unlocked !== "boolean") {
     throw new TypeError("enc_status answered an unexpected value");
   }
-  return { encrypted: answer.encrypted, unlocked: answer.unlocked };
+  const status: EncStatus = { encrypted: answer.encrypted, unlocked: answer.unlocked };
+  if (typeof answer.notice === "string" && answer.notice !== "") status.notice = answer.notice;
+  return status;
 }
 
 /** Turns encryption on for the given data map; answers the one-time recovery code. */

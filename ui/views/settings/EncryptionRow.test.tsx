@@ -270,6 +270,23 @@ describe("a machine whose key does not open the file", () => {
   });
 });
 
+describe("a start that set an unfinished encryption aside", () => {
+  it("shows the host's sentence in the row and once as a toast; the plain data stays in charge", async () => {
+    const sentence =
+      "Turning on encryption did not finish, so your data stays unencrypted in korvane-data.json. The unfinished encrypted file was kept as korvane-data.enc.unfinished.";
+    const desktop = new FakeDesktop({ "crm.contacts": [{ name: "A" }] });
+    desktop.notice = sentence;
+    const toasts: unknown[] = [];
+    const onToast = (event: Event) => toasts.push((event as CustomEvent<unknown>).detail);
+    window.addEventListener("korvane:toast", onToast);
+    await renderSettings(desktop);
+    window.removeEventListener("korvane:toast", onToast);
+    expect(state()).toBe("Off");
+    expect(within(encryptionRow()).getByTestId("enc-notice").textContent).toBe(sentence);
+    expect(toasts).toEqual([{ body: sentence }]);
+  });
+});
+
 describe("in Vietnamese", () => {
   it.each([
     ["off", new FakeDesktop({ "setting.lang": "vi" }), "Đang tắt", "Bật mã hoá"],

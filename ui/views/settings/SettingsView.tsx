@@ -40,7 +40,7 @@ const thresholdOptions: readonly ChoiceOption[] = [
 /** Settings: one scrolling page of grouped rows, every choice saved at once. */
 export function SettingsView() {
   const text = useSettingsText();
-  const [encState, rereadEncState] = useEncryptionState();
+  const [encState, rereadEncState, encNotice] = useEncryptionState();
   const encrypted = encState === "on" || encState === "locked";
   const pill = (key: SettingsTextKey) => <span className="pill pill--muted">{text(key)}</span>;
 
@@ -84,7 +84,7 @@ export function SettingsView() {
       </SettingsSection>
 
       <SettingsSection id="security" title={text("settings.sec.security")}>
-        <EncryptionRow state={encState} reread={rereadEncState} />
+        <EncryptionRow state={encState} reread={rereadEncState} notice={encNotice} />
         <SettingSwitch
           settingKey="security.appLock"
           label={text("settings.security.appLock")}

@@ -17,13 +17,15 @@ interface EncryptionRowProps {
   /** As the data layer uses it; null while the first answer is awaited. */
   state: EncState | null;
   reread: () => Promise<void>;
+  /** The host's sentence about an unfinished encrypted file it set aside at start. */
+  notice?: string | null;
 }
 
 const pillKey = { off: "settings.enc.state.off", on: "settings.enc.state.on", locked: "settings.enc.state.locked" } as const;
 const descKey = { off: "settings.enc.desc.off", on: "settings.enc.desc.on", locked: "settings.enc.desc.locked" } as const;
 
 /** At-rest encryption: turn it on (showing the recovery code once), or unlock a locked machine. */
-export function EncryptionRow({ state, reread }: EncryptionRowProps) {
+export function EncryptionRow({ state, reread, notice = null }: EncryptionRowProps) {
   const text = useSettingsText();
   const [confirming, setConfirming] = useState(false);
   const [working, setWorking] = useState(false);
@@ -90,6 +92,11 @@ export function EncryptionRow({ state, reread }: EncryptionRowProps) {
       description={text(state === null ? "settings.enc.checking" : descKey[state])}
       control={turnOnButton || undefined}
     >
+      {notice !== null && (
+        <p className="settings-note" role="status" data-testid="enc-notice">
+          {notice}
+        </p>
+      )}
       {state === "locked" && <UnlockForm />}
       <StatusNote note={error} />
       {confirming && (

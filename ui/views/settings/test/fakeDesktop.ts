@@ -38,6 +38,8 @@ export class FakeDesktop {
   /** Answers of the next file dialogs, in order; null is a cancel. */
   readonly dialogAnswers: Array<string | null> = [];
   private readonly backups = new Map<string, SealedBackup>();
+  /** The host's sentence about an unfinished encrypted file it set aside at start. */
+  notice: string | null = null;
   /** Set to make the encrypted file unreadable in one of its ways. */
   unreadable: Unreadable | null = null;
   /** Unreadable encrypted files a restore set aside, their maps. */
@@ -48,7 +50,7 @@ export class FakeDesktop {
     this.bridge
       .handle("enc_status", () => {
         if (this.unreadable === "key-not-text") throw "stored key is corrupt: invalid Base64";
-        return { encrypted: this.encrypted, unlocked: this.unlocked };
+        return { encrypted: this.encrypted, unlocked: this.unlocked, ...(this.notice === null ? {} : { notice: this.notice }) };
       })
       .handle("enc_enable", ({ plaintextJson }) => {
         if (this.encrypted) throw "encryption is already on";
