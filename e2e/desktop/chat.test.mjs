@@ -61,13 +61,13 @@ function storedMap(home) {
   return existsSync(dataFile(home)) ? JSON.parse(readFileSync(dataFile(home), "utf8")) : {};
 }
 
-/** Every file under `folder` whose bytes contain `needle`. */
+/** Every regular file under `folder` whose bytes contain `needle` (the program's socket is skipped). */
 function filesContaining(folder, needle) {
   const found = [];
   for (const name of existsSync(folder) ? readdirSync(folder) : []) {
     const path = join(folder, name);
     if (statSync(path).isDirectory()) found.push(...filesContaining(path, needle));
-    else if (readFileSync(path).includes(needle)) found.push(path);
+    else if (statSync(path).isFile() && readFileSync(path).includes(needle)) found.push(path);
   }
   return found;
 }
@@ -120,20 +120,19 @@ class ChatPage {
     );
   }
 
+  /** Types the question once, key by key, and sends it; the composer must keep every character. */
   async ask(question) {
-    // Right after a sign-in on a loaded machine, text typed the moment the view opens was seen
-    // cleared at once (not yet explained; noted as left alone): type again until it holds.
-    for (let attempt = 1; ; attempt++) {
-      await this.app.fill(".chat-composer__field", question);
-      await new Promise((r) => setTimeout(r, 200));
-      const held = await this.app.session.execute(
-        `return document.querySelector(".chat-composer__field").value === arguments[0] && !document.querySelector(".chat-send").disabled;`,
-        [question],
-      );
-      if (held) break;
-      assert.ok(attempt < 10, "the composer does not keep the typed question");
-    }
+    await this.app.type(".chat-composer__field", question);
+    await new Promise((r) => setTimeout(r, 500));
+    const composer = await this.composer();
+    assert.deepEqual(composer, { value: question, canSend: true }, "the composer keeps the question typed into it");
     await this.app.click(".chat-send");
+  }
+
+  composer() {
+    return this.app.session.execute(
+      `return { value: document.querySelector(".chat-composer__field").value, canSend: !document.querySelector(".chat-send").disabled };`,
+    );
   }
 
   state() {
@@ -298,7 +297,7 @@ describe("AI Chat with history saving off", { skip }, () => {
     await app.waitFor("document.querySelector('.chat-msg__cost')", 30000).catch(async (error) => {
       throw new Error(`${error.message}: ${JSON.stringify(await page.state())} ${await app.session.execute("return document.querySelector('.chat-pane')?.textContent")}`);
     });
-    await app.fill(".chat-composer__field", "an unsent draft about the merger");
+    await app.type(".chat-composer__field", "an unsent draft about the merger");
     await new Promise((r) => setTimeout(r, 1200));
     const state = await page.state();
     assert.deepEqual(state.rows, [secret]);

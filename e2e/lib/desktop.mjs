@@ -123,6 +123,11 @@ export class Desktop {
     }
   }
 
+  /** Types into a field through the driver's keyboard, one key press per character, as a person does. */
+  async type(css, text) {
+    await this.session.sendKeys(await this.session.findElement(css), text);
+  }
+
   /** Types into a React-controlled input or text area: sets the value the way React hears it. */
   async fill(css, text) {
     const filled = await this.session.execute(

@@ -60,6 +60,11 @@ export class Session {
     return this.command("POST", `/element/${elementId}/click`, {});
   }
 
+  /** Types `text` into the element key by key, as a keyboard would. */
+  sendKeys(elementId, text) {
+    return this.command("POST", `/element/${elementId}/value`, { text });
+  }
+
   screenshot() {
     return this.command("GET", "/screenshot");
   }
