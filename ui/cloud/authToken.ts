@@ -2,7 +2,8 @@
 // "auth.jwt" in the browser build. Reads never fail outward: trouble reads as "signed out".
 
 import { getSetting, setSetting } from "../data/settings";
-import { invoke, isDesktop } from "../platform/host";
+import { isDesktop } from "../platform/host";
+import { keychainDelete, keychainGet, keychainSet } from "../platform/keychain";
 
 export const TOKEN_SETTING = "auth.jwt";
 export const USER_SETTING = "auth.user";
@@ -13,12 +14,12 @@ function nonBlank(value: unknown): string | null {
 }
 
 async function desktopToken(): Promise<string | null> {
-  const kept = nonBlank(await invoke<string | null>("keychain_get", { key: KEYCHAIN_KEY }));
+  const kept = nonBlank(await keychainGet(KEYCHAIN_KEY));
   if (kept !== null) return kept;
   // A token left in the setting by an older run moves to the keychain once.
   const legacy = nonBlank(await getSetting<unknown>(TOKEN_SETTING, ""));
   if (legacy === null) return null;
-  await invoke("keychain_set", { key: KEYCHAIN_KEY, value: legacy });
+  await keychainSet(KEYCHAIN_KEY, legacy);
   await setSetting(TOKEN_SETTING, "");
   return legacy;
 }
@@ -34,7 +35,7 @@ export async function getAuthToken(): Promise<string | null> {
 
 /** Fails with the keychain's or the data layer's error. */
 export async function storeAuthToken(token: string): Promise<void> {
-  if (isDesktop) await invoke("keychain_set", { key: KEYCHAIN_KEY, value: token });
+  if (isDesktop) await keychainSet(KEYCHAIN_KEY, token);
   else await setSetting(TOKEN_SETTING, token);
 }
 
@@ -42,7 +43,7 @@ export async function storeAuthToken(token: string): Promise<void> {
 export async function signOut(): Promise<void> {
   if (isDesktop) {
     try {
-      await invoke("keychain_delete", { key: KEYCHAIN_KEY });
+      await keychainDelete(KEYCHAIN_KEY);
     } catch {
       // Nothing to delete, or no keychain: signed out either way.
     }

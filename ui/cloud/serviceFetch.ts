@@ -2,7 +2,9 @@
 // makes the request (no browser cross-origin rules; the host allows only the API origin);
 // elsewhere the web view's own fetch.
 
-import { invoke, isDesktop } from "../platform/host";
+import { isDesktop } from "../platform/host";
+import type { HostHttpAnswer, HostHttpRequest } from "../platform/http";
+import { hostHttpCancel, hostHttpFetch } from "../platform/http";
 
 export interface ServiceRequestInit {
   method?: string;
@@ -20,12 +22,6 @@ export interface ServiceResponse {
   text(): Promise<string>;
 }
 
-interface PluginResponse {
-  status: number;
-  statusText?: string;
-  body?: string | null;
-}
-
 type PluginFetch = (url: string, init: ServiceRequestInit) => Promise<ServiceResponse>;
 
 /** The cancellation every caller sees, in both environments. */
@@ -39,7 +35,7 @@ export function isAbortError(error: unknown): boolean {
 
 let nextRid = 1;
 
-function pluginResponse(answer: PluginResponse): ServiceResponse {
+function pluginResponse(answer: HostHttpAnswer): ServiceResponse {
   const body = typeof answer.body === "string" ? answer.body : "";
   return {
     status: answer.status,
@@ -55,15 +51,14 @@ function makePluginFetch(): PluginFetch {
     const signal = init.signal;
     if (signal?.aborted) return Promise.reject(abortError());
     const rid = nextRid++;
-    const args: Record<string, unknown> = { url, method: init.method ?? "GET", headers: init.headers ?? {}, rid };
-    // The host refuses a body on a GET, even an empty one.
+    const args: HostHttpRequest = { url, method: init.method ?? "GET", headers: init.headers ?? {}, rid };
     if (init.body !== undefined) args.body = init.body;
-    const request = invoke<PluginResponse>("plugin:http|fetch", args);
+    const request = hostHttpFetch(args);
     if (signal === undefined) return request.then(pluginResponse);
     return new Promise<ServiceResponse>((resolve, reject) => {
       const onAbort = (): void => {
         // The host ends the request and fails it in its own words; the caller sees the cancellation.
-        invoke("plugin:http|cancel", { rid }).catch(() => undefined);
+        hostHttpCancel(rid).catch(() => undefined);
         reject(abortError());
       };
       signal.addEventListener("abort", onAbort, { once: true });
