@@ -46,6 +46,8 @@ export function usePaneWidth(
   const reset = options.resetWidth ?? initial;
   const limits = useRef({ min, max, direction, reset });
   const endDrag = useRef<(() => void) | null>(null);
+  // A width the user set (by dragging or double-clicking) before the stored one was read wins.
+  const setByUser = useRef(false);
 
   useEffect(() => {
     limits.current = { min, max, direction, reset };
@@ -62,7 +64,7 @@ export function usePaneWidth(
     let shown = true;
     void getSetting<unknown>(settingKey, initial).then((stored) => {
       if (!shown) return;
-      if (typeof stored === "number" && Number.isFinite(stored)) show(stored);
+      if (!setByUser.current && typeof stored === "number" && Number.isFinite(stored)) show(stored);
       setLoaded(true);
     });
     return () => {
@@ -76,6 +78,7 @@ export function usePaneWidth(
 
   const setWidth = useCallback(
     (value: number) => {
+      setByUser.current = true;
       void setSetting(settingKey, show(value));
     },
     [settingKey, show],
@@ -94,6 +97,7 @@ export function usePaneWidth(
       page.userSelect = "none";
 
       const onMove = (move: MouseEvent): void => {
+        setByUser.current = true;
         show(startWidth + (move.clientX - startX) * limits.current.direction);
       };
       const stop = (): void => {
