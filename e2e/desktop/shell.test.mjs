@@ -60,15 +60,17 @@ describe("desktop shell", () => {
   });
 
   it("serves previews under the home folder and refuses /etc and escapes", async () => {
-    const file = join(app.home, "preview note.txt");
-    writeFileSync(file, "hello preview");
+    // A picture: the asset protocol serves preview types only (text is read through read_text_file).
+    const file = join(app.home, "preview note.png");
+    const picture = Buffer.concat([Buffer.from("89504e470d0a1a0a", "hex"), Buffer.from("hello preview")]);
+    writeFileSync(file, picture);
     const outside = mkdtempSync(join(app.home, "links-"));
     symlinkSync("/etc/hostname", join(outside, "escape.txt"));
     const fetchStatus = (path) =>
       app.evalAsync(
         `try {
            const r = await fetch(window.__KORVANE_HOST__.convertFileSrc(a[0]));
-           return { status: r.status, text: r.ok ? await r.text() : "" };
+           return { status: r.status, text: r.ok ? (await r.text()).slice(8) : "" };
          } catch (e) { return { status: 0, text: String(e) }; }`,
         [path],
       );
