@@ -4,6 +4,7 @@
 
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { settleWrites } from "../../data/pendingWrites";
 import { setSetting } from "../../data/settings";
 import { saveValue } from "../../data/workData";
 import { useCleanShellTests } from "../../shell/testSupport";
@@ -181,5 +182,26 @@ describe("typing while the chat opens", () => {
     fireEvent.click(screen.getByText("Alpha"));
     await settle();
     expect(composer().value).toBe("for alpha");
+  });
+});
+
+describe("closing the window while the chat opens", () => {
+  it("writes a draft typed before the stored drafts arrived on top of them, though the view is gone when they come", async () => {
+    await seedTwoConversations();
+    hold("chat.drafts");
+    const view = await renderChat();
+    fireEvent.click(screen.getByText("Alpha"));
+    await settle();
+    await type("typed just before closing");
+    const settled = settleWrites();
+    // The page goes before the stored drafts reach the view.
+    view.unmount();
+    await release("chat.drafts");
+    await act(async () => settled);
+    expect(storedDrafts()).toEqual({
+      thr_b: { input: "the stored draft", attached: [] },
+      thr_c: { input: "another draft", attached: [] },
+      thr_a: { input: "typed just before closing", attached: [] },
+    });
   });
 });

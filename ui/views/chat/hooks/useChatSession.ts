@@ -152,13 +152,15 @@ export function useChatSession(text: ChatText): ChatSession {
   }, [saveDraftNow]);
 
   useEffect(() => cancelDraftTimer, []);
-  // Closing the window writes a draft still waiting for its pause.
+  // Closing the window writes a draft still waiting for its pause (and drafts held back while the
+  // stored ones were still on their way).
   useEffect(
     () =>
       holdsBackWrites(() => {
         if (draftTimer.current !== null) saveDraftNow();
+        drafts.writeHeld();
       }),
-    [saveDraftNow],
+    [drafts, saveDraftNow],
   );
 
   const clearComposer = useCallback(() => {

@@ -1,5 +1,6 @@
 import { useCallback, useMemo, useRef } from "react";
-import { setSetting } from "../../../data/settings";
+import { trackWrite } from "../../../data/pendingWrites";
+import { getSetting, setSetting } from "../../../data/settings";
 import { readDrafts, withDraft, withoutDraft } from "../drafts";
 import type { ChatDraft, ChatDrafts, DraftAttachment } from "../types";
 
@@ -15,6 +16,11 @@ export interface Drafts {
   get(id: string): ChatDraft | undefined;
   save(id: string, input: string, attached: readonly DraftAttachment[]): void;
   remove(id: string): void;
+  /**
+   * The window is closing: drafts changed before the stored object arrived are read onto it and
+   * written now, since the view may not live to see it arrive.
+   */
+  writeHeld(): void;
 }
 
 type Change = (drafts: ChatDrafts) => ChatDrafts;
@@ -58,6 +64,14 @@ export function useDrafts(isSaving: () => boolean): Drafts {
     },
     [write],
   );
+  const writeHeld = useCallback(() => {
+    if (loaded.current || changedBeforeLoad.current.length === 0) return;
+    void trackWrite(
+      getSetting<unknown>(DRAFTS_SETTING, {}).then((stored) => {
+        if (!loaded.current) load(stored);
+      }),
+    );
+  }, [load]);
   const get = useCallback((id: string) => drafts.current[id], []);
   const save = useCallback(
     (id: string, input: string, attached: readonly DraftAttachment[]) => {
@@ -75,5 +89,5 @@ export function useDrafts(isSaving: () => boolean): Drafts {
     [change],
   );
 
-  return useMemo(() => ({ load, get, save, remove }), [load, get, save, remove]);
+  return useMemo(() => ({ load, get, save, remove, writeHeld }), [load, get, save, remove, writeHeld]);
 }
