@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test layer: C++ unit tests (with the real keychain), the
-# no-keychain case, the cross-implementation check, UI unit tests, fuzz replays and the desktop
-# end-to-end tests on the real binary under a virtual display.
+# Builds everything and runs every test layer: the tally's own tests, C++ unit tests (with the
+# real keychain), the no-keychain case, the cross-implementation check, UI unit tests, fuzz
+# replays and the desktop end-to-end tests on the real binary under a virtual display. Ends with
+# one tally of passed, failed and skipped tests (scripts/tally.mjs).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/build.sh || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -18,7 +19,8 @@ run_layer() { # name, command...
   fi
 }
 
-run_layer ui-unit bash -c 'cd ui && npx vitest run'
+run_layer scripts-unit node --test scripts/
+run_layer ui-unit bash -c "cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json='$log_dir/ui-unit.json'"
 run_layer host-unit scripts/with-desktop.sh bash -c 'cd build && ctest --output-on-failure --timeout 300 -j2'
 run_layer no-keychain env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY KORVANE_EXPECT_NO_KEYCHAIN=1 \
   build/korvane_unit_tests --gtest_filter='SecretKeychainNoService.*'
@@ -27,27 +29,7 @@ if [ -x scripts/fuzz.sh ]; then
 fi
 run_layer desktop-e2e scripts/with-desktop.sh bash -c 'cd e2e && node --test --test-concurrency=1 desktop/'
 
-# One closing tally over every runner's own count.
-passed=0
-failed=0
-add() { passed=$((passed + ${1:-0})); failed=$((failed + ${2:-0})); }
-if [ -f "$log_dir/ui-unit.log" ]; then
-  line=$(sed 's/\x1b\[[0-9;]*m//g' "$log_dir/ui-unit.log" | grep -E '^ +Tests ' | tail -1)
-  add "$(echo "$line" | grep -oE '[0-9]+ passed' | grep -oE '[0-9]+')" "$(echo "$line" | grep -oE '[0-9]+ failed' | grep -oE '[0-9]+')"
-fi
-line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log_dir/host-unit.log" | tail -1)
-if [ -n "$line" ]; then
-  total=$(echo "$line" | grep -oE 'out of [0-9]+' | grep -oE '[0-9]+')
-  bad=$(echo "$line" | grep -oE '[0-9]+ tests failed' | grep -oE '[0-9]+')
-  add $((total - bad)) "$bad"
-else
-  add 0 1
-fi
-line=$(grep -E '^\[  PASSED  \]' "$log_dir/no-keychain.log" | grep -oE '[0-9]+' | head -1)
-add "${line:-0}" "$(grep -cE '^\[  FAILED  \] [A-Za-z]' "$log_dir/no-keychain.log")"
-add "$(grep -E '^# pass ' "$log_dir/desktop-e2e.log" | grep -oE '[0-9]+' | tail -1)" \
-  "$(grep -E '^# fail ' "$log_dir/desktop-e2e.log" | grep -oE '[0-9]+' | tail -1)"
-[ "$failed" -gt 0 ] && status=1
+# One closing tally over every runner's own count, naming the tests that did not run.
+node scripts/tally.mjs "$log_dir" || status=1
 rm -rf "$log_dir"
-echo "total: $passed passed, $failed failed"
 exit $status

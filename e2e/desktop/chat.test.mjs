@@ -3,7 +3,7 @@
 // drops; a request is stopped; the conversation outlives a restart; with history saving off
 // nothing of a conversation reaches the disk.
 //
-// The app's API base is fixed when it is built (127.0.0.1:8787), so the service must listen there.
+// The service runs on a port of its own; the app is launched with its address.
 // With KORVANE_SHOTS=<folder> the run also leaves screenshots of the view there.
 
 import assert from "node:assert/strict";
@@ -12,18 +12,14 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, writeSettingLive } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud } from "../lib/cloudService.mjs";
+import { forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-const PORT = CLOUD_PORT;
-const API = CLOUD_API;
 const EMAIL = "chat-e2e@example.com";
 const shots = process.env.KORVANE_SHOTS;
 
 const appData = (home) => join(home, ".local/share/au.com.brelinq.marrowfen");
 const dataFile = (home) => join(appData(home), "korvane-data.json");
-
-const skip = (await portIsFree(PORT)) ? false : `port ${PORT} is taken; the app is built to reach korvane-cloud there`;
 
 /** A one-page PDF whose text layer holds `lines` (Helvetica, one text line each). */
 function pdfWithText(lines) {
@@ -76,18 +72,13 @@ let cloud;
 let cloudDir;
 
 before(async () => {
-  if (skip) return;
   cloudDir = mkdtempSync(join(tmpdir(), "korvane-chat-cloud-"));
   cloud = await startCloud(cloudDir);
   forgetSignIn();
 });
 
 after(async () => {
-  if (cloud && cloud.exitCode === null) {
-    cloud.kill("SIGCONT");
-    cloud.kill("SIGTERM");
-    await new Promise((r) => cloud.once("exit", r));
-  }
+  await stopCloud(cloud);
   if (cloudDir) rmSync(cloudDir, { recursive: true, force: true });
 });
 
@@ -160,7 +151,7 @@ class ChatPage {
   }
 }
 
-describe("AI Chat with workspace documents", { skip }, () => {
+describe("AI Chat with workspace documents", () => {
   let workspace;
   let home;
   let app;
@@ -174,7 +165,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
     mkdirSync(join(workspace, "Archive"));
     home = mkdtempSync(join(tmpdir(), "korvane-chat-home-"));
     seedHome(home, { "setting.files.root": workspace });
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new ChatPage(app);
   });
 
@@ -243,7 +234,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
 
   it("keeps the conversation after a restart", async () => {
     await app.close();
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new ChatPage(app);
     await page.open();
     await app.waitFor("document.querySelectorAll('.chat-msg').length === 4");
@@ -270,7 +261,7 @@ describe("AI Chat with workspace documents", { skip }, () => {
   });
 });
 
-describe("AI Chat with history saving off", { skip }, () => {
+describe("AI Chat with history saving off", () => {
   let home;
   let app;
   let page;
@@ -279,7 +270,7 @@ describe("AI Chat with history saving off", { skip }, () => {
   before(async () => {
     home = mkdtempSync(join(tmpdir(), "korvane-chat-private-"));
     seedHome(home, { "setting.privacy.saveChatHistory": false });
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new ChatPage(app);
   });
 
@@ -312,7 +303,7 @@ describe("AI Chat with history saving off", { skip }, () => {
 
   it("has nothing to show after a restart", async () => {
     await app.close();
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new ChatPage(app);
     await page.open();
     await new Promise((r) => setTimeout(r, 500));

@@ -2,7 +2,7 @@
 // from the service's outbox, the token chip, the daily claim, an AI request that lowers the
 // balance, sign-out clearing the keychain, and the HTTP plug-in's origin rule.
 //
-// The app's API base is fixed when it is built (127.0.0.1:8787), so the service must listen there.
+// The service runs on a port of its own; the app is launched with its address (--api-base).
 
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -10,18 +10,16 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, seedSettings } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { CLOUD_PORT, forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const EMAIL = "e2e@example.com";
 
-const portFree = await portIsFree(CLOUD_PORT);
-const skip = portFree ? false : `port ${CLOUD_PORT} is taken; the app is built to reach korvane-cloud there`;
-
 /** The token chip and the sign-in dialog as a user sees them. */
 class CloudPage {
-  constructor(app) {
+  constructor(app, api) {
     this.app = app;
+    this.api = api;
   }
 
 
@@ -48,7 +46,7 @@ class CloudPage {
     const headers = {};
     if (body !== undefined) headers["content-type"] = "application/json";
     if (token !== undefined) headers.authorization = `Bearer ${token}`;
-    const args = { url: path.startsWith("http") ? path : CLOUD_API + path, method, headers };
+    const args = { url: path.startsWith("http") ? path : this.api + path, method, headers };
     if (body !== undefined) args.body = JSON.stringify(body);
     return this.app.invoke("plugin:http|fetch", args);
   }
@@ -60,7 +58,7 @@ class CloudPage {
   }
 }
 
-describe("cloud sign-in, wallet and AI", { skip }, () => {
+describe("cloud sign-in, wallet and AI", () => {
   let cloud;
   let dataDir;
   let home;
@@ -74,8 +72,8 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
     // A first start but for the tour, which would cover the chip.
     home = mkdtempSync(join(tmpdir(), "korvane-cloud-home-"));
     seedSettings(home, { "tour.seen": true });
-    app = await Desktop.launch({ home });
-    page = new CloudPage(app);
+    app = await Desktop.launch({ home, apiBase: cloud.api });
+    page = new CloudPage(app, cloud.api);
   });
 
   after(async () => {
@@ -133,9 +131,14 @@ describe("cloud sign-in, wallet and AI", { skip }, () => {
     await page.waitForChip(`balance === ${reply.balance}`);
   });
 
-  it("the HTTP plug-in refuses another origin", async () => {
-    const answer = await page.http("http://127.0.0.1:1/api/v1/tokens/balance");
-    assert.equal(answer.ok, false);
+  it("the HTTP plug-in refuses another origin, the built-in address included", async () => {
+    assert.notEqual(cloud.port, CLOUD_PORT);
+    for (const url of ["http://127.0.0.1:1/api/v1/tokens/balance", `http://127.0.0.1:${CLOUD_PORT}/api/v1/health`]) {
+      const answer = await page.http(url);
+      assert.equal(answer.ok, false, url);
+    }
+    // The page was handed the same address the plug-in allows.
+    assert.equal(await app.session.execute("return window.__KORVANE_HOST__.apiBase;"), cloud.api);
   });
 
   it("signing out in Settings clears the keychain entry and the chip", async () => {

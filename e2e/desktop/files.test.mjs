@@ -9,12 +9,10 @@ import { join, resolve } from "node:path";
 import { deflateSync, crc32 } from "node:zlib";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot } from "../lib/appHome.mjs";
-import { CLOUD_API, CLOUD_PORT, forgetSignIn, latestCode, portIsFree, startCloud } from "../lib/cloudService.mjs";
+import { forgetSignIn, latestCode, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
-const PORT = CLOUD_PORT;
-const API = CLOUD_API;
 
 /** A real 8×8 PNG of one colour. */
 function png() {
@@ -274,9 +272,7 @@ describe("Files view on the real binary", () => {
   });
 });
 
-const cloudFree = await portIsFree(PORT);
-
-describe("document assistant against korvane-cloud", { skip: cloudFree ? false : `port ${PORT} is taken` }, () => {
+describe("document assistant against korvane-cloud", () => {
   let app;
   let page;
   let home;
@@ -292,22 +288,20 @@ describe("document assistant against korvane-cloud", { skip: cloudFree ? false :
     mkdirSync(work, { recursive: true });
     writeFileSync(join(work, "minutes.txt"), "Minutes: the team agreed to ship version 2 on Friday.\n");
     seed(home, { "tour.seen": true, "token.autoDaily": false, "files.root": work });
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new FilesPage(app);
   });
 
   after(async () => {
     await app?.close();
-    if (cloud && cloud.exitCode === null) {
-      cloud.kill("SIGTERM");
-      await new Promise((r) => cloud.once("exit", r));
-    }
+    await stopCloud(cloud);
     if (home) await removeHome(home);
     if (cloudData) rmSync(cloudData, { recursive: true, force: true });
   });
 
   it("answers a question about a text file and lowers the balance by what it cost", async () => {
     const email = "files-e2e@example.com";
+    const API = cloud.api;
     const requested = await fetch(`${API}/auth/otp/request`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email }) });
     assert.equal(requested.status < 300, true);
     const code = latestCode(cloudData);

@@ -12,7 +12,6 @@ import { join, resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { readFileSync, readdirSync } from "node:fs";
 import { removeHome, seedSettings, windowGone } from "../lib/appHome.mjs";
-import { CLOUD_PORT } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
@@ -54,6 +53,9 @@ describe("host security on the real binary", () => {
   let home;
   let work;
   let listener;
+  // Stands for the cloud service but answers nothing: a request to it waits until it is stopped.
+  let silent;
+  const held = [];
 
   const assetUrl = (path) => "asset://localhost/" + encodeURIComponent(path);
 
@@ -74,7 +76,12 @@ describe("host security on the real binary", () => {
         `<image href="${listener.origin}/svg-image" width="10" height="10"/></svg>`,
     );
     seedSettings(home, { "tour.seen": true, "token.autoDaily": false, "files.root": work, "files.view": "list" });
-    app = await Desktop.launch({ home });
+    silent = createServer((request) => held.push(request));
+    await new Promise((done, fail) => {
+      silent.once("error", fail);
+      silent.listen(0, "127.0.0.1", done);
+    });
+    app = await Desktop.launch({ home, apiBase: `http://127.0.0.1:${silent.address().port}/api/v1` });
     await app.waitFor(`document.querySelector('.file-row[data-path$="/report.pdf"]')`);
   });
 
@@ -85,6 +92,8 @@ describe("host security on the real binary", () => {
       // The last test closes the window itself.
     }
     await listener?.close();
+    for (const request of held) request.socket.destroy();
+    if (silent) await new Promise((done) => silent.close(done));
     if (home) await removeHome(home);
   });
 
@@ -275,33 +284,23 @@ describe("host security on the real binary", () => {
   }
 
   it("closing the window with a request waiting on the service ends the process within 2 s", async () => {
-    // The service's address, answering nothing: the request waits until it is stopped.
-    const held = [];
-    const silent = createServer((request) => held.push(request));
-    await new Promise((done, fail) => {
-      silent.once("error", fail);
-      silent.listen(CLOUD_PORT, "127.0.0.1", done);
-    });
-    try {
-      const pid = programPid();
-      assert.ok(pid, "the program's process was not found");
-      await app.session.execute(
-        `window.__KORVANE_HOST__.invoke("plugin:http|fetch", { url: arguments[0], method: "GET" }).catch(() => {});
-         return true;`,
-        [`http://127.0.0.1:${CLOUD_PORT}/api/v1/wallet`],
-      );
-      for (let i = 0; i < 100 && held.length === 0; i++) await pause(50);
-      assert.equal(held.length, 1, "the request never reached the service");
-      await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`).catch(() => {});
-      assert.ok(await windowGone(app), "the window did not close");
-      const closed = Date.now();
-      while (running(pid) && Date.now() - closed < 10000) await pause(50);
-      const took = Date.now() - closed;
-      assert.ok(!running(pid), "the process is still running");
-      assert.ok(took < 2000, `the process took ${took} ms to end after its window closed`);
-    } finally {
-      for (const request of held) request.socket.destroy();
-      await new Promise((done) => silent.close(done));
-    }
+    const pid = programPid();
+    assert.ok(pid, "the program's process was not found");
+    await app.session.execute(
+      `window.__KORVANE_HOST__.invoke("plugin:http|fetch", { url: arguments[0], method: "GET" }).catch(() => {});
+       return true;`,
+      [`http://127.0.0.1:${silent.address().port}/api/v1/wallet`],
+    );
+    // Only this request counts: a start-up call of the app may have reached the service too.
+    const waiting = () => held.filter((request) => request.url === "/api/v1/wallet").length;
+    for (let i = 0; i < 100 && waiting() === 0; i++) await pause(50);
+    assert.equal(waiting(), 1, "the request never reached the service");
+    await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`).catch(() => {});
+    assert.ok(await windowGone(app), "the window did not close");
+    const closed = Date.now();
+    while (running(pid) && Date.now() - closed < 10000) await pause(50);
+    const took = Date.now() - closed;
+    assert.ok(!running(pid), "the process is still running");
+    assert.ok(took < 2000, `the process took ${took} ms to end after its window closed`);
   });
 });

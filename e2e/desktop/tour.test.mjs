@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
-import { CLOUD_PORT, forgetSignIn, portIsFree, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 
@@ -226,9 +226,7 @@ describe("product tour", () => {
   });
 });
 
-const cloudSkip = (await portIsFree(CLOUD_PORT)) ? false : `port ${CLOUD_PORT} is taken; the app is built to reach korvane-cloud there`;
-
-describe("daily reward card", { skip: cloudSkip }, () => {
+describe("daily reward card", () => {
   let cloud;
   let dataDir;
   let home;
@@ -241,7 +239,7 @@ describe("daily reward card", { skip: cloudSkip }, () => {
     forgetSignIn();
     home = mkdtempSync(join(tmpdir(), "korvane-tour-"));
     seedSettings(home, { "tour.seen": true });
-    app = await Desktop.launch({ home });
+    app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new TourPage(app);
   });
 

@@ -1,42 +1,54 @@
-// korvane-cloud for the desktop tests: the app is built to reach it on 127.0.0.1:8787.
+// korvane-cloud for the desktop tests: each test file starts its own service on a port the system
+// picks, and launches the app with `--api-base` pointing there (accepted with --automation only).
 
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { join, resolve } from "node:path";
 
 const repo = resolve(import.meta.dirname, "../..");
 const cloudBinary = process.env.KORVANE_CLOUD_BINARY ?? join(repo, "build/korvane-cloud");
+
+/** The port of the address built into the app; the tests never need the service there. */
 export const CLOUD_PORT = 8787;
-export const CLOUD_API = `http://127.0.0.1:${CLOUD_PORT}/api/v1`;
 
-export function portIsFree(port) {
-  return new Promise((done) => {
-    const server = createServer();
-    server.once("error", () => done(false));
-    server.listen(port, "127.0.0.1", () => server.close(() => done(true)));
-  });
-}
+const START_TIMEOUT_MS = 10000;
 
+/**
+ * Starts korvane-cloud on a free loopback port and waits until it answers its health check.
+ * Resolves to the child process with `port` and `api` (the API base to launch the app with) set;
+ * rejects with the service's own output when it exits or does not answer in time.
+ */
 export async function startCloud(dataDir) {
-  const child = spawn(cloudBinary, ["--port", String(CLOUD_PORT), "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
+  const child = spawn(cloudBinary, ["--port", "0", "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
   let log = "";
+  const spawnFailed = new Promise((_, reject) => child.once("error", reject));
+  spawnFailed.catch(() => {});
   child.stderr.on("data", (chunk) => (log += chunk));
-  for (let i = 0; i < 100; i++) {
-    if (child.exitCode !== null) throw new Error(`korvane-cloud exited with ${child.exitCode}: ${log}`);
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  let port;
+  let lastError;
+  while (Date.now() < deadline) {
+    await Promise.race([new Promise((r) => setTimeout(r, 25)), spawnFailed]);
+    if (child.exitCode !== null || child.signalCode !== null)
+      throw new Error(`korvane-cloud ended (${child.exitCode ?? child.signalCode}) before it answered:\n${log}`);
+    port ??= log.match(/listening on http:\/\/127\.0\.0\.1:(\d+)/)?.[1];
+    if (port === undefined) continue;
+    const api = `http://127.0.0.1:${port}/api/v1`;
     try {
-      if ((await fetch(`${CLOUD_API}/health`)).ok) return child;
-    } catch {
-      // not listening yet
+      if ((await fetch(`${api}/health`)).ok) return Object.assign(child, { port: Number(port), api });
+      lastError = "the health check did not answer 200";
+    } catch (error) {
+      lastError = error.cause?.message ?? error.message;
     }
-    await new Promise((r) => setTimeout(r, 50));
   }
-  throw new Error("korvane-cloud did not start");
+  child.kill("SIGKILL");
+  throw new Error(`korvane-cloud did not answer within ${START_TIMEOUT_MS} ms (${lastError ?? "it never said where it listens"}):\n${log}`);
 }
 
 export async function stopCloud(child) {
-  if (!child || child.exitCode !== null) return;
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  child.kill("SIGCONT"); // a test may have paused it
   child.kill("SIGTERM");
   await new Promise((r) => child.once("exit", r));
 }

@@ -50,10 +50,11 @@ async function removeEventually(folder) {
 
 /**
  * A running app. `home` is a fresh temporary home folder (also holding XDG_DATA_HOME) unless one
- * is passed, so a second launch can see what the first one wrote.
+ * is passed, so a second launch can see what the first one wrote. `apiBase` points the app at a
+ * korvane-cloud of the test's own (see cloudService.mjs) instead of the built-in address.
  */
 export class Desktop {
-  static async launch({ home, env = {} } = {}) {
+  static async launch({ home, env = {}, apiBase } = {}) {
     const ownHome = home ?? mkdtempSync(join(tmpdir(), "korvane-e2e-"));
     const port = await freePort();
     const childEnv = {
@@ -70,7 +71,7 @@ export class Desktop {
     const baseUrl = `http://127.0.0.1:${port}`;
     await waitForDriver(baseUrl, driver);
     const session = await Session.create(baseUrl, {
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation", ...(apiBase ? ["--api-base", apiBase] : [])] },
     });
     const desktop = new Desktop(session, driver, ownHome, home === undefined);
     desktop.driverLog = () => driverLog;
