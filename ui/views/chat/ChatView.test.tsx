@@ -401,6 +401,21 @@ describe("drafts", () => {
     expect(await storedSetting("chat.drafts")).toEqual({});
   });
 
+  it("typing writes the draft after its pause and nothing else", async () => {
+    await saveValue("chat.threads", [thread("thr_a", "Alpha", 3000, ["a"])]);
+    await renderChat();
+    const written: unknown[] = [];
+    const record = (event: Event) => written.push((event as CustomEvent<{ key: string }>).detail.key);
+    window.addEventListener("korvane:setting", record);
+    try {
+      for (const text of ["W", "Wh", "Why", "Why?"]) await type(text);
+      await act(() => new Promise((done) => setTimeout(done, 450)));
+    } finally {
+      window.removeEventListener("korvane:setting", record);
+    }
+    expect(written).toEqual(["chat.drafts"]);
+  });
+
   it("restores attached documents by reading them again", async () => {
     await saveValue("chat.threads", [thread("thr_a", "Alpha", 3000, ["a"])]);
     await setSetting("chat.drafts", { thr_a: { input: "see files", attached: [{ name: "a.txt", path: "/home/ana/a.txt" }, { name: "gone.pdf", path: "/home/ana/gone.pdf" }] } });
