@@ -114,6 +114,7 @@ describe("host security on the real binary", () => {
        svg.src = arguments[1];
        document.body.appendChild(svg);
        const img = document.createElement("img");
+       img.id = "svg-picture";
        img.src = arguments[1];
        document.body.appendChild(img);
        return true;`,
@@ -126,6 +127,8 @@ describe("host security on the real binary", () => {
     assert.equal(await topUrl(), APP_PAGE);
     assert.equal(await app.session.execute(`return window.__sameDocument;`), "still here");
     assert.equal(existsSync(join(home, ".config/autostart/evil.desktop")), false);
+    // The picture still shows as a picture.
+    assert.equal(await app.session.execute(`return document.getElementById("svg-picture").naturalWidth;`), 10);
 
     // What the asset protocol answers for each of these, and with which headers.
     const answers = await app.evalAsync(
