@@ -1,7 +1,7 @@
 // Lint of the UI: typescript-eslint's recommended rules, and the layer rules of the UI folders.
 //
 // Layers run one way, each importing only from the layers under it:
-//   platform → data/documents → shell/cloud/wallet → views → app root
+//   platform → data/documents/export → shell/cloud/wallet → views → app root
 // `views/common` holds what several views share; a view never imports another view.
 // Only `platform` calls the host: the bridge object and the command names live there, and the
 // rest of the UI calls the typed functions it exports.
@@ -13,6 +13,7 @@ const elements = [
   { type: "platform", pattern: "platform", partialMatch: false },
   { type: "data", pattern: "data", partialMatch: false },
   { type: "documents", pattern: "documents", partialMatch: false },
+  { type: "export", pattern: "export", partialMatch: false },
   { type: "shell", pattern: "shell", partialMatch: false },
   { type: "cloud", pattern: "cloud", partialMatch: false },
   { type: "wallet", pattern: "wallet", partialMatch: false },
@@ -27,12 +28,13 @@ const below = {
   platform: [],
   data: ["platform"],
   documents: ["platform"],
+  export: ["platform"],
   shell: ["platform", "data", "documents", "cloud", "wallet"],
   cloud: ["platform", "data", "documents", "shell", "wallet"],
   wallet: ["platform", "data", "documents", "shell", "cloud"],
-  "views-common": ["platform", "data", "documents", "shell", "cloud", "wallet", "assets"],
-  view: ["platform", "data", "documents", "shell", "cloud", "wallet", "views-common", "assets"],
-  app: ["platform", "data", "documents", "shell", "cloud", "wallet", "views-common", "view", "assets"],
+  "views-common": ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "assets"],
+  view: ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "views-common", "assets"],
+  app: ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "views-common", "view", "assets"],
   "test-support": ["platform", "data", "documents", "shell", "cloud", "wallet"],
 };
 

@@ -39,6 +39,20 @@ export async function pickFile(filters: readonly FileFilter[] = []): Promise<str
 }
 
 /**
+ * The native save dialog, offering `defaultName`. Answers the chosen path, or null when
+ * cancelled, outside the desktop host, or when the dialog failed.
+ */
+export async function pickSavePath(defaultName: string): Promise<string | null> {
+  if (!isDesktop) return null;
+  try {
+    const path = await invoke<unknown>("plugin:dialog|save", { defaultPath: defaultName });
+    return typeof path === "string" && path !== "" ? path : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
  * Asks where to save, offering `defaultName`, and writes `content` there. Answers the chosen
  * path, or null when cancelled, outside the desktop host, or when the dialog or write failed.
  */
@@ -47,10 +61,9 @@ export async function saveTextAs(
   defaultName: string,
   options: WriteOptions = {},
 ): Promise<string | null> {
-  if (!isDesktop) return null;
+  const path = await pickSavePath(defaultName);
+  if (path === null) return null;
   try {
-    const path = await invoke<unknown>("plugin:dialog|save", { defaultPath: defaultName });
-    if (typeof path !== "string" || path === "") return null;
     await writeTextFile(path, content, options);
     return path;
   } catch {

@@ -1,0 +1,81 @@
+// Printing a standalone page (see html.ts) through an invisible frame. The platform's print
+// dialog offers saving as PDF.
+//
+// The frame is sandboxed. It may not run scripts (no "allow-scripts"), and the page itself
+// forbids scripts by its own policy, so nothing in it can reach the host's bridge, which the
+// host puts into the app's top frame only and which answers only with its token. It may open
+// the print dialog ("allow-modals"). It keeps the app's origin ("allow-same-origin") only so
+// that this module can call its print(): a frame of another origin does not offer print() to
+// its parent, and a frame without scripts cannot call it itself. Without "allow-scripts" that
+// origin gives the page nothing it could use.
+
+export const PRINT_FRAME_SANDBOX = "allow-modals allow-same-origin";
+
+export interface PrintTimings {
+  /** From the page being loaded in the frame to the print call. */
+  beforePrintMs: number;
+  /** From the end of printing (the frame's "afterprint") to removing the frame. */
+  afterPrintMs: number;
+  /** From the print call returning to removing the frame, at the latest. */
+  afterCallMs: number;
+}
+
+export const PRINT_TIMINGS: PrintTimings = { beforePrintMs: 180, afterPrintMs: 600, afterCallMs: 2000 };
+
+export type PrintOutcome = "printed" | "failed";
+
+/**
+ * Puts `page` into a new invisible frame of `doc`, opens the print dialog for it, and removes
+ * the frame afterwards. Answers once the frame is gone: "failed" when the frame had no
+ * document or the print call threw, else "printed" (whether the user printed or cancelled is
+ * the platform's to know).
+ */
+export function printHtml(
+  page: string,
+  doc: Document = document,
+  timings: PrintTimings = PRINT_TIMINGS,
+): Promise<PrintOutcome> {
+  return new Promise((resolve) => {
+    const frame = doc.createElement("iframe");
+    frame.setAttribute("sandbox", PRINT_FRAME_SANDBOX);
+    frame.setAttribute("aria-hidden", "true");
+    frame.setAttribute("tabindex", "-1");
+    frame.setAttribute("title", "");
+    frame.style.cssText = "position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;pointer-events:none";
+    frame.srcdoc = page;
+
+    let done = false;
+    const finish = (outcome: PrintOutcome) => {
+      if (done) return;
+      done = true;
+      frame.remove();
+      resolve(outcome);
+    };
+
+    frame.addEventListener(
+      "load",
+      () => {
+        const win = frame.contentWindow;
+        if (win === null || frame.contentDocument === null) {
+          finish("failed");
+          return;
+        }
+        setTimeout(() => {
+          try {
+            win.addEventListener("afterprint", () => setTimeout(() => finish("printed"), timings.afterPrintMs), {
+              once: true,
+            });
+            win.focus();
+            win.print();
+          } catch {
+            finish("failed");
+            return;
+          }
+          setTimeout(() => finish("printed"), timings.afterCallMs);
+        }, timings.beforePrintMs);
+      },
+      { once: true },
+    );
+    doc.body.appendChild(frame);
+  });
+}
