@@ -286,7 +286,7 @@ describe("host security on the real binary", () => {
     }
   }
 
-  it("closing the window with a request waiting on the service ends the process within 2 s", async () => {
+  it("closing the window with a request waiting on the service ends the process within 2 s", async (t) => {
     const pid = programPid();
     assert.ok(pid, "the program's process was not found");
     await app.session.execute(
