@@ -12,8 +12,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, writeSettingLive } from "../lib/appHome.mjs";
-import { forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
+import { SignInDialog } from "../pages/signInDialog.mjs";
 
 const EMAIL = "chat-e2e@example.com";
 const shots = process.env.KORVANE_SHOTS;
@@ -176,7 +177,7 @@ describe("AI Chat with workspace documents", () => {
   });
 
   it("signs in and opens the start screen", async () => {
-    await signInThroughDialog(app, cloudDir, EMAIL);
+    await new SignInDialog(app).signIn(cloudDir, EMAIL);
     await page.open();
     assert.equal((await page.state()).start, true);
     await page.shoot("start-en-dark");
@@ -282,7 +283,7 @@ describe("AI Chat with history saving off", () => {
   it("answers and lists the conversation but writes nothing of it to disk", async () => {
     // Signing in again makes this block independent of what the keychain kept from the one above.
     await app.waitFor("document.querySelector('.rail [data-view=chat]')");
-    await signInThroughDialog(app, cloudDir, EMAIL);
+    await new SignInDialog(app).signIn(cloudDir, EMAIL);
     await page.open();
     await page.ask(secret);
     await app.waitFor("document.querySelector('.chat-msg__cost')", 30000).catch(async (error) => {

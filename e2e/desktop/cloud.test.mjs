@@ -9,36 +9,18 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { removeHome, seedSettings } from "../lib/appHome.mjs";
-import { CLOUD_PORT, forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
-import { Desktop } from "../lib/desktop.mjs";
+import { CLOUD_PORT, forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { launchApp } from "../lib/launchApp.mjs";
+import { SignInDialog } from "../pages/signInDialog.mjs";
+import { Wallet } from "../pages/wallet.mjs";
 
 const EMAIL = "e2e@example.com";
 
-/** The token chip and the sign-in dialog as a user sees them. */
-class CloudPage {
+/** What the test asks the host directly: its HTTP plug-in and the keychain. */
+class HostCalls {
   constructor(app, api) {
     this.app = app;
     this.api = api;
-  }
-
-
-  chip() {
-    return this.app.session.execute(`
-      const amount = document.querySelector(".chip.token .chip__amount")?.textContent ?? null;
-      return {
-        amount: amount === null ? null : Number(amount.replace(/,/g, "")),
-        claimed: !!document.querySelector(".chip.claim.claim--done"),
-      };`);
-  }
-
-  async waitForChip(predicateBody) {
-    await this.app.waitFor(`(() => {
-      const amount = document.querySelector(".chip.token .chip__amount")?.textContent;
-      const balance = amount === undefined ? NaN : Number(amount.replace(/,/g, ""));
-      const claimed = !!document.querySelector(".chip.claim.claim--done");
-      return ${predicateBody};
-    })()`);
   }
 
   /** A request through the host's HTTP plug-in, as the app makes it. */
@@ -61,61 +43,59 @@ class CloudPage {
 describe("cloud sign-in, wallet and AI", () => {
   let cloud;
   let dataDir;
-  let home;
   let app;
-  let page;
+  let host;
+  let wallet;
 
   before(async () => {
     dataDir = mkdtempSync(join(tmpdir(), "korvane-cloud-e2e-"));
     cloud = await startCloud(dataDir);
     forgetSignIn();
     // A first start but for the tour, which would cover the chip.
-    home = mkdtempSync(join(tmpdir(), "korvane-cloud-home-"));
-    seedSettings(home, { "tour.seen": true });
-    app = await Desktop.launch({ home, apiBase: cloud.api });
-    page = new CloudPage(app, cloud.api);
+    app = await launchApp({ settings: { "tour.seen": true }, cloud });
+    host = new HostCalls(app, cloud.api);
+    wallet = new Wallet(app);
   });
 
   after(async () => {
     await app?.close();
     await stopCloud(cloud);
     if (dataDir) rmSync(dataDir, { recursive: true, force: true });
-    if (home) await removeHome(home);
   });
 
   it("starts signed out: balance 0 and the sign-in dialog opens", async () => {
     await app.waitFor("document.querySelector('.signin-card')");
-    assert.deepEqual(await page.chip(), { amount: 0, claimed: false });
-    assert.equal(await page.keychainToken(), null);
+    assert.deepEqual(await wallet.chip(), { amount: 0, claimed: false });
+    assert.equal(await host.keychainToken(), null);
   });
 
   it("signs in with the code from the outbox and shows the balance", async () => {
-    await signInThroughDialog(app, dataDir, EMAIL);
+    await new SignInDialog(app).signIn(dataDir, EMAIL);
 
-    const token = await page.keychainToken();
+    const token = await host.keychainToken();
     assert.equal(typeof token, "string");
     assert.ok(token.length > 0);
-    const balance = await page.http("/tokens/balance", { token });
+    const balance = await host.http("/tokens/balance", { token });
     assert.equal(balance.ok, true, balance.error);
     const served = JSON.parse(balance.value.body);
     assert.ok(served.balance > 0, "a new account starts with a welcome balance");
-    await page.waitForChip(`balance === ${served.balance} && !claimed`);
+    await wallet.waitFor(`balance === ${served.balance} && !claimed`);
   });
 
   it("claims the daily grant from the chip; a second claim is refused", async () => {
-    const before = (await page.chip()).amount;
-    await app.click(".chip.claim");
-    await page.waitForChip(`claimed && balance > ${before}`);
-    const token = await page.keychainToken();
-    const again = await page.http("/tokens/claim-daily", { method: "POST", token });
+    const before = (await wallet.chip()).amount;
+    await wallet.claim();
+    await wallet.waitFor(`claimed && balance > ${before}`);
+    const token = await host.keychainToken();
+    const again = await host.http("/tokens/claim-daily", { method: "POST", token });
     assert.equal(again.ok, true, again.error);
     assert.equal(again.value.status, 409);
   });
 
   it("an AI request answers and lowers the balance the chip shows", async () => {
-    const before = (await page.chip()).amount;
-    const token = await page.keychainToken();
-    const answer = await page.http("/inference", {
+    const before = (await wallet.chip()).amount;
+    const token = await host.keychainToken();
+    const answer = await host.http("/inference", {
       method: "POST",
       token,
       body: { messages: [{ role: "user", content: "Say hello." }], language: "en" },
@@ -128,13 +108,13 @@ describe("cloud sign-in, wallet and AI", () => {
     assert.equal(reply.balance, before - reply.usage.total_tokens);
     // The wallet follows the service's figure on its next read.
     await app.session.execute(`window.dispatchEvent(new CustomEvent("korvane:setting", { detail: { key: "auth.jwt" } }));`);
-    await page.waitForChip(`balance === ${reply.balance}`);
+    await wallet.waitFor(`balance === ${reply.balance}`);
   });
 
   it("the HTTP plug-in refuses another origin, the built-in address included", async () => {
     assert.notEqual(cloud.port, CLOUD_PORT);
     for (const url of ["http://127.0.0.1:1/api/v1/tokens/balance", `http://127.0.0.1:${CLOUD_PORT}/api/v1/health`]) {
-      const answer = await page.http(url);
+      const answer = await host.http(url);
       assert.equal(answer.ok, false, url);
     }
     // The page was handed the same address the plug-in allows.
@@ -145,8 +125,8 @@ describe("cloud sign-in, wallet and AI", () => {
     await app.click('.rail [data-view="settings"]');
     await app.waitFor(`document.querySelector('[data-row="account"]')?.textContent.includes(${JSON.stringify(EMAIL)})`);
     await app.click('[data-row="account"] button');
-    await page.waitForChip("balance === 0 && !claimed");
-    assert.equal(await page.keychainToken(), null);
+    await wallet.waitFor("balance === 0 && !claimed");
+    assert.equal(await host.keychainToken(), null);
     await app.waitFor(`!document.querySelector('[data-row="account"]').textContent.includes(${JSON.stringify(EMAIL)})`);
   });
 });

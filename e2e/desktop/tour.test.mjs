@@ -8,8 +8,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, seedSettings, shutDown, storedData, writeSettingLive } from "../lib/appHome.mjs";
-import { forgetSignIn, signInThroughDialog, startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
+import { launchApp } from "../lib/launchApp.mjs";
+import { SignInDialog } from "../pages/signInDialog.mjs";
+import { Wallet } from "../pages/wallet.mjs";
 
 
 const TOUR = `document.querySelector('[role="dialog"][aria-label="Product tour"]')`;
@@ -232,15 +235,16 @@ describe("daily reward card", () => {
   let home;
   let app;
   let page;
+  let wallet;
 
   before(async () => {
     dataDir = mkdtempSync(join(tmpdir(), "korvane-tour-cloud-"));
     cloud = await startCloud(dataDir);
     forgetSignIn();
     home = mkdtempSync(join(tmpdir(), "korvane-tour-"));
-    seedSettings(home, { "tour.seen": true });
-    app = await Desktop.launch({ home, apiBase: cloud.api });
+    app = await launchApp({ home, settings: { "tour.seen": true }, cloud });
     page = new TourPage(app);
+    wallet = new Wallet(app);
   });
 
   after(async () => {
@@ -255,8 +259,8 @@ describe("daily reward card", () => {
   /** Signs in through the sign-in dialog a claim opened; the wallet then shows the balance, unclaimed. */
   async function signIn(email) {
     await app.waitFor("document.querySelector('.signin-card input[type=email]')");
-    await signInThroughDialog(app, dataDir, email);
-    await app.waitFor(`${amountOf} > 0 && document.querySelector(".chip.claim:not(.claim--done)")`);
+    await new SignInDialog(app).signIn(dataDir, email);
+    await wallet.waitFor("balance > 0 && claimable");
   }
 
   it("a daily claim shows the granted amount for 2.6 s", async () => {
@@ -273,7 +277,7 @@ describe("daily reward card", () => {
         if (!card && window.__card.shown && !window.__card.gone) window.__card.gone = performance.now();
       }).observe(document.body, { childList: true, subtree: true });
       return true;`);
-    await app.click(".chip.claim");
+    await wallet.claim();
     await app.waitFor("window.__card.gone", 8000);
     const card = await app.session.execute(`return window.__card;`);
     const after = await app.session.execute(`return ${amountOf};`);
@@ -301,9 +305,9 @@ describe("daily reward card", () => {
       await app.waitFor(`${amountOf} === 0`);
       await writeSettingLive(app, "theme", theme);
       // Claiming while signed out opens the sign-in dialog.
-      await app.click(".chip.claim");
+      await wallet.claim();
       await signIn(`reward-${theme}@example.com`);
-      await app.click(".chip.claim");
+      await wallet.claim();
       await app.waitFor("document.querySelector('.reward-card')", 5000);
       await page.shot(`reward-${theme}`);
       await app.click(".reward-card__close");

@@ -71,18 +71,3 @@ export function forgetSignIn() {
   const cleared = spawnSync("secret-tool", ["clear", "service", "com.brelinq.korvane", "account", "jwt"]);
   if (cleared.error) throw cleared.error;
 }
-
-/**
- * Signs in through the app's sign-in dialog (opening it when it is not open yet) with the code
- * the service put in its outbox, and waits for the dialog to close.
- */
-export async function signInThroughDialog(app, dataDir, email) {
-  // Asked again on every poll: the shell may not be listening yet right after the start.
-  await app.waitFor("document.querySelector('.signin-card input[type=email]') || (window.dispatchEvent(new Event('korvane:signin')), false)");
-  await app.fill(".signin-card input[type=email]", email);
-  await app.click(".signin-card .signin-submit");
-  await app.waitFor("document.querySelector('.signin-card input[inputmode=numeric]')");
-  await app.fill(".signin-card input[inputmode=numeric]", latestCode(dataDir));
-  await app.click(".signin-card .signin-submit");
-  await app.waitFor("!document.querySelector('.signin-card')");
-}
