@@ -298,12 +298,14 @@ describe("host security on the real binary", () => {
     const waiting = () => held.filter((request) => request.url === "/api/v1/wallet").length;
     for (let i = 0; i < 100 && waiting() === 0; i++) await pause(50);
     assert.equal(waiting(), 1, "the request never reached the service");
+    // Timed from the request to close, which is stricter than from the moment the window went.
+    const closed = Date.now();
     await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`).catch(() => {});
     assert.ok(await windowGone(app), "the window did not close");
-    const closed = Date.now();
     while (running(pid) && Date.now() - closed < 10000) await pause(50);
     const took = Date.now() - closed;
     assert.ok(!running(pid), "the process is still running");
+    t.diagnostic(`the process ended ${took} ms after the window was asked to close`);
     assert.ok(took < 2000, `the process took ${took} ms to end after its window closed`);
   });
 });
