@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { html, htmlDocument } from "./html";
-import type { PrintOutcome } from "./print";
 import { PRINT_FRAME_SANDBOX, PRINT_TIMINGS, printHtml } from "./print";
 
 const page = htmlDocument({ title: "Transactions report", lang: "en", body: html`<h1>${"Report"}</h1>` });
@@ -11,16 +10,12 @@ function onlyFrame(): HTMLIFrameElement {
   return frames[0]!;
 }
 
-/** Starts printing and gives the frame with a spy on its print(), before the frame has loaded. */
+/** Starts printing and gives the frame with a spy on its print(), set before the print call. */
 function startPrinting(printImpl: () => void = () => {}) {
-  let outcome: PrintOutcome | undefined;
-  const done = printHtml(page).then((value) => {
-    outcome = value;
-    return value;
-  });
+  const done = printHtml(page);
   const frame = onlyFrame();
   const print = vi.spyOn(frame.contentWindow!, "print").mockImplementation(printImpl);
-  return { frame, print, done, outcome: () => outcome };
+  return { frame, print, done };
 }
 
 beforeEach(() => {
@@ -33,7 +28,7 @@ afterEach(() => {
 });
 
 describe("printHtml", () => {
-  it("puts the page into an invisible sandboxed frame that may not run scripts", () => {
+  it("writes the page into an invisible sandboxed frame that may not run scripts", () => {
     const { frame } = startPrinting();
     const sandbox = frame.getAttribute("sandbox")!.split(/\s+/);
     expect(sandbox).toEqual(PRINT_FRAME_SANDBOX.split(" "));
@@ -41,8 +36,12 @@ describe("printHtml", () => {
     for (const flag of ["allow-scripts", "allow-top-navigation", "allow-popups", "allow-forms"]) {
       expect(sandbox).not.toContain(flag);
     }
-    expect(frame.srcdoc).toBe(page);
-    expect(frame.getAttribute("src")).toBeNull();
+    expect(frame.contentDocument?.title).toBe("Transactions report");
+    expect(frame.contentDocument?.querySelector("h1")?.textContent).toBe("Report");
+    expect(frame.contentDocument?.querySelector('meta[http-equiv="Content-Security-Policy"]')).not.toBeNull();
+    // written, not given as srcdoc or src: the app's content policy leaves such frames empty
+    expect(frame.hasAttribute("src")).toBe(false);
+    expect(frame.hasAttribute("srcdoc")).toBe(false);
     expect(frame.getAttribute("aria-hidden")).toBe("true");
     expect(frame.tabIndex).toBe(-1);
     expect(frame.style.position).toBe("fixed");
@@ -51,9 +50,8 @@ describe("printHtml", () => {
     expect(frame.style.border).toMatch(/^0/);
   });
 
-  it("prints 180 ms after the page loaded and removes the frame 2 s after the call returned", async () => {
+  it("prints 180 ms after the page was written and removes the frame 2 s after the call returned", async () => {
     const { frame, print, done } = startPrinting();
-    frame.dispatchEvent(new Event("load"));
     await vi.advanceTimersByTimeAsync(PRINT_TIMINGS.beforePrintMs - 1);
     expect(print).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
@@ -69,7 +67,6 @@ describe("printHtml", () => {
     const { frame, done } = startPrinting(function (this: Window) {
       this.dispatchEvent(new Event("afterprint"));
     });
-    frame.dispatchEvent(new Event("load"));
     await vi.advanceTimersByTimeAsync(PRINT_TIMINGS.beforePrintMs + PRINT_TIMINGS.afterPrintMs - 1);
     expect(frame.isConnected).toBe(true);
     await vi.advanceTimersByTimeAsync(1);
@@ -81,19 +78,19 @@ describe("printHtml", () => {
     const { frame, done } = startPrinting(() => {
       throw new Error("printing refused");
     });
-    frame.dispatchEvent(new Event("load"));
     await vi.advanceTimersByTimeAsync(PRINT_TIMINGS.beforePrintMs);
     expect(frame.isConnected).toBe(false);
     await expect(done).resolves.toBe("failed");
   });
 
   it("removes the frame at once when it has no document", async () => {
-    const { frame, print, done } = startPrinting();
-    vi.spyOn(frame, "contentDocument", "get").mockReturnValue(null);
-    frame.dispatchEvent(new Event("load"));
-    expect(frame.isConnected).toBe(false);
-    await expect(done).resolves.toBe("failed");
-    await vi.advanceTimersByTimeAsync(PRINT_TIMINGS.afterCallMs);
-    expect(print).not.toHaveBeenCalled();
+    const getter = vi.spyOn(HTMLIFrameElement.prototype, "contentDocument", "get").mockReturnValue(null);
+    try {
+      const done = printHtml(page);
+      expect(document.querySelectorAll("iframe")).toHaveLength(0);
+      await expect(done).resolves.toBe("failed");
+    } finally {
+      getter.mockRestore();
+    }
   });
 });

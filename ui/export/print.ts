@@ -5,14 +5,18 @@
 // forbids scripts by its own policy, so nothing in it can reach the host's bridge, which the
 // host puts into the app's top frame only and which answers only with its token. It may open
 // the print dialog ("allow-modals"). It keeps the app's origin ("allow-same-origin") only so
-// that this module can call its print(): a frame of another origin does not offer print() to
-// its parent, and a frame without scripts cannot call it itself. Without "allow-scripts" that
-// origin gives the page nothing it could use.
+// that this module can write the page into it and call its print(): a frame of another origin
+// offers neither to its parent, and a frame without scripts cannot print itself. Without
+// "allow-scripts" that origin gives the page nothing it could use.
+//
+// The page is written into the frame's empty document rather than given as `srcdoc`: the app's
+// own content policy admits frames from the asset protocol only, and a `srcdoc` frame stays
+// empty in the desktop app.
 
 export const PRINT_FRAME_SANDBOX = "allow-modals allow-same-origin";
 
 export interface PrintTimings {
-  /** From the page being loaded in the frame to the print call. */
+  /** From the page being written into the frame to the print call. */
   beforePrintMs: number;
   /** From the end of printing (the frame's "afterprint") to removing the frame. */
   afterPrintMs: number;
@@ -25,7 +29,7 @@ export const PRINT_TIMINGS: PrintTimings = { beforePrintMs: 180, afterPrintMs: 6
 export type PrintOutcome = "printed" | "failed";
 
 /**
- * Puts `page` into a new invisible frame of `doc`, opens the print dialog for it, and removes
+ * Writes `page` into a new invisible frame of `doc`, opens the print dialog for it, and removes
  * the frame afterwards. Answers once the frame is gone: "failed" when the frame had no
  * document or the print call threw, else "printed" (whether the user printed or cancelled is
  * the platform's to know).
@@ -41,8 +45,7 @@ export function printHtml(
     frame.setAttribute("aria-hidden", "true");
     frame.setAttribute("tabindex", "-1");
     frame.setAttribute("title", "");
-    frame.style.cssText = "position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;pointer-events:none";
-    frame.srcdoc = page;
+    frame.style.cssText = "position:fixed;right:0;bottom:0;width:0;height:0;border:0";
 
     let done = false;
     const finish = (outcome: PrintOutcome) => {
@@ -52,30 +55,33 @@ export function printHtml(
       resolve(outcome);
     };
 
-    frame.addEventListener(
-      "load",
-      () => {
-        const win = frame.contentWindow;
-        if (win === null || frame.contentDocument === null) {
-          finish("failed");
-          return;
-        }
-        setTimeout(() => {
-          try {
-            win.addEventListener("afterprint", () => setTimeout(() => finish("printed"), timings.afterPrintMs), {
-              once: true,
-            });
-            win.focus();
-            win.print();
-          } catch {
-            finish("failed");
-            return;
-          }
-          setTimeout(() => finish("printed"), timings.afterCallMs);
-        }, timings.beforePrintMs);
-      },
-      { once: true },
-    );
     doc.body.appendChild(frame);
+    const win = frame.contentWindow;
+    const frameDoc = frame.contentDocument;
+    if (win === null || frameDoc === null) {
+      finish("failed");
+      return;
+    }
+    try {
+      frameDoc.open();
+      frameDoc.write(page);
+      frameDoc.close();
+    } catch {
+      finish("failed");
+      return;
+    }
+    setTimeout(() => {
+      try {
+        win.addEventListener("afterprint", () => setTimeout(() => finish("printed"), timings.afterPrintMs), {
+          once: true,
+        });
+        win.focus();
+        win.print();
+      } catch {
+        finish("failed");
+        return;
+      }
+      setTimeout(() => finish("printed"), timings.afterCallMs);
+    }, timings.beforePrintMs);
   });
 }
