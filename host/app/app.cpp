@@ -3,6 +3,7 @@
 #include "host/app/identity.hpp"
 #include "host/commands/fs_commands.hpp"
 #include "host/commands/keychain_commands.hpp"
+#include "host/commands/trash_restore.hpp"
 #include "host/enc/enc_commands.hpp"
 #include "host/shell/app_plugins.hpp"
 #include "host/shell/platform.hpp"
@@ -40,6 +41,7 @@ HostServices create_host_services() {
 void register_host_commands(CommandRegistry& registry, const AppContext& context,
                             HostServices& services) {
     register_fs_commands(registry, *services.trash);
+    register_trash_restore_command(registry, *services.trash, context.asset_scope);
     register_keychain_commands(registry, *services.keychain);
     register_enc_commands(registry, *services.keychain, context.app_data_dir);
     register_app_plugins(registry, context);

@@ -3,6 +3,7 @@
 #include "host/commands/fs_io.hpp"
 #include "host/commands/fs_paths.hpp"
 #include "host/commands/fs_text.hpp"
+#include "host/commands/trash_restore.hpp"
 #include "host/core/json_text.hpp"
 
 #include <cerrno>
@@ -202,10 +203,16 @@ Result<Json> trash_paths(const Args& args, Trash& trash) {
     }
     if (!missing.empty())
         return fail("Couldn't move to Trash: " + missing + "; nothing was moved.");
+    // The records that appear in the home Trash meanwhile let the page put the items back.
+    std::string trash_dir = trash.home_trash_dir();
+    std::set<std::string> before = trash_record_names(trash_dir);
     auto trashed = trash.move_to_trash(paths);
     if (!trashed)
         return fail("Couldn't move to Trash: " + trashed.error());
-    return nullptr;
+    Json records = Json::array();
+    for (const auto& record : new_trash_records(trash_dir, before, paths))
+        records.push_back({{"path", record.original}, {"trashInfo", record.info_file}});
+    return Json{{"trashed", std::move(records)}};
 }
 
 Result<Json> home_dir(const Args&) {

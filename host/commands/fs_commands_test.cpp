@@ -105,9 +105,36 @@ class FakeTrash final : public Trash {
         requests.push_back(paths);
         if (failure)
             return fail(*failure);
+        // Like the desktop's Trash: the item under files/, its record under info/.
+        for (const auto& path : paths) {
+            if (dir.empty())
+                break;
+            std::string name = path.substr(path.rfind('/') + 1);
+            std::filesystem::create_directories(dir + "/files");
+            std::filesystem::create_directories(dir + "/info");
+            std::filesystem::rename(path, dir + "/files/" + name);
+            write_file(dir + "/info/" + name + ".trashinfo",
+                       "[Trash Info]\nPath=" + encoded(path) +
+                           "\nDeletionDate=2026-12-13T10:00:00\n");
+        }
         return {};
     }
+    std::string home_trash_dir() const override { return dir; }
+    static std::string encoded(const std::string& path) {
+        std::string out;
+        for (char c : path) {
+            if (c == ' ')
+                out += "%20";
+            else if (c == '%')
+                out += "%25";
+            else
+                out += c;
+        }
+        return out;
+    }
     std::vector<std::vector<std::string>> requests;
+    // The home Trash folder; empty: items vanish without a record.
+    std::string dir;
     std::optional<std::string> failure;
 };
 
@@ -750,8 +777,29 @@ TEST_F(FsCommandsTest, TrashPathsHandsAllPathsToTheTrashInOneRequest) {
     std::vector<std::string> paths = {dir / "a.txt", dir / "b folder"};
     auto result = call("trash_paths", {{"paths", paths}});
     ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(result.value(), nullptr);
+    // No record appeared in the home Trash, so nothing can be put back.
+    EXPECT_EQ(result.value(), Json({{"trashed", Json::array()}}));
     EXPECT_EQ(trash.requests, std::vector<std::vector<std::string>>{paths});
+}
+
+TEST_F(FsCommandsTest, TrashPathsAnswersTheRecordsThatPutEachItemBack) {
+    trash.dir = dir / "Trash";
+    std::filesystem::create_directories(dir.path() / "Trash" / "info");
+    write_file(dir / "Trash/info/older.txt.trashinfo",
+               "[Trash Info]\nPath=" + (dir / "a.txt") + "\n");
+    write_file(dir.path() / "a.txt", "a");
+    write_file(dir.path() / "50% b.txt", "b");
+    std::vector<std::string> paths = {dir / "a.txt", dir / "50% b.txt"};
+
+    auto result = call("trash_paths", {{"paths", paths}});
+
+    ASSERT_TRUE(result) << result.error();
+    // The older record of an item with the same path is not taken for the new one.
+    Json expected = {
+        {"trashed",
+         {{{"path", dir / "a.txt"}, {"trashInfo", dir / "Trash/info/a.txt.trashinfo"}},
+          {{"path", dir / "50% b.txt"}, {"trashInfo", dir / "Trash/info/50% b.txt.trashinfo"}}}}};
+    EXPECT_EQ(result.value(), expected);
 }
 
 TEST_F(FsCommandsTest, TrashPathsWithAMissingItemMovesNothingAndNamesIt) {

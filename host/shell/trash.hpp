@@ -13,6 +13,8 @@ class Trash {
     virtual ~Trash() = default;
     // Moves every item it can; the sentence names each item that was not moved and why.
     virtual Result<void> move_to_trash(const std::vector<std::string>& paths) = 0;
+    // The home Trash folder (holding "files" and "info"), where items of the home disk go.
+    virtual std::string home_trash_dir() const = 0;
 };
 
 } // namespace korvane

@@ -22,4 +22,8 @@ Result<void> GioTrash::move_to_trash(const std::vector<std::string>& paths) {
                 (paths.size() == 1 ? " item was" : " items were") + " not moved: " + left);
 }
 
+std::string GioTrash::home_trash_dir() const {
+    return std::string(g_get_user_data_dir()) + "/Trash";
+}
+
 } // namespace korvane

@@ -1,3 +1,4 @@
+#include "host/commands/trash_restore.hpp"
 #include "host/shell/linux/gio_trash.hpp"
 #include "host/test_support/temp_dir.hpp"
 
@@ -131,6 +132,28 @@ TEST_F(GioTrash, MovesEveryItemItCanAndNamesEachOneLeftInOneLine) {
     EXPECT_TRUE(fs::exists(data_home / "Trash" / "files" / "first.txt"));
     EXPECT_TRUE(fs::exists(data_home / "Trash" / "files" / "third.txt"));
     EXPECT_FALSE(fs::exists(home / "third.txt"));
+}
+
+TEST_F(GioTrash, ItsRecordsPutItemsBackEvenWithSpacesAndPercentSigns) {
+    fs::create_directories(home / "Q1 plans");
+    fs::path original = home / "Q1 plans" / "up 100% #1 Đà.txt";
+    write_file(original, "plan");
+    fs::path trash = data_home / "Trash";
+
+    EXPECT_EQ(trash_in_child({original}), "");
+    ASSERT_FALSE(fs::exists(original));
+
+    auto records = korvane::new_trash_records(trash.string(), {}, {original.string()});
+    ASSERT_EQ(records.size(), 1u);
+    korvane::PathScope scope;
+    scope.roots = {home.string()};
+    scope.resolved_roots = {fs::canonical(home).string()};
+    auto restored = korvane::restore_from_trash(records[0].info_file, trash.string(), scope,
+                                                korvane::resolve_real_path);
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(read_file(original), "plan");
+    EXPECT_TRUE(fs::is_empty(trash / "files"));
+    EXPECT_TRUE(fs::is_empty(trash / "info"));
 }
 
 } // namespace
