@@ -39,7 +39,7 @@ describe("printHtml", () => {
     expect(frame.contentDocument?.title).toBe("Transactions report");
     expect(frame.contentDocument?.querySelector("h1")?.textContent).toBe("Report");
     expect(frame.contentDocument?.querySelector('meta[http-equiv="Content-Security-Policy"]')).not.toBeNull();
-    // written, not given as srcdoc or src: the app's content policy leaves such frames empty
+    // written, not given as srcdoc or src: in the desktop app such a frame stays empty
     expect(frame.hasAttribute("src")).toBe(false);
     expect(frame.hasAttribute("srcdoc")).toBe(false);
     expect(frame.getAttribute("aria-hidden")).toBe("true");

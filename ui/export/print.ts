@@ -9,9 +9,9 @@
 // offers neither to its parent, and a frame without scripts cannot print itself. Without
 // "allow-scripts" that origin gives the page nothing it could use.
 //
-// The page is written into the frame's empty document rather than given as `srcdoc`: the app's
-// own content policy admits frames from the asset protocol only, and a `srcdoc` frame stays
-// empty in the desktop app.
+// The page is written into the frame's empty document rather than given as `srcdoc`: in the
+// desktop app a `srcdoc` frame, sandboxed or not, stays on its empty document (the app's content
+// policy admits frames from the asset protocol only).
 
 export const PRINT_FRAME_SANDBOX = "allow-modals allow-same-origin";
 
