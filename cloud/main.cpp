@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
     serve_returned = true;
     // serve() only returns after stop(), which the waiter calls; a failed listen returns early
     // and the waiter is released by a signal to ourselves.
+    // The waiter sigwait()s for SIGTERM, so this wakes the thread rather than ending it.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
     pthread_kill(signal_waiter.native_handle(), SIGTERM);
     signal_waiter.join();
     return 0;

@@ -93,6 +93,12 @@ struct CloudServer::State {
     bool closing = false;
     std::thread pruner;
 
+    // Spelled out: not every C++20 front end builds an aggregate from parentheses.
+    State(ServiceConfig service_config, std::unique_ptr<ServiceLog> log,
+          std::unique_ptr<Database> database, std::unique_ptr<Responder> answers)
+        : config(std::move(service_config)), log_file(std::move(log)), db(std::move(database)),
+          responder(std::move(answers)) {}
+
     ~State() {
         {
             std::lock_guard lock(prune_mutex);

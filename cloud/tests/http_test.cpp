@@ -117,7 +117,8 @@ TEST(Http, GarbageOnTheWireDoesNotStopTheService) {
     RunningCloud cloud;
     const std::string requests[] = {
         "",
-        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", // a TLS hello
+        // The start of a TLS hello, NUL bytes and all.
+        std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11),
         "GET\r\n\r\n",
         "POST /api/v1/inference HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
         "POST /api/v1/inference HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",

@@ -53,7 +53,8 @@ class KeychainCommandsTest : public ::testing::Test {
         if (!decoded)
             return fail(decoded.error());
         std::optional<Result<Json>> answer;
-        command->deferred_body(decoded.value(), [&](Result<Json> result) { answer = result; });
+        command->deferred_body(decoded.value(),
+                               [&](Result<Json> result) { answer = std::move(result); });
         EXPECT_TRUE(answer.has_value()) << name << " did not answer";
         return answer ? *answer : Result<Json>(fail("no answer"));
     }

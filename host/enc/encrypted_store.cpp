@@ -39,7 +39,7 @@ Result<crypto::Key> require_data_key(Keychain& keychain) {
     if (!stored->has_value()) {
         return fail(kKeyMissing);
     }
-    return std::move(**stored);
+    return **stored;
 }
 
 } // namespace
