@@ -1,6 +1,7 @@
 #include "host/app/app.hpp"
 
 #include "host/app/identity.hpp"
+#include "host/commands/content_hash.hpp"
 #include "host/commands/fs_commands.hpp"
 #include "host/commands/keychain_commands.hpp"
 #include "host/commands/trash_restore.hpp"
@@ -42,6 +43,7 @@ void register_host_commands(CommandRegistry& registry, const AppContext& context
                             HostServices& services) {
     register_fs_commands(registry, *services.trash);
     register_trash_restore_command(registry, *services.trash, context.asset_scope);
+    register_hash_files_command(registry, context.asset_scope);
     register_keychain_commands(registry, *services.keychain);
     register_enc_commands(registry, *services.keychain, context.app_data_dir);
     register_app_plugins(registry, context);
