@@ -11,9 +11,21 @@ export interface SettingChangedDetail {
   key: string;
 }
 
+/** A button on a toast, such as "Undo"; pressing it runs `run` and closes the toast. */
+export interface ToastAction {
+  label: string;
+  run(): void;
+  /** The button's accessible name when the label alone would be unclear (default: label and title). */
+  ariaLabel?: string;
+}
+
 export interface ToastDetail {
   title?: string;
   body?: string;
+  /** A toast with an action stays 8 seconds instead of 5. */
+  action?: ToastAction;
+  /** The toast closes when this aborts (its action no longer makes sense, e.g. its view closed). */
+  until?: AbortSignal;
 }
 
 function dispatch(event: Event): void {

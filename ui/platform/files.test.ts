@@ -10,6 +10,7 @@ import {
   movePath,
   readTextFile,
   renamePath,
+  restoreFromTrash,
   trashPaths,
 } from "./files";
 import { setHostBridgeForTests } from "./host";
@@ -51,6 +52,13 @@ const changingCalls = [
     "Deleting only works in the desktop app.",
   ],
   [
+    "restoreFromTrash",
+    () => restoreFromTrash("/home/ana/.local/share/Trash/info/a.txt.trashinfo"),
+    "restore_from_trash",
+    { trashInfo: "/home/ana/.local/share/Trash/info/a.txt.trashinfo" },
+    "Putting back only works in the desktop app.",
+  ],
+  [
     "movePath",
     () => movePath(file, folder),
     "move_path",
@@ -84,6 +92,16 @@ describe("changing wrappers", () => {
       code: "host-failed",
       message: "Couldn't rename: Permission denied",
     });
+  });
+
+  it.each([
+    ["the records", { trashed: [{ path: file, trashInfo: "/t/info/a.txt.trashinfo" }] }, [{ path: file, trashInfo: "/t/info/a.txt.trashinfo" }]],
+    ["nothing for an older host's null", null, []],
+    ["only well-formed records", { trashed: [{ path: file }, 3, { path: file, trashInfo: "/t/i" }] }, [{ path: file, trashInfo: "/t/i" }]],
+    ["nothing for a list that is not one", { trashed: "x" }, []],
+  ] as const)("trashPaths answers %s", async (_, answer, expected) => {
+    installBridge({ trash_paths: answer });
+    expect(await trashPaths([file])).toEqual(expected);
   });
 
   it("answers the host's new path", async () => {

@@ -73,9 +73,41 @@ export async function renamePath(fromPath: string, toName: string): Promise<stri
   return invoke<string>("rename_path", { from: fromPath, toName });
 }
 
-export async function trashPaths(paths: readonly string[]): Promise<void> {
+/** An item the Trash took: where it was and the Trash's record that can put it back. */
+export interface TrashedItem {
+  path: string;
+  trashInfo: string;
+}
+
+function trashedItems(answer: unknown): TrashedItem[] {
+  if (typeof answer !== "object" || answer === null) return [];
+  const list: unknown = (answer as Record<string, unknown>).trashed;
+  if (!Array.isArray(list)) return [];
+  return list.filter(
+    (item): item is TrashedItem =>
+      typeof item === "object" &&
+      item !== null &&
+      typeof (item as Record<string, unknown>).path === "string" &&
+      typeof (item as Record<string, unknown>).trashInfo === "string",
+  );
+}
+
+/**
+ * Moves the items to the system Trash; answers those that can be put back with
+ * `restoreFromTrash` (items the Trash keeps on another disk are not among them).
+ */
+export async function trashPaths(paths: readonly string[]): Promise<TrashedItem[]> {
   requireDesktop("Deleting only works in the desktop app.");
-  await invoke<null>("trash_paths", { paths });
+  return trashedItems(await invoke<unknown>("trash_paths", { paths }));
+}
+
+/**
+ * Puts a trashed item back at its original place; answers that path. Fails with the host's
+ * sentence when the place is taken, its folder is gone or out of reach, or the record is gone.
+ */
+export async function restoreFromTrash(trashInfo: string): Promise<string> {
+  requireDesktop("Putting back only works in the desktop app.");
+  return invoke<string>("restore_from_trash", { trashInfo });
 }
 
 /** Answers the new path. */

@@ -1,4 +1,4 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { raiseToast } from "../../data/events";
 import { useCleanShellTests } from "../testSupport";
@@ -58,5 +58,57 @@ describe("toasts", () => {
     act(() => raiseToast({ title: "b" }));
     const ids = Array.from(document.querySelectorAll<HTMLElement>(".toast")).map((toast) => toast.dataset.toastId);
     expect(ids).toEqual(["1", "2"]);
+  });
+
+  it("an action toast stays 8 seconds, names its button and runs it once, closing the toast", () => {
+    render(<ToastHost />);
+    const run = vi.fn();
+    act(() => raiseToast({ title: "Deleted", action: { label: "Undo", run } }));
+    act(() => raiseToast({ title: "Plain" }));
+    const button = screen.getByRole("button", { name: "Undo: Deleted" });
+    expect(button.textContent).toBe("Undo");
+    // A real button: reachable with Tab and pressed with Enter or Space.
+    expect(button.tagName).toBe("BUTTON");
+    expect(button.getAttribute("type")).toBe("button");
+
+    act(() => vi.advanceTimersByTime(5000));
+    expect(toastTexts()).toEqual(["DeletedUndo"]);
+    act(() => vi.advanceTimersByTime(2999));
+    expect(toastTexts()).toEqual(["DeletedUndo"]);
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(run).not.toHaveBeenCalled();
+
+    act(() => raiseToast({ title: "Moved to Trash", action: { label: "Undo", ariaLabel: "Undo moving a.txt", run } }));
+    act(() => vi.advanceTimersByTime(7999));
+    fireEvent.click(screen.getByRole("button", { name: "Undo moving a.txt" }));
+    expect(run).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole("status")).toBeNull();
+    // Its timer was cleared with it: nothing runs or closes later.
+    act(() => vi.advanceTimersByTime(10000));
+    expect(run).toHaveBeenCalledTimes(1);
+  });
+
+  it("closes when its signal aborts, and never shows for one already aborted", () => {
+    render(<ToastHost />);
+    const view = new AbortController();
+    act(() => raiseToast({ title: "Deleted", action: { label: "Undo", run: () => undefined }, until: view.signal }));
+    act(() => raiseToast({ title: "Other" }));
+    act(() => view.abort());
+    expect(toastTexts()).toEqual(["Other"]);
+    act(() => raiseToast({ title: "Late", until: view.signal }));
+    expect(toastTexts()).toEqual(["Other"]);
+  });
+
+  it.each([
+    [{ label: "", run: () => undefined }],
+    [{ label: "Undo" }],
+    ["Undo"],
+  ])("draws no button for the malformed action %j", (action) => {
+    render(<ToastHost />);
+    act(() => window.dispatchEvent(new CustomEvent("korvane:toast", { detail: { title: "x", action } })));
+    expect(screen.queryByRole("button")).toBeNull();
+    act(() => vi.advanceTimersByTime(5000));
+    expect(screen.queryByRole("status")).toBeNull();
   });
 });

@@ -1,13 +1,17 @@
 import { useEffect, useRef, useState } from "react";
+import type { ToastAction } from "../../data/events";
 import { TOAST_EVENT } from "../../data/events";
 
 /** How long a toast stays, counted from its own arrival. */
 export const TOAST_LIFETIME_MS = 5000;
+/** A toast with an action ("Undo") stays longer, so there is time to reach its button. */
+export const ACTION_TOAST_LIFETIME_MS = 8000;
 
 interface Toast {
   id: number;
   title: string;
   body: string;
+  action: ToastAction | null;
 }
 
 function textOf(detail: unknown, field: "title" | "body"): string {
@@ -16,27 +20,53 @@ function textOf(detail: unknown, field: "title" | "body"): string {
   return typeof value === "string" ? value : "";
 }
 
+function actionOf(detail: unknown): ToastAction | null {
+  if (typeof detail !== "object" || detail === null) return null;
+  const action: unknown = (detail as Record<string, unknown>).action;
+  if (typeof action !== "object" || action === null) return null;
+  const { label, run, ariaLabel } = action as Record<string, unknown>;
+  if (typeof label !== "string" || label === "" || typeof run !== "function") return null;
+  return { label, run: () => void run(), ariaLabel: typeof ariaLabel === "string" ? ariaLabel : undefined };
+}
+
+function signalOf(detail: unknown): AbortSignal | null {
+  if (typeof detail !== "object" || detail === null) return null;
+  const until: unknown = (detail as Record<string, unknown>).until;
+  return until instanceof AbortSignal ? until : null;
+}
+
 /** Shows a toast for every `korvane:toast` event, stacked in the bottom-right corner. */
 export function ToastHost() {
   const [toasts, setToasts] = useState<Toast[]>([]);
   const nextId = useRef(1);
+  const closeToast = useRef<(id: number) => void>(() => undefined);
 
   useEffect(() => {
-    const timers = new Set<number>();
+    const timers = new Map<number, number>();
+    const close = (id: number) => {
+      const timer = timers.get(id);
+      if (timer !== undefined) window.clearTimeout(timer);
+      timers.delete(id);
+      setToasts((shown) => shown.filter((other) => other.id !== id));
+    };
     const onToast = (event: Event) => {
       const detail: unknown = event instanceof CustomEvent ? event.detail : undefined;
-      const toast: Toast = { id: nextId.current++, title: textOf(detail, "title"), body: textOf(detail, "body") };
+      const signal = signalOf(detail);
+      if (signal?.aborted === true) return;
+      const action = actionOf(detail);
+      const toast: Toast = { id: nextId.current++, title: textOf(detail, "title"), body: textOf(detail, "body"), action };
       setToasts((shown) => [...shown, toast]);
-      const timer = window.setTimeout(() => {
-        timers.delete(timer);
-        setToasts((shown) => shown.filter((other) => other.id !== toast.id));
-      }, TOAST_LIFETIME_MS);
-      timers.add(timer);
+      timers.set(
+        toast.id,
+        window.setTimeout(() => close(toast.id), action === null ? TOAST_LIFETIME_MS : ACTION_TOAST_LIFETIME_MS),
+      );
+      signal?.addEventListener("abort", () => close(toast.id), { once: true });
     };
+    closeToast.current = close;
     window.addEventListener(TOAST_EVENT, onToast);
     return () => {
       window.removeEventListener(TOAST_EVENT, onToast);
-      for (const timer of timers) window.clearTimeout(timer);
+      for (const timer of timers.values()) window.clearTimeout(timer);
     };
   }, []);
 
@@ -44,9 +74,22 @@ export function ToastHost() {
   return (
     <div className="toasts" role="status" aria-live="polite">
       {toasts.map((toast) => (
-        <div key={toast.id} className="toast" data-toast-id={toast.id}>
+        <div key={toast.id} className={toast.action === null ? "toast" : "toast toast--action"} data-toast-id={toast.id}>
           {toast.title !== "" && <div className="toast__title">{toast.title}</div>}
           {toast.body !== "" && <div className="toast__body">{toast.body}</div>}
+          {toast.action !== null && (
+            <button
+              type="button"
+              className="toast__action"
+              aria-label={toast.action.ariaLabel ?? [toast.action.label, toast.title].filter(Boolean).join(": ")}
+              onClick={() => {
+                closeToast.current(toast.id);
+                toast.action?.run();
+              }}
+            >
+              {toast.action.label}
+            </button>
+          )}
         </div>
       ))}
     </div>

@@ -307,7 +307,7 @@ describe("conversation column", () => {
       const row = screen.getByText(title, { selector: ".chat-row__title" }).closest("li") as HTMLElement;
       fireEvent.click(within(row).getByRole("button", { name: "Conversation options" }));
       fireEvent.click(within(row).getByRole("menuitem", { name: "Delete conversation" }));
-      expect(within(row).getByText("Delete this conversation? This can't be undone.")).toBeTruthy();
+      expect(within(row).getByText("Delete this conversation? You can undo it for a few seconds.")).toBeTruthy();
       fireEvent.click(within(row).getByRole("button", { name: "Delete" }));
       await settle();
     };

@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { raiseToast } from "../../data/events";
 import { usePaneWidth } from "../../data/usePaneWidth";
 import { ChatTopBar } from "./components/ChatTopBar";
 import { Composer } from "./components/Composer";
@@ -54,12 +55,28 @@ export function ChatView() {
     },
     [rename],
   );
+  // Undo toasts close with the view: the conversations they would put back live in it.
+  const viewOpen = useRef<AbortController | null>(null);
+  useEffect(() => {
+    const open = new AbortController();
+    viewOpen.current = open;
+    return () => open.abort();
+  }, []);
   const deleteRow = useCallback(
     (id: string) => {
       setPopup(null);
-      remove(id);
+      const thread = session.threads.find((t) => t.id === id);
+      const undo = remove(id);
+      if (undo === null || thread === undefined) return;
+      const title = displayTitle(thread.title, text("chat.defaultTitle"));
+      raiseToast({
+        title: text("chat.deleted"),
+        body: title,
+        action: { label: text("chat.undo"), ariaLabel: text("chat.undo.aria", { title }), run: undo },
+        until: viewOpen.current?.signal,
+      });
     },
-    [remove],
+    [remove, session.threads, text],
   );
 
   const sourceTag = text(session.model.kind === "local" ? "chat.srcLocal" : "chat.srcCloud");

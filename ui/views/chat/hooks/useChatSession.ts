@@ -52,7 +52,8 @@ export interface ChatSession {
   newConversation(): void;
   select(id: string): void;
   rename(id: string, text: string): void;
-  remove(id: string): void;
+  /** Deletes a conversation; answers how to undo that, or null when nothing was deleted. */
+  remove(id: string): (() => void) | null;
 }
 
 function extOf(name: string): string {
@@ -267,22 +268,39 @@ export function useChatSession(text: ChatText): ChatSession {
   );
 
   const remove = useCallback(
-    (id: string) => {
+    (id: string): (() => void) | null => {
       const sorted = sortByRecent(threads.items);
       const index = sorted.findIndex((thread) => thread.id === id);
-      if (index < 0) return;
+      if (index < 0) return null;
       const wasActive = id === active.current;
-      threads.remove(id);
-      if (threads.find(id) !== undefined) return; // refused (locked store)
+      const draft = drafts.get(id);
+      const removed = threads.remove(id);
+      if (removed === null || threads.find(id) !== undefined) return null; // refused (locked store)
+      let emptyStarted: string | null = null;
       if (wasActive) {
         const neighbour = neighbourAfterDelete(
           sorted.filter((thread) => thread.id !== id),
           index,
         );
         if (neighbour !== null) select(neighbour.id);
-        else newConversation();
+        else {
+          newConversation();
+          emptyStarted = active.current;
+        }
       }
       drafts.remove(id);
+      // Undo: the conversation comes back at its place with its draft, active again if it was,
+      // and the empty one started only because nothing was left goes if it is still untouched.
+      return () => {
+        if (threads.find(id) !== undefined) return;
+        threads.restore(removed);
+        if (threads.find(id) === undefined) return; // refused (locked store)
+        if (draft !== undefined) drafts.save(id, draft.input, draft.attached);
+        if (wasActive) select(id);
+        const started = threads.find(emptyStarted);
+        if (started !== undefined && started.messages.length === 0 && started.title === DEFAULT_TITLE && active.current !== started.id)
+          threads.remove(started.id);
+      };
     },
     [drafts, newConversation, select, threads],
   );

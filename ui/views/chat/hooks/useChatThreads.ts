@@ -13,7 +13,15 @@ export interface ChatThreads {
   find(id: string | null): ChatThread | undefined;
   add(thread: ChatThread): void;
   update(id: string, patch: Partial<Omit<ChatThread, "id">>): void;
-  remove(id: string): void;
+  /** Answers the removed record and its place in the stored list; null when nothing was removed. */
+  remove(id: string): RemovedThread | null;
+  /** Puts a removed record back at its place (or the end, when the list got shorter meanwhile). */
+  restore(removed: RemovedThread): void;
+}
+
+export interface RemovedThread {
+  thread: ChatThread;
+  index: number;
 }
 
 /** The stored conversations; written only while `isSaving` answers true. */
@@ -26,7 +34,7 @@ export function useChatThreads(isSaving: () => boolean): ChatThreads {
 
   // A locked store refuses every change (the collection says so in a toast), so the mirror
   // follows only changes that can take effect.
-  const { add: addRecord, update: updateRecord, remove: removeRecord } = collection;
+  const { add: addRecord, update: updateRecord, remove: removeRecord, replaceAll } = collection;
 
   const find = useCallback((id: string | null) => (id === null ? undefined : latest.current.find((t) => t.id === id)), []);
   const add = useCallback(
@@ -44,15 +52,28 @@ export function useChatThreads(isSaving: () => boolean): ChatThreads {
     [updateRecord],
   );
   const remove = useCallback(
-    (id: string) => {
+    (id: string): RemovedThread | null => {
+      const index = latest.current.findIndex((t) => t.id === id);
+      const thread = latest.current[index];
       removeRecord(id);
-      if (!lastKnownLocked()) latest.current = latest.current.filter((t) => t.id !== id);
+      if (lastKnownLocked()) return null;
+      latest.current = latest.current.filter((t) => t.id !== id);
+      return thread === undefined ? null : { thread, index };
     },
     [removeRecord],
   );
+  const restore = useCallback(
+    ({ thread, index }: RemovedThread) => {
+      const others = latest.current.filter((t) => t.id !== thread.id);
+      const next = [...others.slice(0, index), thread, ...others.slice(index)];
+      replaceAll(next);
+      if (!lastKnownLocked()) latest.current = next;
+    },
+    [replaceAll],
+  );
 
   return useMemo(
-    () => ({ items: collection.items, loading: collection.loading, find, add, update, remove }),
-    [collection.items, collection.loading, find, add, update, remove],
+    () => ({ items: collection.items, loading: collection.loading, find, add, update, remove, restore }),
+    [collection.items, collection.loading, find, add, update, remove, restore],
   );
 }
