@@ -17,6 +17,7 @@ let onTrashed: ReturnType<typeof vi.fn<(paths: string[]) => void>>;
 function host(spec: TreeSpec): void {
   tree = new TestTree(spec);
   bridge.handle("list_dir", ({ path }) => tree.listDir(String(path)));
+  bridge.handle("hash_files", ({ paths }) => tree.hashFiles(paths as string[]));
 }
 
 beforeEach(() => {
@@ -71,7 +72,7 @@ describe("duplicate finder", () => {
     host(copies);
     open();
     expect(within(finder()).getByText("w").tagName).toBe("B");
-    expect(finder().textContent).toContain("· matched by size + name, up to 5 levels deep");
+    expect(finder().textContent).toContain("· matched by size, name and contents, up to 5 levels deep");
     expect(document.activeElement).toBe(within(finder()).getByRole("button", { name: "Close" }));
     await screen.findByTestId("dup-summary");
     expect(summary()).toBe("2 duplicate groups · 1.0 MB wasted space");
@@ -98,7 +99,43 @@ describe("duplicate finder", () => {
     host({ "/w": ["a.txt:5", "empty:0", "x/"], "/w/x": ["empty:0"] });
     open();
     expect(await screen.findByText("No duplicates found")).toBeTruthy();
-    expect(screen.getByText("Nothing in this folder shares the same size and name.")).toBeTruthy();
+    expect(screen.getByText("Nothing in this folder shares the same size, name and contents.")).toBeTruthy();
+  });
+
+  it("does not call two different photos of equal name and size copies", async () => {
+    host({ "/w": ["IMG_7001.jpg:47000:beach", "b/"], "/w/b": ["IMG_7001.jpg:47000:menu"] });
+    open();
+    expect(await screen.findByText("No duplicates found")).toBeTruthy();
+    expect(bridge.argsOf("hash_files")).toEqual([{ paths: ["/w/IMG_7001.jpg", "/w/b/IMG_7001.jpg"] }]);
+    expect(document.querySelector('[data-path="/w/IMG_7001.jpg"]')).toBeNull();
+  });
+
+  it("of three same-name same-size files shows the two equal ones", async () => {
+    host({ "/w": ["IMG_7001.jpg:47000:beach", "b/", "c/"], "/w/b": ["IMG_7001.jpg:47000:menu"], "/w/c": ["IMG_7001.jpg:47000:beach"] });
+    open();
+    await screen.findByTestId("dup-summary");
+    expect(summary()).toBe("1 duplicate group · 46 KB wasted space");
+    expect(groupCard("IMG_7001.jpg").querySelector(".dup-group__meta")?.textContent).toBe("46 KB · 2 copies");
+    expect(copyRow("/w/IMG_7001.jpg")).toBeTruthy();
+    expect(copyRow("/w/c/IMG_7001.jpg")).toBeTruthy();
+    expect(document.querySelector('[data-path="/w/b/IMG_7001.jpg"]')).toBeNull();
+  });
+
+  it("shows the content check's progress and can be cancelled during it", async () => {
+    host(copies);
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    bridge.handle("hash_files", async ({ paths }) => {
+      await gate;
+      return tree.hashFiles(paths as string[]);
+    });
+    open();
+    await waitFor(() => expect(screen.getByTestId("dup-compared").textContent).toBe("0 / 5"));
+    expect(finder().textContent).toContain("Comparing contents…");
+    fireEvent.click(within(finder()).getByRole("button", { name: "Cancel" }));
+    await act(async () => release());
+    expect(await screen.findByText("Scan cancelled")).toBeTruthy();
+    expect(screen.queryByTestId("dup-summary")).toBeNull();
   });
 
   it("shows the cancelled state with the count when cancelled after 80 files", async () => {

@@ -1,8 +1,14 @@
-// Test helper: an in-memory folder tree answering listDir, as the host lists real folders.
+// Test helper: an in-memory folder tree answering listDir and hashFiles, as the host lists real
+// folders and compares real files.
 
+import type { FileDigest } from "../../../platform/contentHash";
 import type { DirEntry } from "../../../platform/files";
 
-/** Folder path → its entries in listing order. Files are "name:size"; folders end with "/". */
+/**
+ * Folder path → its entries in listing order. Files are "name:size" or "name:size:contents", where
+ * files without contents given hold the same bytes whenever their sizes are equal; folders end
+ * with "/". A file whose contents are "!" cannot be read.
+ */
 export type TreeSpec = Record<string, readonly string[]>;
 
 function entryOf(folder: string, item: string): DirEntry {
@@ -22,11 +28,31 @@ function entryOf(folder: string, item: string): DirEntry {
 export class TestTree {
   /** Every folder listed, in order. */
   readonly listed: string[] = [];
+  /** The paths of every hashFiles call, in order. */
+  readonly hashed: string[][] = [];
   private readonly folders = new Map<string, DirEntry[]>();
+  private readonly contents = new Map<string, string>();
 
   constructor(spec: TreeSpec) {
-    for (const [folder, items] of Object.entries(spec)) this.folders.set(folder, items.map((item) => entryOf(folder, item)));
+    for (const [folder, items] of Object.entries(spec)) {
+      this.folders.set(folder, items.map((item) => entryOf(folder, item)));
+      for (const item of items) {
+        const [name, size, contents = "same"] = item.split(":");
+        if (!item.endsWith("/")) this.contents.set(`${folder}/${name}`, `${size}:${contents}`);
+      }
+    }
   }
+
+  /** Equal digests for equal contents, as the host answers; a path it does not hold cannot be read. */
+  readonly hashFiles = async (paths: readonly string[]): Promise<FileDigest[]> => {
+    this.hashed.push([...paths]);
+    return paths.map((path) => {
+      const contents = this.contents.get(path);
+      return contents === undefined || contents.endsWith(":!")
+        ? { path, error: "Couldn't read file: Permission denied" }
+        : { path, digest: `sha:${contents}` };
+    });
+  };
 
   /** A folder that is not in the tree cannot be listed and reads as empty, as `listDir` answers. */
   readonly listDir = async (path: string): Promise<DirEntry[]> => {

@@ -7,7 +7,7 @@ import { ScanProgress } from "./ScanProgress";
 
 /** What the finder shows for the scan's state: progress, cancelled, nothing found, or the groups. */
 export function FinderBody({ scan, text, onTrash }: { scan: DuplicateScan; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
-  if (scan.scanning) return <ScanProgress filesSeen={scan.filesSeen} text={text} onCancel={scan.cancel} />;
+  if (scan.scanning) return <ScanProgress filesSeen={scan.filesSeen} comparing={scan.comparing} text={text} onCancel={scan.cancel} />;
   if (scan.cancelled) {
     return (
       <ScanNotice

@@ -1,13 +1,31 @@
 import { ReloadIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
 
-export function ScanProgress({ filesSeen, text, onCancel }: { filesSeen: number; text: DuplicatesText; onCancel(): void }) {
+interface ScanProgressProps {
+  filesSeen: number;
+  /** Set while the candidates' contents are compared. */
+  comparing: { checked: number; candidates: number } | null;
+  text: DuplicatesText;
+  onCancel(): void;
+}
+
+export function ScanProgress({ filesSeen, comparing, text, onCancel }: ScanProgressProps) {
   return (
     <div className="dup-progress" role="status">
       <ReloadIcon size={15} className="spin" />
-      <span>
-        {text("files.dup.scanning")} <b data-testid="dup-count">{filesSeen.toLocaleString("en-US")}</b> {text("files.dup.files")}
-      </span>
+      {comparing === null ? (
+        <span>
+          {text("files.dup.scanning")} <b data-testid="dup-count">{filesSeen.toLocaleString("en-US")}</b> {text("files.dup.files")}
+        </span>
+      ) : (
+        <span>
+          {text("files.dup.comparing")}{" "}
+          <b data-testid="dup-compared">
+            {comparing.checked.toLocaleString("en-US")} / {comparing.candidates.toLocaleString("en-US")}
+          </b>{" "}
+          {text("files.dup.files")}
+        </span>
+      )}
       <button type="button" className="pill" onClick={onCancel}>
         {text("files.cancel")}
       </button>

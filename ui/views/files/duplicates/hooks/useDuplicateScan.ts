@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { hashFiles } from "../../../../platform/contentHash";
 import { listDir } from "../../../../platform/files";
 import type { DuplicateGroup } from "../scan";
 import { scanForDuplicates, withoutCopy, yieldToUi } from "../scan";
@@ -6,6 +7,8 @@ import { scanForDuplicates, withoutCopy, yieldToUi } from "../scan";
 export interface DuplicateScan {
   scanning: boolean;
   filesSeen: number;
+  /** While the candidates' contents are compared: how many are done out of how many; else null. */
+  comparing: { checked: number; candidates: number } | null;
   /** Null until a scan has finished. */
   groups: DuplicateGroup[] | null;
   /** The last scan was stopped before it finished. */
@@ -27,6 +30,7 @@ interface Run {
 export function useDuplicateScan(folder: string): DuplicateScan {
   const [scanning, setScanning] = useState(true);
   const [filesSeen, setFilesSeen] = useState(0);
+  const [comparing, setComparing] = useState<DuplicateScan["comparing"]>(null);
   const [groups, setGroups] = useState<DuplicateGroup[] | null>(null);
   const [cancelled, setCancelled] = useState(false);
   const current = useRef<Run>({ stopped: true });
@@ -37,19 +41,25 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     current.current = run;
     setScanning(true);
     setFilesSeen(0);
+    setComparing(null);
     setGroups(null);
     setCancelled(false);
     const isLatest = () => current.current === run;
     void scanForDuplicates(folder, {
       listDir,
+      hashFiles,
       isCancelled: () => run.stopped,
       onProgress: (count) => {
         if (isLatest()) setFilesSeen(count);
+      },
+      onCompareProgress: (checked, candidates) => {
+        if (isLatest()) setComparing({ checked, candidates });
       },
       yieldToUi,
     }).then((outcome) => {
       if (!isLatest()) return;
       setFilesSeen(outcome.filesSeen);
+      setComparing(null);
       if (outcome.cancelled) setCancelled(true);
       else setGroups(outcome.groups);
       setScanning(false);
@@ -70,5 +80,5 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     setGroups((shown) => (shown === null ? shown : withoutCopy(shown, path)));
   }, []);
 
-  return { scanning, filesSeen, groups, cancelled, rescan: start, cancel, removeCopy };
+  return { scanning, filesSeen, comparing, groups, cancelled, rescan: start, cancel, removeCopy };
 }
