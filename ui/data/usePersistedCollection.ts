@@ -12,6 +12,14 @@ export interface PersistedCollectionOptions {
   shouldPersist?: () => boolean;
 }
 
+/** How a list is kept in the data map, when not as the bare list. */
+export interface StoredShape<T> {
+  /** The stored value as a list; a stored array is taken as it is when not given. */
+  fromStored?: (stored: unknown) => readonly T[];
+  /** What is written for a list (the list wrapped with its shape's version, say); the list itself otherwise. */
+  toStored?: (list: readonly T[]) => unknown;
+}
+
 export interface PersistedCollection<T extends CollectionRecord> {
   items: readonly T[];
   /** True until the stored list has been read. */
@@ -25,6 +33,8 @@ export interface PersistedCollection<T extends CollectionRecord> {
   /** Drops every record with that id. */
   remove(id: string): void;
   replaceAll(list: readonly T[]): void;
+  /** Any other change, made from the latest list (not the rendered one). */
+  change(makeNext: (list: readonly T[]) => readonly T[]): void;
 }
 
 export const LOCKED_TOAST_TITLE = "Data is locked";
@@ -40,7 +50,7 @@ export const LOCKED_TOAST_BODY =
 export function usePersistedCollection<T extends CollectionRecord>(
   key: string,
   initial: readonly T[],
-  options: PersistedCollectionOptions = {},
+  options: PersistedCollectionOptions & StoredShape<T> = {},
 ): PersistedCollection<T> {
   const [items, setItems] = useState<readonly T[]>(initial);
   const [loading, setLoading] = useState(true);
@@ -50,12 +60,14 @@ export function usePersistedCollection<T extends CollectionRecord>(
   const currentKey = useRef(key);
   const initialList = useRef(initial);
   const shouldPersist = useRef(options.shouldPersist);
+  const storedShape = useRef({ fromStored: options.fromStored, toStored: options.toStored });
   type Change = (list: readonly T[]) => readonly T[];
   const changedWhileLoading = useRef<Change[]>([]);
 
   useEffect(() => {
     initialList.current = initial;
     shouldPersist.current = options.shouldPersist;
+    storedShape.current = { fromStored: options.fromStored, toStored: options.toStored };
   });
 
   useEffect(() => {
@@ -66,9 +78,12 @@ export function usePersistedCollection<T extends CollectionRecord>(
     latest.current = initialList.current;
     setItems(initialList.current);
     setLoading(true);
-    void loadValue<readonly T[]>(key, initialList.current).then((stored) => {
+    const { fromStored, toStored } = storedShape.current;
+    const seed = toStored === undefined ? initialList.current : toStored(initialList.current);
+    void loadValue<unknown>(key, seed).then((stored) => {
       if (!shown) return;
-      const storedList = Array.isArray(stored) ? stored : initialList.current;
+      const storedList =
+        fromStored !== undefined ? fromStored(stored) : Array.isArray(stored) ? (stored as readonly T[]) : initialList.current;
       const early = changedWhileLoading.current;
       changedWhileLoading.current = [];
       const list = early.reduce((current, change) => change(current), storedList);
@@ -85,7 +100,9 @@ export function usePersistedCollection<T extends CollectionRecord>(
 
   const persistIfAllowed = useCallback((list: readonly T[]) => {
     const persist = shouldPersist.current;
-    if (persist === undefined || persist()) void saveValue(currentKey.current, list);
+    if (persist !== undefined && !persist()) return;
+    const { toStored } = storedShape.current;
+    void saveValue(currentKey.current, toStored === undefined ? list : toStored(list));
   }, []);
 
   const change = useCallback(
@@ -117,7 +134,7 @@ export function usePersistedCollection<T extends CollectionRecord>(
 
   const readOnly = lastKnownLocked();
   return useMemo(
-    () => ({ items, loading, readOnly, add, update, remove, replaceAll }),
-    [items, loading, readOnly, add, update, remove, replaceAll],
+    () => ({ items, loading, readOnly, add, update, remove, replaceAll, change }),
+    [items, loading, readOnly, add, update, remove, replaceAll, change],
   );
 }
