@@ -1,8 +1,9 @@
 // The merged language tables every `t` call looks up. Dictionaries are merged in a fixed order
-// (shell first, then settings, accounting, crm, files, chat, marketing, email, apps, referral,
+// (shell first, then the AI request texts, settings, accounting, crm, files, chat, marketing, email, apps, referral,
 // notes, translate, buy tokens); a later dictionary wins on a clash. Each view's dictionary joins
 // this list at its place when the view is built.
 
+import { aiDictionary } from "../cloud/aiDictionary";
 import { appsDictionary } from "../views/apps/dictionary";
 import { chatDictionary } from "../views/chat/dictionary";
 import { filesDictionary } from "../views/files/dictionary";
@@ -13,6 +14,7 @@ import type { Locale, TextTable } from "./dictionaryTypes";
 
 const dictionaries: ReadonlyArray<{ readonly en: TextTable; readonly vi: TextTable }> = [
   shellDictionary,
+  aiDictionary,
   settingsDictionary,
   filesDictionary,
   duplicatesDictionary,

@@ -1,13 +1,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { newId } from "../../../data/ids";
-import { askAiStream } from "../../../cloud/askAi";
-import { BurstError } from "../../../cloud/burstError";
 import { requestSignIn } from "../../../cloud/cloudEvents";
-import { isAbortError } from "../../../cloud/serviceFetch";
+import { useAiAction } from "../../../cloud/useAiAction";
 import { notify } from "../../../shell/notify";
 import { clockTime } from "../threadList";
 import type { TurnDocument } from "../turn";
-import { buildContext, groupTokens, modelDisplayName, selectHistory } from "../turn";
+import { buildContext, modelDisplayName, selectHistory } from "../turn";
 import type { AssistantMessage, ChatMessage } from "../types";
 import type { ChatText } from "./useChatText";
 import type { ChatThreads } from "./useChatThreads";
@@ -28,7 +26,6 @@ export interface TurnRequest {
 }
 
 export interface RequestEffects {
-  spend(tokens: number): void;
   /** A non-empty model identifier from an answer. */
   onModel(model: string): void;
   /** The newest message changed and the thread may follow it. */
@@ -41,7 +38,6 @@ interface Running {
   time: string;
   modelName: string;
   text: string;
-  controller: AbortController;
 }
 
 export interface ChatRequest {
@@ -74,6 +70,8 @@ function placeholderOf(running: Running): AssistantMessage {
 export function useChatRequest(threads: ChatThreads, text: ChatText, effects: RequestEffects): ChatRequest {
   const current = useRef<Running | null>(null);
   const [shown, setShown] = useState<Running | null>(null);
+  // Spends what each answer cost, and aborts a running request when the view goes away.
+  const { run: runAi, stop: stopAi } = useAiAction({ costText: (n) => text("chat.cost", { n }) });
   const latestEffects = useRef(effects);
   useEffect(() => {
     latestEffects.current = effects;
@@ -110,7 +108,6 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
         time: clockTime(new Date(startedAt)),
         modelName: turn.modelName,
         text: "",
-        controller: new AbortController(),
       };
       const history = selectHistory(turn.shown, turn.question);
       current.current = running;
@@ -119,15 +116,24 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
 
       const context = buildContext(turn.documents);
       try {
-        const result = await askAiStream(
-          { question: turn.question, ...(context ? { context } : {}), history },
-          (piece) => {
+        const outcome = await runAi({
+          question: turn.question,
+          ...(context ? { context } : {}),
+          history,
+          onPiece: (piece) => {
             running.text += piece;
             if (current.current === running) show(running);
           },
-          running.controller.signal,
-        );
-        latestEffects.current.spend(result.tokensSpent);
+        });
+        if (outcome.status === "stopped") return;
+        if (outcome.status === "failed") {
+          if (outcome.error.code === "AUTH_REQUIRED") requestSignIn();
+          if (current.current === running) {
+            store(running.threadId, { ...placeholderOf(running), generating: false, stopped: true, error: true, text: outcome.error.text });
+          }
+          return;
+        }
+        const result = outcome.answer;
         if (Date.now() - startedAt > NOTIFY_AFTER_MS) {
           void notify("aiDone", text("chat.notify.aiDone.title"), text("chat.notify.aiDone.body"));
         }
@@ -137,29 +143,22 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
           generating: false,
           modelName: modelDisplayName(result.model, GENERIC_MODEL_NAME),
           text: result.answer,
-          cost: text("chat.cost", { n: groupTokens(result.tokensSpent) }),
+          cost: result.cost,
         };
         if (typeof result.routerReason === "string") answer.routerReason = result.routerReason;
         // Stopped or left meanwhile: the answer that came anyway is not this conversation's any more.
         if (current.current === running) store(running.threadId, answer);
-      } catch (error) {
-        if (isAbortError(error) || running.controller.signal.aborted) return;
-        if (error instanceof BurstError && error.code === "AUTH_REQUIRED") requestSignIn();
-        const message = error instanceof Error && error.message !== "" ? error.message : text("chat.unknownError");
-        if (current.current === running) {
-          store(running.threadId, { ...placeholderOf(running), generating: false, stopped: true, error: true, text: message });
-        }
       } finally {
         finish(running);
       }
     },
-    [finish, show, store, text],
+    [finish, runAi, show, store, text],
   );
 
   const stop = useCallback(() => {
     const running = current.current;
     if (running === null) return;
-    running.controller.abort();
+    stopAi();
     store(running.threadId, {
       ...placeholderOf(running),
       generating: false,
@@ -167,14 +166,14 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
       text: running.text || text("chat.generationStopped"),
     });
     finish(running);
-  }, [finish, store, text]);
+  }, [finish, stopAi, store, text]);
 
   const abandon = useCallback(() => {
     const running = current.current;
     if (running === null) return;
-    running.controller.abort();
+    stopAi();
     finish(running);
-  }, [finish]);
+  }, [finish, stopAi]);
 
   return useMemo(
     () => ({

@@ -1,10 +1,8 @@
 import type { RefObject } from "react";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { askAiStream } from "../../../../cloud/askAi";
-import { isAbortError } from "../../../../cloud/serviceFetch";
+import { useAiAction } from "../../../../cloud/useAiAction";
 import { extractDocumentText } from "../../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../../platform/files";
-import { useTokens } from "../../../../wallet/useTokens";
 import type { FilesText } from "../../hooks/useFilesText";
 import { fileContext, folderContext, localAnswerKey } from "../model/context";
 import type { AssistantMessage, Threads } from "../model/threads";
@@ -31,12 +29,6 @@ export interface DocumentAssistant {
   dropPaths(paths: readonly string[]): void;
 }
 
-const grouping = new Intl.NumberFormat("en-US");
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : typeof error === "string" ? error : "";
-}
-
 /**
  * The document assistant: one question at a time, each sent on its own with the file's text or
  * a folder description as its only context. Leaving the view aborts a running request.
@@ -44,13 +36,11 @@ function messageOf(error: unknown): string {
 export function useDocumentAssistant(text: FilesText): DocumentAssistant {
   const { threads, update, nextId } = useAssistantThreads();
   const draft = useAssistantDraft();
-  const { spend } = useTokens();
+  // Leaving the view aborts a running request (the hook does it when it goes away).
+  const { run: runAi } = useAiAction({ costText: (n) => text("files.ai.cost", { n }) });
   const [running, setRunning] = useState(false);
   const busy = useRef(false);
-  const controller = useRef<AbortController | null>(null);
   const inputRef = useRef<HTMLTextAreaElement | null>(null);
-
-  useEffect(() => () => controller.current?.abort(), []);
 
   // The field is disabled while a request runs; a summary asked from elsewhere hands it the focus after.
   const wantsFocus = useRef(false);
@@ -83,30 +73,23 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
       );
       const change = (edit: (message: AssistantMessage) => AssistantMessage) =>
         update((now) => updateMessage(now, key, answerId, edit));
-      const request = new AbortController();
-      controller.current = request;
       let streamed = "";
-      try {
-        const result = await askAiStream(
-          { question, context },
-          (piece) => {
-            streamed += piece;
-            change((message) => ({ ...message, text: streamed, generating: false }));
-          },
-          request.signal,
-        );
-        spend(result.tokensSpent);
-        const cost = text("files.ai.cost", { n: grouping.format(result.tokensSpent) });
-        change((message) => ({ ...message, text: streamed || result.answer, generating: false, cost }));
-      } catch (error) {
-        if (isAbortError(error) || request.signal.aborted) return;
-        const shown = messageOf(error) || text("files.ai.unknownError");
-        change((message) => ({ ...message, text: shown, generating: false, error: true }));
-      } finally {
-        if (controller.current === request) controller.current = null;
+      const outcome = await runAi({
+        question,
+        context,
+        onPiece: (piece) => {
+          streamed += piece;
+          change((message) => ({ ...message, text: streamed, generating: false }));
+        },
+      });
+      if (outcome.status === "done") {
+        const { answer, cost } = outcome.answer;
+        change((message) => ({ ...message, text: streamed || answer, generating: false, cost }));
+      } else if (outcome.status === "failed") {
+        change((message) => ({ ...message, text: outcome.error.text, generating: false, error: true }));
       }
     },
-    [nextId, spend, text, update],
+    [nextId, runAi, update],
   );
 
   const askAboutFile = useCallback(

@@ -1,0 +1,142 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useLang } from "../shell/useLang";
+import { useTokens } from "../wallet/useTokens";
+import type { AiTextKey } from "./aiDictionary";
+import { aiDictionary } from "./aiDictionary";
+import type { AiRequest, AiResult } from "./askAi";
+import { askAiStream } from "./askAi";
+import type { BurstErrorCode } from "./burstError";
+import { BURST_MESSAGES, BurstError } from "./burstError";
+import { isAbortError } from "./serviceFetch";
+
+export interface AiActionRequest extends AiRequest {
+  /** Each piece of the answer as it arrives (today the whole answer, once). */
+  onPiece?(piece: string): void;
+}
+
+/** A failure told in the user's language; "SERVICE" is any other failure of the service. */
+export interface AiActionError {
+  code: BurstErrorCode | "SERVICE";
+  text: string;
+}
+
+export interface AiAnswer extends AiResult {
+  /** "Used ~1,234 tokens · cloud · zero-retention", in the view's words. */
+  cost: string;
+}
+
+export type AiOutcome =
+  | { status: "done"; answer: AiAnswer }
+  | { status: "failed"; error: AiActionError }
+  /** Stopped, or the view went away: nothing to show. */
+  | { status: "stopped" };
+
+export interface AiActionOptions {
+  /** The cost line in the view's own words, given the token count grouped en-US style. */
+  costText?(grouped: string): string;
+}
+
+export interface AiAction {
+  /** Some request of this action is under way. */
+  running: boolean;
+  /** The failure of the request that finished last, until the next one starts. */
+  error: AiActionError | null;
+  /** The answer of the request that finished last, until the next one starts. */
+  answer: AiAnswer | null;
+  /** Sends one request; several may run at once, each aborted by `stop` or by leaving the view. */
+  run(request: AiActionRequest): Promise<AiOutcome>;
+  stop(): void;
+}
+
+const grouping = new Intl.NumberFormat("en-US");
+
+const TEXT_OF_CODE: Readonly<Record<BurstErrorCode, AiTextKey>> = {
+  AUTH_REQUIRED: "ai.error.signIn",
+  INSUFFICIENT_BALANCE: "ai.error.noTokens",
+  NODE_UNAVAILABLE: "ai.error.nodeUnavailable",
+  NODE_TIMEOUT: "ai.error.nodeTimeout",
+  BROKER_UNREACHABLE: "ai.error.offline",
+};
+
+/** The dictionary key for a failure, or null when the failure's own words are shown. */
+export function aiErrorKey(error: unknown): AiTextKey | null {
+  if (error instanceof BurstError) {
+    if (error.code === "AUTH_REQUIRED" && error.message === BURST_MESSAGES.sessionExpired) return "ai.error.sessionExpired";
+    return TEXT_OF_CODE[error.code];
+  }
+  // The service's own status line ("Broker error 503 — …") is shown as it came.
+  return error instanceof Error && error.message !== "" ? null : "ai.error.unknown";
+}
+
+/**
+ * One AI action of a view: sends `askAiStream` requests, spends what each answer cost from the
+ * wallet, builds the cost line, turns failures into text in the user's language, and aborts every
+ * request still running when the view goes away or `stop` is called.
+ */
+export function useAiAction(options: AiActionOptions = {}): AiAction {
+  const { t } = useLang();
+  const { spend } = useTokens();
+  const [runningCount, setRunningCount] = useState(0);
+  const [error, setError] = useState<AiActionError | null>(null);
+  const [answer, setAnswer] = useState<AiAnswer | null>(null);
+  const controllers = useRef(new Set<AbortController>());
+  const mounted = useRef(true);
+  const latest = useRef({ options, t, spend });
+  useEffect(() => {
+    latest.current = { options, t, spend };
+  });
+
+  useEffect(() => {
+    mounted.current = true;
+    const running = controllers.current;
+    return () => {
+      mounted.current = false;
+      for (const controller of running) controller.abort();
+      running.clear();
+    };
+  }, []);
+
+  const text = useCallback((key: AiTextKey) => latest.current.t(key, aiDictionary.en[key]), []);
+
+  const run = useCallback(
+    async (request: AiActionRequest): Promise<AiOutcome> => {
+      const controller = new AbortController();
+      controllers.current.add(controller);
+      setRunningCount((n) => n + 1);
+      setError(null);
+      setAnswer(null);
+      const { onPiece, ...aiRequest } = request;
+      try {
+        const result = await askAiStream(aiRequest, (piece) => onPiece?.(piece), controller.signal);
+        // The service charged for an answer that came, even one stopped just as it arrived.
+        const { options: current, spend: spendNow } = latest.current;
+        spendNow(result.tokensSpent);
+        if (controller.signal.aborted) return { status: "stopped" };
+        const grouped = grouping.format(result.tokensSpent);
+        const cost = current.costText?.(grouped) ?? text("ai.cost").split("{n}").join(grouped);
+        const done: AiAnswer = { ...result, cost };
+        if (mounted.current) setAnswer(done);
+        return { status: "done", answer: done };
+      } catch (failure) {
+        if (isAbortError(failure) || controller.signal.aborted) return { status: "stopped" };
+        const key = aiErrorKey(failure);
+        const failed: AiActionError = {
+          code: failure instanceof BurstError ? failure.code : "SERVICE",
+          text: key === null ? (failure as Error).message : text(key),
+        };
+        if (mounted.current) setError(failed);
+        return { status: "failed", error: failed };
+      } finally {
+        controllers.current.delete(controller);
+        if (mounted.current) setRunningCount((n) => n - 1);
+      }
+    },
+    [text],
+  );
+
+  const stop = useCallback(() => {
+    for (const controller of controllers.current) controller.abort();
+  }, []);
+
+  return useMemo(() => ({ running: runningCount > 0, error, answer, run, stop }), [runningCount, error, answer, run, stop]);
+}
