@@ -5,7 +5,6 @@ import { holdsBackWrites } from "../../../data/pendingWrites";
 import { getSetting, setSetting } from "../../../data/settings";
 import { extractDocumentText } from "../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../platform/files";
-import { useTokens } from "../../../wallet/useTokens";
 import { autoTitle, clockTime, neighbourAfterDelete, sortByRecent } from "../threadList";
 import { modelDisplayName } from "../turn";
 import type { ChatAttachment, ChatMessage, ChatThread, DraftAttachment } from "../types";
@@ -79,7 +78,6 @@ export function useChatSession(text: ChatText): ChatSession {
   const saving = useHistorySaving();
   const threads = useChatThreads(saving.isSaving);
   const drafts = useDrafts(saving.isSaving);
-  const wallet = useTokens();
 
   const [ready, setReady] = useState(false);
   const [activeId, setActiveIdState] = useState<string | null>(null);
@@ -118,7 +116,6 @@ export function useChatSession(text: ChatText): ChatSession {
   const scrollToNewest = useCallback(() => setScrollTick((n) => n + 1), []);
 
   const request = useChatRequest(threads, text, {
-    spend: wallet.spend,
     onModel: (id) => setModel({ id, kind: "cloud" }),
     onSettled: scrollToNewest,
   });
