@@ -270,6 +270,41 @@ describe("Files view on the real binary", () => {
     await page.run(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
     await app.waitFor(`!document.querySelector(".dup-finder")`);
   });
+
+  it("does not offer a different photo of the same name and size as a copy", async () => {
+    // Two camera files called IMG_7001.jpg, 47 KB each, with different pictures in them.
+    const beach = Buffer.alloc(47 * 1024, 0x42);
+    const menu = Buffer.from(beach);
+    menu[menu.length - 1] = 0x43;
+    mkdirSync(join(work, "Photos", "Cafe"), { recursive: true });
+    writeFileSync(join(work, "Photos", "IMG_7001.jpg"), beach);
+    writeFileSync(join(work, "Photos", "Cafe", "IMG_7001.jpg"), menu);
+    const shownPaths = () => page.run(`return Array.from(document.querySelectorAll(".dup-finder [data-path]"), (row) => row.dataset.path).sort();`);
+    await page.click(".files-toolbar .tool-btn", "Reload");
+    await page.waitForRow("Photos");
+    await page.openFolder("Photos");
+
+    await page.click(".files-toolbar .tool-btn", "Find duplicates");
+    await app.waitFor(`document.querySelector(".dup-finder .dup-body")?.textContent.includes("No duplicates found")`);
+    assert.deepEqual(await shownPaths(), []);
+
+    // A true copy of the first picture joins: those two are copies, the other one stays out.
+    mkdirSync(join(work, "Photos", "Backup"), { recursive: true });
+    copyFileSync(join(work, "Photos", "IMG_7001.jpg"), join(work, "Photos", "Backup", "IMG_7001.jpg"));
+    await page.click(".dup-finder .pill", "Rescan");
+    await app.waitFor(`document.querySelector("[data-testid=dup-summary]")`);
+    assert.equal(await page.run(`return document.querySelector("[data-testid=dup-summary]").textContent;`), "1 duplicate group · 47 KB wasted space");
+    assert.deepEqual(
+      await page.run(`return Array.from(document.querySelectorAll(".dup-group"), (g) => [g.querySelector(".dup-group__name").textContent, g.querySelector(".dup-group__meta").textContent]);`),
+      [["IMG_7001.jpg", "47 KB · 2 copies"]],
+    );
+    assert.deepEqual(await shownPaths(), [join(work, "Photos", "Backup", "IMG_7001.jpg"), join(work, "Photos", "IMG_7001.jpg")]);
+    await page.shot("duplicates-by-contents");
+    await page.run(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
+    await app.waitFor(`!document.querySelector(".dup-finder")`);
+    await page.goUp();
+    rmSync(join(work, "Photos"), { recursive: true, force: true });
+  });
 });
 
 describe("document assistant against korvane-cloud", () => {
