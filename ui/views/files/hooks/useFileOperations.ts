@@ -1,6 +1,7 @@
-import { useCallback, useState } from "react";
-import type { DirEntry } from "../../../platform/files";
-import { copyPath, createDir, movePath, renamePath, trashPaths } from "../../../platform/files";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { raiseToast } from "../../../data/events";
+import type { DirEntry, TrashedItem } from "../../../platform/files";
+import { copyPath, createDir, movePath, renamePath, restoreFromTrash, trashPaths } from "../../../platform/files";
 import type { FilesText } from "./useFilesText";
 import type { ClipboardItem } from "../model/operations";
 import { clipboardAfterPaste, planPaste } from "../model/operations";
@@ -33,6 +34,48 @@ function sentence(error: unknown): string {
 export function useFileOperations({ text, folder, showMessage, reload, onGone }: FileOperationsDeps): FileOperations {
   const [clipboard, setClipboard] = useState<ClipboardItem | null>(null);
   const [busy, setBusy] = useState(false);
+  // An Undo pressed after the view closed still puts the items back; only its answer goes to a
+  // toast instead of the closed view's message line.
+  const shown = useRef(false);
+  useEffect(() => {
+    shown.current = true;
+    return () => {
+      shown.current = false;
+    };
+  }, []);
+  const latest = useRef({ showMessage, reload });
+  useEffect(() => {
+    latest.current = { showMessage, reload };
+  });
+
+  const putBack = useCallback(
+    async (items: readonly TrashedItem[]) => {
+      const failures: string[] = [];
+      let restored = 0;
+      for (const item of items) {
+        try {
+          await restoreFromTrash(item.trashInfo);
+          restored++;
+        } catch (error) {
+          failures.push(sentence(error));
+        }
+      }
+      const name = items[0]?.path.split("/").pop() ?? "";
+      const answer =
+        failures.length > 0
+          ? failures.join(" ")
+          : restored === 1
+            ? text("files.toast.putBackOne", { name })
+            : text("files.toast.putBackMany", { n: restored.toLocaleString("en-US") });
+      if (shown.current) {
+        latest.current.showMessage(answer, failures.length > 0);
+        latest.current.reload();
+      } else {
+        raiseToast({ title: answer });
+      }
+    },
+    [text],
+  );
 
   // A clipboard entry that left its place cannot be pasted any more.
   const gone = useCallback(
@@ -104,20 +147,35 @@ export function useFileOperations({ text, folder, showMessage, reload, onGone }:
       if (entries.length === 0) return;
       const paths = entries.map((entry) => entry.path);
       try {
-        await trashPaths(paths);
+        const trashed = await trashPaths(paths);
         gone(paths, true);
         showMessage(
           entries.length === 1
             ? text("files.toast.movedTrashOne", { name: entries[0].name })
             : text("files.toast.movedTrashMany", { n: entries.length.toLocaleString("en-US") }),
         );
+        if (trashed.length > 0) {
+          const what =
+            trashed.length === 1
+              ? `“${trashed[0].path.split("/").pop() ?? ""}”`
+              : text("files.undoTrash.many", { n: trashed.length.toLocaleString("en-US") });
+          raiseToast({
+            title: text("files.undoTrash.title"),
+            body: what,
+            action: {
+              label: text("files.undo"),
+              ariaLabel: text("files.undo.aria", { what }),
+              run: () => void putBack(trashed),
+            },
+          });
+        }
       } catch (error) {
         showMessage(sentence(error), true);
       }
       // The folder is read again either way: a partial failure may still have moved some items.
       reload();
     },
-    [gone, reload, showMessage, text],
+    [gone, putBack, reload, showMessage, text],
   );
 
   return { clipboard, setClipboard, createFolder, rename, paste, trash, busy };
