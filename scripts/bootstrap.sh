@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 apt_packages=(
-  build-essential cmake pkg-config ninja-build clang clang-format libclang-rt-14-dev
+  build-essential cmake pkg-config ninja-build clang clang-format clang-tidy libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libssl-dev libargon2-dev
   libbrotli-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -104,7 +104,16 @@ export function nodeTestTally(log) {
   };
 }
 
+/** scripts/lint.sh: the static checks count as one item, passed only on its closing "lint: ok". */
+export function lintTally(log) {
+  const verdict = stripColour(log).match(/^lint: (.*)$/m)?.[1];
+  if (verdict === undefined) return broken("lint printed no verdict");
+  if (verdict === "ok") return { passed: 1, failed: 0, skipped: [] };
+  return { passed: 0, failed: 1, skipped: [], problem: `lint: ${verdict}` };
+}
+
 const parsers = {
+  lint: (dir) => lintTally(read(dir, "lint.log")),
   "ui-unit": (dir) => vitestTally(read(dir, "ui-unit.log"), optional(dir, "ui-unit.json")),
   "host-unit": (dir) => ctestTally(read(dir, "host-unit.log")),
   "no-keychain": (dir) => gtestTally(read(dir, "no-keychain.log")),

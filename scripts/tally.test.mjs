@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { ctestTally, gtestTally, nodeTestTally, report, tallyFolder, vitestTally } from "./tally.mjs";
+import { ctestTally, gtestTally, lintTally, nodeTestTally, report, tallyFolder, vitestTally } from "./tally.mjs";
 
 const nodeLog = `TAP version 13
 # Subtest: /work/main/e2e/desktop/chat.test.mjs
@@ -131,6 +131,23 @@ describe("node --test", () => {
       problem: "node --test printed no summary",
     });
   });
+});
+
+describe("lint", () => {
+  const cases = [
+    ["passes only on its closing verdict", "--- eslint: ok (6 s)\nlint: ok\n", { passed: 1, failed: 0, skipped: [] }],
+    [
+      "a failed step is one failure that names the step",
+      "--- eslint: FAILED (6 s)\n--- clang-tidy: ok (150 s)\nlint: FAILED (eslint)\n",
+      { passed: 0, failed: 1, skipped: [], problem: "lint: FAILED (eslint)" },
+    ],
+    [
+      "a run cut short is a failure",
+      "--- eslint: ok (6 s)\n--- clang-tidy\nTerminated\n",
+      { passed: 0, failed: 1, skipped: [], problem: "lint printed no verdict" },
+    ],
+  ];
+  for (const [name, log, expected] of cases) it(name, () => assert.deepEqual(lintTally(log), expected));
 });
 
 describe("ctest", () => {

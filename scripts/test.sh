@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test layer: the tally's own tests, C++ unit tests (with the
-# real keychain), the no-keychain case, the cross-implementation check, UI unit tests, fuzz
-# replays and the desktop end-to-end tests on the real binary under a virtual display. Ends with
-# one tally of passed, failed and skipped tests (scripts/tally.mjs).
+# Builds everything and runs every test layer: the static checks (scripts/lint.sh, one item in the
+# tally), the tally's own tests, C++ unit tests (with the real keychain), the no-keychain case,
+# the cross-implementation check, UI unit tests, fuzz replays and the desktop end-to-end tests on
+# the real binary under a virtual display. Ends with one tally of passed, failed and skipped tests
+# (scripts/tally.mjs).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/build.sh || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -19,6 +20,7 @@ run_layer() { # name, command...
   fi
 }
 
+run_layer lint scripts/lint.sh
 run_layer scripts-unit node --test scripts/
 run_layer ui-unit bash -c "cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json='$log_dir/ui-unit.json'"
 run_layer host-unit scripts/with-desktop.sh bash -c 'cd build && ctest --output-on-failure --timeout 300 -j2'

@@ -43,6 +43,10 @@ const layerPolicies = Object.entries(below).map(([from, to]) => ({
   allow: { to: { element: { types: ["assets", ...to] } } },
 }));
 
+const layerMessage =
+  "ui/{{ from.element.path }} may not import ui/{{ to.element.path }}: layers import only downwards " +
+  "(platform → data/documents → shell/cloud/wallet → views → app), and a view never imports another view";
+
 // Tests and test support set a layer up from any layer under the views (a data test may close the
 // window through the shell), but a view's tests still never reach into another view.
 const testPolicy = {
@@ -73,7 +77,7 @@ export default tseslint.config(
     },
     rules: {
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true }],
-      "boundaries/dependencies": ["error", { default: "disallow", policies: [...layerPolicies, testPolicy] }],
+      "boundaries/dependencies": ["error", { default: "disallow", message: layerMessage, policies: [...layerPolicies, testPolicy] }],
     },
   },
   {
@@ -84,7 +88,11 @@ export default tseslint.config(
     rules: {
       "boundaries/dependencies": [
         "error",
-        { default: "disallow", policies: [...layerPolicies, testPolicy, { from: { element: { type: "shell" } }, allow: { to: { element: { type: "view" } } } }] },
+        {
+          default: "disallow",
+          message: layerMessage,
+          policies: [...layerPolicies, testPolicy, { from: { element: { type: "shell" } }, allow: { to: { element: { type: "view" } } } }],
+        },
       ],
     },
   },
