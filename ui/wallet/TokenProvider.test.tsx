@@ -261,21 +261,32 @@ describe("spend", () => {
 });
 
 describe("low-balance warning", () => {
-  it.each([
-    [50_000, undefined, 1],
-    [50_001, undefined, 0],
-    [900, { on: false, threshold: 1_000 }, 1],
-    [1_001, { on: false, threshold: 1_000 }, 0],
-    [50_000, { on: false, threshold: "high" }, 1],
-  ])("balance %i with preference %j warns %i time(s)", async (balance, preference, warnings) => {
-    if (preference !== undefined) await setSetting("buytoken.autoTopup", preference);
+  // The auto top-up preference holds a line of its own; the warning must not follow it.
+  const topUpAt50k = { on: true, threshold: 50_000, pack: "500.000 tokens" };
+
+  it.each<[number, string | number | undefined, number]>([
+    [2_000, undefined, 1],
+    [2_001, undefined, 0],
+    [900, "1000", 1],
+    [1_000, "1000", 1],
+    [1_001, "1000", 0],
+    [4_000, "5000", 1],
+    [5_001, "5000", 0],
+    [1_500, "2000", 1],
+    [2_500, "2000", 0],
+    [2_000, "high", 1],
+    [2_001, "3000", 0],
+    [2_000, 99, 1],
+  ])("balance %i with the line set to %j in Settings warns %i time(s), whatever auto top-up says", async (balance, line, warnings) => {
+    await setSetting("buytoken.autoTopup", topUpAt50k);
+    if (line !== undefined) await setSetting("token.lowBalanceThreshold", line);
     await signedInWith(balance);
     await mount();
     expect(lowWarnings()).toHaveLength(warnings);
   });
 
   it("fires once per fall below the line and re-arms only above it", async () => {
-    await signedInWith(60_000);
+    await signedInWith(6_000);
     await mount();
     const announce = async (balance: number) => {
       act(() => {
@@ -283,13 +294,25 @@ describe("low-balance warning", () => {
       });
       await flush();
     };
-    await announce(40_000);
-    await announce(30_000);
+    await announce(1_500);
+    await announce(1_000);
     expect(lowWarnings()).toHaveLength(1);
-    expect(lowWarnings()[0]?.[2]).toBe("You have 40,000 tokens left. Top up to keep using AI.");
-    await announce(50_001);
-    await announce(20_000);
+    expect(lowWarnings()[0]?.[2]).toBe("You have 1,500 tokens left. Top up to keep using AI.");
+    await announce(2_001);
+    await announce(500);
     expect(lowWarnings()).toHaveLength(2);
+  });
+
+  it("holds the balance against a new line as soon as it is chosen in Settings", async () => {
+    await setSetting("token.lowBalanceThreshold", "1000");
+    await signedInWith(3_000);
+    await mount();
+    expect(lowWarnings()).toHaveLength(0);
+    await act(async () => {
+      await setSetting("token.lowBalanceThreshold", "5000");
+    });
+    await flush();
+    expect(lowWarnings()).toEqual([["lowToken", "Low token balance", "You have 3,000 tokens left. Top up to keep using AI."]]);
   });
 });
 

@@ -10,7 +10,7 @@ import { onSettingChanged } from "../data/events";
 import { notify } from "../shell/notify";
 import { autoDailyEnabled } from "./autoDaily";
 import { balanceAfterClaim } from "./claimArithmetic";
-import { lowBalanceLine, lowBalanceText } from "./lowBalance";
+import { LOW_BALANCE_SETTING, lowBalanceLine, lowBalanceText } from "./lowBalance";
 import type { TokenReward, TokenWallet } from "./tokenWallet";
 import { TokenWalletContext } from "./tokenWallet";
 
@@ -27,6 +27,8 @@ export function TokenProvider({ children }: { children: ReactNode }) {
   // Counts failures, so that every failure (not only the first) schedules a retry.
   const [failures, setFailures] = useState(0);
   const [reward, setReward] = useState<TokenReward | null>(null);
+  // Counts changes of the low-balance line in Settings, so the balance is held against the new line.
+  const [lineChanges, setLineChanges] = useState(0);
 
   const balanceRef = useRef(0);
   const claimedRef = useRef(false);
@@ -122,6 +124,7 @@ export function TokenProvider({ children }: { children: ReactNode }) {
     void refresh();
     return onSettingChanged((key) => {
       if (key === TOKEN_SETTING) void refresh();
+      if (key === LOW_BALANCE_SETTING) setLineChanges((count) => count + 1);
     });
   }, [refresh]);
 
@@ -164,7 +167,7 @@ export function TokenProvider({ children }: { children: ReactNode }) {
         void notify("lowToken", "Low token balance", lowBalanceText(balance));
       }
     });
-  }, [balance, loading, offline]);
+  }, [balance, loading, offline, lineChanges]);
 
   const wallet = useMemo<TokenWallet>(
     () => ({
