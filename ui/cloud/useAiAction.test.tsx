@@ -14,7 +14,8 @@ import type { TokenWallet } from "../wallet/tokenWallet";
 import { TokenWalletContext } from "../wallet/tokenWallet";
 import { DEFAULT_SYSTEM_PROMPT } from "./askAi";
 import type { AiActionOptions, AiOutcome } from "./useAiAction";
-import { useAiAction } from "./useAiAction";
+import { aiErrorKey, useAiAction } from "./useAiAction";
+import { BurstError } from "./burstError";
 
 let service: FakeService;
 const spend = vi.fn();
@@ -147,6 +148,17 @@ describe("a failure", () => {
     act(() => void result.current.run({ question: "again" }));
     expect(result.current.error).toBeNull();
     expect(result.current.running).toBe(true);
+  });
+});
+
+describe("the text of a failure", () => {
+  it.each<[string, unknown, string | null]>([
+    ["an error without words", new Error(""), "ai.error.unknown"],
+    ["something thrown that is not an error", "oops", "ai.error.unknown"],
+    ["a service status line, shown as it came", new Error("Broker error 500"), null],
+    ["a sign-in error with other words", new BurstError("AUTH_REQUIRED", "whatever"), "ai.error.signIn"],
+  ])("%s", (_, failure, key) => {
+    expect(aiErrorKey(failure)).toBe(key);
   });
 });
 
