@@ -1,7 +1,7 @@
 // Lint of the UI: typescript-eslint's recommended rules, and the layer rules of the UI folders.
 //
 // Layers run one way, each importing only from the layers under it:
-//   platform → data/documents/export → shell/cloud/wallet → views → app root
+//   platform → data/documents/export/kit → shell/cloud/wallet → views → app root
 // `views/common` holds what several views share; a view never imports another view.
 // Only `platform` calls the host: the bridge object and the command names live there, and the
 // rest of the UI calls the typed functions it exports.
@@ -14,6 +14,7 @@ const elements = [
   { type: "data", pattern: "data", partialMatch: false },
   { type: "documents", pattern: "documents", partialMatch: false },
   { type: "export", pattern: "export", partialMatch: false },
+  { type: "kit", pattern: "kit", partialMatch: false },
   { type: "shell", pattern: "shell", partialMatch: false },
   { type: "cloud", pattern: "cloud", partialMatch: false },
   { type: "wallet", pattern: "wallet", partialMatch: false },
@@ -29,12 +30,14 @@ const below = {
   data: ["platform"],
   documents: ["platform"],
   export: ["platform"],
-  shell: ["platform", "data", "documents", "cloud", "wallet"],
-  cloud: ["platform", "data", "documents", "shell", "wallet"],
-  wallet: ["platform", "data", "documents", "shell", "cloud"],
-  "views-common": ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "assets"],
-  view: ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "views-common", "assets"],
-  app: ["platform", "data", "documents", "export", "shell", "cloud", "wallet", "views-common", "view", "assets"],
+  // The shared components and design tokens: nothing above the data layer.
+  kit: ["platform", "data"],
+  shell: ["platform", "data", "documents", "export", "kit", "cloud", "wallet"],
+  cloud: ["platform", "data", "documents", "export", "kit", "shell", "wallet"],
+  wallet: ["platform", "data", "documents", "export", "kit", "shell", "cloud"],
+  "views-common": ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "assets"],
+  view: ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "views-common", "assets"],
+  app: ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "views-common", "view", "assets"],
   "test-support": ["platform", "data", "documents", "shell", "cloud", "wallet"],
 };
 
@@ -45,7 +48,7 @@ const layerPolicies = Object.entries(below).map(([from, to]) => ({
 
 const layerMessage =
   "ui/{{ from.element.path }} may not import ui/{{ to.element.path }}: layers import only downwards " +
-  "(platform → data/documents → shell/cloud/wallet → views → app), and a view never imports another view";
+  "(platform → data/documents/export/kit → shell/cloud/wallet → views → app), and a view never imports another view";
 
 // Tests and test support set a layer up from any layer under the views (a data test may close the
 // window through the shell), but a view's tests still never reach into another view.
@@ -54,14 +57,26 @@ const testPolicy = {
   allow: {
     to: {
       element: {
-        types: ["platform", "data", "documents", "shell", "cloud", "wallet", "views-common", "test-support", "assets"],
+        types: [
+          "platform",
+          "data",
+          "documents",
+          "export",
+          "kit",
+          "shell",
+          "cloud",
+          "wallet",
+          "views-common",
+          "test-support",
+          "assets",
+        ],
       },
     },
   },
 };
 
 export default tseslint.config(
-  { ignores: ["dist/**", "node_modules/**", "public/**", "documents/fixtures/**"] },
+  { ignores: ["dist/**", "node_modules/**", "public/**", "documents/fixtures/**", "vite.config.ts"] },
   ...tseslint.configs.recommended.map((config) => ({ ...config, files: ["**/*.{ts,tsx}"] })),
   {
     files: ["**/*.{ts,tsx}"],
@@ -78,6 +93,9 @@ export default tseslint.config(
     rules: {
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true }],
       "boundaries/dependencies": ["error", { default: "disallow", message: layerMessage, policies: [...layerPolicies, testPolicy] }],
+      // A new folder takes its place in `elements` and `below` before it holds code.
+      "boundaries/no-unknown-files": "error",
+      "boundaries/no-unknown-dependencies": "error",
     },
   },
   {
