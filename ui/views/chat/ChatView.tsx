@@ -62,10 +62,15 @@ export function ChatView() {
     viewOpen.current = open;
     return () => open.abort();
   }, []);
+  // Read at the press, so the row handlers stay stable while answers stream in.
+  const shownThreads = useRef(session.threads);
+  useEffect(() => {
+    shownThreads.current = session.threads;
+  }, [session.threads]);
   const deleteRow = useCallback(
     (id: string) => {
       setPopup(null);
-      const thread = session.threads.find((t) => t.id === id);
+      const thread = shownThreads.current.find((t) => t.id === id);
       const undo = remove(id);
       if (undo === null || thread === undefined) return;
       const title = displayTitle(thread.title, text("chat.defaultTitle"));
@@ -76,7 +81,7 @@ export function ChatView() {
         until: viewOpen.current?.signal,
       });
     },
-    [remove, session.threads, text],
+    [remove, text],
   );
 
   const sourceTag = text(session.model.kind === "local" ? "chat.srcLocal" : "chat.srcCloud");

@@ -17,6 +17,8 @@ const join = (folder: string, name: string) => (folder === "/" ? `/${name}` : `$
 export class FakeDisk {
   readonly items = new Map<string, Item>();
   readonly trashed: string[] = [];
+  /** The Trash's records: record path → original path. */
+  readonly trashRecords = new Map<string, string>();
   private clock = 1_700_000_000;
 
   constructor(readonly home = "/home/ana") {
@@ -105,11 +107,23 @@ export class FakeDisk {
         return target;
       })
       .handle("trash_paths", ({ paths }) => {
+        const records = [];
         for (const path of paths as string[]) {
           this.relocate(path, `/trash/${nameOf(path)}`);
           this.trashed.push(path);
+          const trashInfo = `/trash/info/${nameOf(path)}.trashinfo`;
+          this.trashRecords.set(trashInfo, path);
+          records.push({ path, trashInfo });
         }
-        return null;
+        return { trashed: records };
+      })
+      .handle("restore_from_trash", ({ trashInfo }) => {
+        const original = this.trashRecords.get(String(trashInfo));
+        if (original === undefined) throw "Couldn't put back: the Trash has no record of this item.";
+        if (this.items.has(original)) throw `Couldn't put back ${nameOf(original)}: something with that name is there now.`;
+        this.relocate(`/trash/${nameOf(original)}`, original);
+        this.trashRecords.delete(String(trashInfo));
+        return original;
       })
       .answer("plugin:opener|open_path", null)
       .answer("plugin:opener|reveal_item_in_dir", null);
