@@ -33,6 +33,15 @@ export interface AiResult {
   routerReason?: unknown;
 }
 
+export interface AiCallHooks {
+  /**
+   * The request was stopped, yet the service had answered (and charged) before the stop reached
+   * it: the answer it sent, with what it cost. Called at most once, after the call has failed
+   * with the cancellation; the new balance has been announced by then.
+   */
+  onAnswerAfterStop?(result: AiResult): void;
+}
+
 const BROKER_ERROR_BODY_CHARS = 200;
 
 export function buildMessages(request: AiRequest): ChatMessage[] {
@@ -83,31 +92,8 @@ function field(source: unknown, name: string): unknown {
     : undefined;
 }
 
-/** Fails with a BurstError, a plain error, or the cancellation (name "AbortError"). */
-export async function askAi(request: AiRequest, abortSignal?: AbortSignal): Promise<AiResult> {
-  const token = await getAuthToken();
-  if (token === null) throw new BurstError("AUTH_REQUIRED", BURST_MESSAGES.signInRequired);
-  const body: { messages: ChatMessage[]; language?: "en" | "vi"; model?: string } = {
-    messages: buildMessages(request),
-  };
-  if (!request.noLangRule) body.language = await answerLanguage();
-  if (request.model) body.model = request.model;
-
-  let response: ServiceResponse;
-  try {
-    response = await serviceFetch(apiUrl("/inference"), {
-      method: "POST",
-      headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
-      body: JSON.stringify(body),
-      signal: abortSignal,
-    });
-  } catch (error) {
-    if (isAbortError(error) || abortSignal?.aborted) throw error;
-    throw new BurstError("BROKER_UNREACHABLE", BURST_MESSAGES.unreachable);
-  }
-  if (!response.ok) throw await failureOf(response);
-
-  const data = await response.json();
+/** The result fields of a 2xx answer; announces the balance it carries. */
+function resultOf(data: unknown, request: AiRequest): AiResult {
   const content = field(field(data, "message"), "content");
   const totalTokens = field(field(data, "usage"), "total_tokens");
   const model = field(data, "model");
@@ -126,13 +112,48 @@ export async function askAi(request: AiRequest, abortSignal?: AbortSignal): Prom
   return result;
 }
 
+/** Fails with a BurstError, a plain error, or the cancellation (name "AbortError"). */
+export async function askAi(request: AiRequest, abortSignal?: AbortSignal, hooks: AiCallHooks = {}): Promise<AiResult> {
+  const token = await getAuthToken();
+  if (token === null) throw new BurstError("AUTH_REQUIRED", BURST_MESSAGES.signInRequired);
+  const body: { messages: ChatMessage[]; language?: "en" | "vi"; model?: string } = {
+    messages: buildMessages(request),
+  };
+  if (!request.noLangRule) body.language = await answerLanguage();
+  if (request.model) body.model = request.model;
+
+  const answerAfterStop = (late: ServiceResponse): void => {
+    if (!late.ok) return;
+    late.json().then(
+      (data) => hooks.onAnswerAfterStop?.(resultOf(data, request)),
+      () => undefined,
+    );
+  };
+  let response: ServiceResponse;
+  try {
+    response = await serviceFetch(apiUrl("/inference"), {
+      method: "POST",
+      headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
+      body: JSON.stringify(body),
+      signal: abortSignal,
+      onAnswerAfterAbort: answerAfterStop,
+    });
+  } catch (error) {
+    if (isAbortError(error) || abortSignal?.aborted) throw error;
+    throw new BurstError("BROKER_UNREACHABLE", BURST_MESSAGES.unreachable);
+  }
+  if (!response.ok) throw await failureOf(response);
+  return resultOf(await response.json(), request);
+}
+
 /** Runs askAi and hands a non-empty answer to `onPiece` (once, whole) before returning. */
 export async function askAiStream(
   request: AiRequest,
   onPiece: (piece: string) => void,
   abortSignal?: AbortSignal,
+  hooks: AiCallHooks = {},
 ): Promise<AiResult> {
-  const result = await askAi(request, abortSignal);
+  const result = await askAi(request, abortSignal, hooks);
   if (result.answer !== "") onPiece(result.answer);
   return result;
 }

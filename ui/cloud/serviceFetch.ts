@@ -11,6 +11,12 @@ export interface ServiceRequestInit {
   headers?: Record<string, string>;
   body?: string;
   signal?: AbortSignal;
+  /**
+   * Inside the desktop host: the service's answer when it came after all, because the request
+   * was complete before the cancellation reached the host. The caller has already seen the
+   * cancellation; this tells it what the service did (an AI answer it charged for).
+   */
+  onAnswerAfterAbort?(response: ServiceResponse): void;
 }
 
 /** The part of a fetch response the cloud client reads. */
@@ -65,8 +71,10 @@ function makePluginFetch(): PluginFetch {
       request.then(
         (answer) => {
           signal.removeEventListener("abort", onAbort);
-          if (signal.aborted) reject(abortError());
-          else resolve(pluginResponse(answer));
+          if (signal.aborted) {
+            reject(abortError());
+            init.onAnswerAfterAbort?.(pluginResponse(answer));
+          } else resolve(pluginResponse(answer));
         },
         (error: unknown) => {
           signal.removeEventListener("abort", onAbort);
@@ -85,5 +93,6 @@ export function serviceFetch(url: string, init: ServiceRequestInit = {}): Promis
     pluginFetch ??= makePluginFetch();
     return pluginFetch(url, init);
   }
-  return window.fetch(url, init);
+  const { onAnswerAfterAbort: _late, ...fetchInit } = init;
+  return window.fetch(url, fetchInit);
 }

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useLang } from "../shell/useLang";
+import { SPEND_REFRESH_DELAY_MS } from "../wallet/TokenProvider";
 import { useTokens } from "../wallet/useTokens";
 import type { AiTextKey } from "./aiDictionary";
 import { aiDictionary } from "./aiDictionary";
@@ -12,6 +13,11 @@ import { isAbortError } from "./serviceFetch";
 export interface AiActionRequest extends AiRequest {
   /** Each piece of the answer as it arrives (today the whole answer, once). */
   onPiece?(piece: string): void;
+  /**
+   * The request was stopped, but the service had already answered and charged for it: what it
+   * cost, with the cost line. May come after `run` has answered "stopped".
+   */
+  onStoppedCharge?(answer: AiAnswer): void;
 }
 
 /** A failure told in the user's language; "SERVICE" is any other failure of the service. */
@@ -75,16 +81,17 @@ export function aiErrorKey(error: unknown): AiTextKey | null {
  */
 export function useAiAction(options: AiActionOptions = {}): AiAction {
   const { t } = useLang();
-  const { spend } = useTokens();
+  const { spend, refresh } = useTokens();
   const [runningCount, setRunningCount] = useState(0);
   const [error, setError] = useState<AiActionError | null>(null);
   const [answer, setAnswer] = useState<AiAnswer | null>(null);
   const controllers = useRef(new Set<AbortController>());
   const mounted = useRef(true);
-  const latest = useRef({ options, t, spend });
+  const latest = useRef({ options, t, spend, refresh });
   useEffect(() => {
-    latest.current = { options, t, spend };
+    latest.current = { options, t, spend, refresh };
   });
+  const refreshTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   useEffect(() => {
     mounted.current = true;
@@ -98,6 +105,36 @@ export function useAiAction(options: AiActionOptions = {}): AiAction {
 
   const text = useCallback((key: AiTextKey) => latest.current.t(key, aiDictionary.en[key]), []);
 
+  const costLine = useCallback(
+    (result: AiResult): AiAnswer => {
+      const grouped = grouping.format(result.tokensSpent);
+      const cost = latest.current.options.costText?.(grouped) ?? text("ai.cost").split("{n}").join(grouped);
+      return { ...result, cost };
+    },
+    [text],
+  );
+
+  /**
+   * After a stopped or failed request only the service knows what it charged (nothing when the
+   * stop reached it in time): the wallet reads its balance once things have settled there, on
+   * the same delay as after a spend; a burst of stops ends in one read. The timer outlives the
+   * view on purpose: leaving a view stops its requests, and the wallet stays.
+   */
+  const refreshLater = useCallback(() => {
+    clearTimeout(refreshTimer.current);
+    refreshTimer.current = setTimeout(() => latest.current.refresh(), SPEND_REFRESH_DELAY_MS);
+  }, []);
+
+  /** A stopped request the service charged for: spent from the wallet and told to the view. */
+  const chargedAfterStop = useCallback(
+    (result: AiResult, onStoppedCharge: AiActionRequest["onStoppedCharge"]) => {
+      if (!(result.tokensSpent > 0)) return;
+      latest.current.spend(result.tokensSpent);
+      onStoppedCharge?.(costLine(result));
+    },
+    [costLine],
+  );
+
   const run = useCallback(
     async (request: AiActionRequest): Promise<AiOutcome> => {
       const controller = new AbortController();
@@ -105,19 +142,23 @@ export function useAiAction(options: AiActionOptions = {}): AiAction {
       setRunningCount((n) => n + 1);
       setError(null);
       setAnswer(null);
-      const { onPiece, ...aiRequest } = request;
+      const { onPiece, onStoppedCharge, ...aiRequest } = request;
       try {
-        const result = await askAiStream(aiRequest, (piece) => onPiece?.(piece), controller.signal);
-        // The service charged for an answer that came, even one stopped just as it arrived.
-        const { options: current, spend: spendNow } = latest.current;
-        spendNow(result.tokensSpent);
-        if (controller.signal.aborted) return { status: "stopped" };
-        const grouped = grouping.format(result.tokensSpent);
-        const cost = current.costText?.(grouped) ?? text("ai.cost").split("{n}").join(grouped);
-        const done: AiAnswer = { ...result, cost };
+        const result = await askAiStream(aiRequest, (piece) => onPiece?.(piece), controller.signal, {
+          onAnswerAfterStop: (late) => chargedAfterStop(late, onStoppedCharge),
+        });
+        if (controller.signal.aborted) {
+          // Stopped just as the answer arrived: the service charged for it all the same.
+          chargedAfterStop(result, onStoppedCharge);
+          refreshLater();
+          return { status: "stopped" };
+        }
+        latest.current.spend(result.tokensSpent);
+        const done = costLine(result);
         if (mounted.current) setAnswer(done);
         return { status: "done", answer: done };
       } catch (failure) {
+        refreshLater();
         if (isAbortError(failure) || controller.signal.aborted) return { status: "stopped" };
         const key = aiErrorKey(failure);
         const failed: AiActionError = {
@@ -131,7 +172,7 @@ export function useAiAction(options: AiActionOptions = {}): AiAction {
         if (mounted.current) setRunningCount((n) => n - 1);
       }
     },
-    [text],
+    [text, costLine, chargedAfterStop, refreshLater],
   );
 
   const stop = useCallback(() => {

@@ -124,6 +124,14 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
             running.text += piece;
             if (current.current === running) show(running);
           },
+          // Stopped too late: the stopped answer says what the service charged for it.
+          onStoppedCharge: (charged) => {
+            const messages = threads.find(running.threadId)?.messages ?? [];
+            if (!messages.some((message) => message.id === running.messageId)) return;
+            threads.update(running.threadId, {
+              messages: messages.map((message) => (message.id === running.messageId ? { ...message, cost: charged.cost } : message)),
+            });
+          },
         });
         if (outcome.status === "stopped") return;
         if (outcome.status === "failed") {
@@ -152,7 +160,7 @@ export function useChatRequest(threads: ChatThreads, text: ChatText, effects: Re
         finish(running);
       }
     },
-    [finish, runAi, show, store, text],
+    [finish, runAi, show, store, text, threads],
   );
 
   const stop = useCallback(() => {

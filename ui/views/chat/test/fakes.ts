@@ -2,7 +2,7 @@
 // workspace listing. Kept apart from the render helper so module mocks can load them first.
 
 import { act } from "@testing-library/react";
-import type { AiRequest, AiResult } from "../../../cloud/askAi";
+import type { AiCallHooks, AiRequest, AiResult } from "../../../cloud/askAi";
 import type { DocumentText } from "../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../platform/files";
 
@@ -16,12 +16,14 @@ export interface AskCall {
   signal: AbortSignal | undefined;
   answer(result: Partial<AiResult>): Promise<void>;
   fail(error: unknown): Promise<void>;
+  /** After a stop: the service had answered and charged before the stop reached it. */
+  chargeAfterStop(result: Partial<AiResult>): Promise<void>;
 }
 
 /** Every call of the AI client, answered by the test when it chooses. */
 export const askCalls: AskCall[] = [];
 
-export function fakeAskAiStream(request: AiRequest, onPiece: (piece: string) => void, signal?: AbortSignal): Promise<AiResult> {
+export function fakeAskAiStream(request: AiRequest, onPiece: (piece: string) => void, signal?: AbortSignal, hooks: AiCallHooks = {}): Promise<AiResult> {
   return new Promise<AiResult>((resolve, reject) => {
     signal?.addEventListener("abort", () => reject(new DOMException("The operation was aborted.", "AbortError")));
     askCalls.push({
@@ -39,6 +41,13 @@ export function fakeAskAiStream(request: AiRequest, onPiece: (piece: string) => 
       fail: async (error) => {
         await act(async () => {
           reject(error);
+          await Promise.resolve();
+        });
+        await settle();
+      },
+      chargeAfterStop: async (result) => {
+        await act(async () => {
+          hooks.onAnswerAfterStop?.({ answer: "", tokensSpent: 0, model: "", ...result });
           await Promise.resolve();
         });
         await settle();
