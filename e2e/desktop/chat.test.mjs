@@ -214,7 +214,16 @@ describe("AI Chat with workspace documents", () => {
     await page.shoot("answer-en-dark");
   });
 
-  it("stops a request that has not answered yet", async () => {
+  it("stops a request that has not answered yet, and the service charges nothing for it", async () => {
+    const served = async () => {
+      const token = await app.invoke("keychain_get", { key: "jwt" });
+      assert.equal(token.ok, true, token.error);
+      const answer = await fetch(`${cloud.api}/tokens/balance`, { headers: { authorization: `Bearer ${token.value}` } });
+      assert.equal(answer.status, 200);
+      return (await answer.json()).balance;
+    };
+    const before = await served();
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${before}`, 10000);
     // A paused service leaves the request open until the user stops it.
     cloud.kill("SIGSTOP");
     try {
@@ -222,6 +231,8 @@ describe("AI Chat with workspace documents", () => {
       await app.waitFor("document.querySelector('.chat-send.stop') && document.querySelector('.ai-typing')");
       await app.click(".chat-send.stop");
       await app.waitFor("document.querySelector('.chat-msg__stopped')");
+      // The stop must reach the service as a closed request before it wakes up again.
+      await new Promise((r) => setTimeout(r, 1500));
     } finally {
       cloud.kill("SIGCONT");
     }
@@ -231,6 +242,9 @@ describe("AI Chat with workspace documents", () => {
     // The answer the service sends after all is not shown.
     await new Promise((r) => setTimeout(r, 1500));
     assert.equal((await page.state()).answers.length, 1);
+    // The service saw the client leave and gave the hold back; the chip shows its balance.
+    assert.equal(await served(), before);
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${before}`, 10000);
   });
 
   it("keeps the conversation after a restart", async () => {
