@@ -1,4 +1,4 @@
-import { act, fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { getSetting } from "../data/settings";
 import { renderInShell, useCleanShellTests } from "../shell/testSupport";
@@ -46,6 +46,19 @@ describe("sign-in dialog", () => {
     openDialog();
     expect(screen.getByRole("dialog")).toBeTruthy();
     expect(screen.getByText("Sign in / Create account")).toBeTruthy();
+  });
+
+  it("a request made while held waits and opens once the dialog is let go; a closed one stays closed", () => {
+    // Outside the language provider, so that the same tree can be rendered again with another prop.
+    const shown = render(<SignInDialog held />);
+    openDialog();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    shown.rerender(<SignInDialog />);
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    fireEvent.click(button("Close"));
+    shown.rerender(<SignInDialog held />);
+    shown.rerender(<SignInDialog />);
+    expect(screen.queryByRole("dialog")).toBeNull();
   });
 
   it("enables sending only for a valid address", () => {

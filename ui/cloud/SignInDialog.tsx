@@ -12,10 +12,13 @@ type Step = "email" | "code" | "done";
 
 const CLOSE_AFTER_SIGN_IN_MS = 900;
 
-/** The e-mail code sign-in, hidden until `korvane:signin` arrives. */
-export function SignInDialog() {
+/**
+ * The e-mail code sign-in, hidden until `korvane:signin` arrives. While `held` (another dialog has
+ * the window, such as the product tour) a request waits and the dialog opens once it is let go.
+ */
+export function SignInDialog({ held = false }: { held?: boolean } = {}) {
   const { t } = useLang();
-  const [open, setOpen] = useState(false);
+  const [requested, setRequested] = useState(false);
   const [step, setStep] = useState<Step>("email");
   const [email, setEmail] = useState("");
   const [code, setCode] = useState("");
@@ -30,13 +33,13 @@ export function SignInDialog() {
         setStep("email");
         setCode("");
         setError("");
-        setOpen(true);
+        setRequested(true);
       }),
     [],
   );
   useEffect(() => () => clearTimeout(closeTimer.current), []);
 
-  if (!open) return null;
+  if (!requested || held) return null;
 
   const address = email.trim();
   const sendDisabled = busy || !isValidEmail(email);
@@ -64,7 +67,7 @@ export function SignInDialog() {
       await verifySignInCode(address, code.trim());
       setStep("done");
       announceSettingChanged(TOKEN_SETTING);
-      closeTimer.current = setTimeout(() => setOpen(false), CLOSE_AFTER_SIGN_IN_MS);
+      closeTimer.current = setTimeout(() => setRequested(false), CLOSE_AFTER_SIGN_IN_MS);
     } catch (failure) {
       setError(messageOf(failure, "Invalid or expired code."));
     } finally {
@@ -75,7 +78,7 @@ export function SignInDialog() {
   const onEnter = (action: () => Promise<void>) => (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === "Enter") void action();
   };
-  const close = (): void => setOpen(false);
+  const close = (): void => setRequested(false);
   const closeLabel = t("common.close", "Close");
   const errorLine = error ? (
     <p className="signin-error" role="alert">

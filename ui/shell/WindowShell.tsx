@@ -1,3 +1,4 @@
+import { useState } from "react";
 import { SignInDialog } from "../cloud/SignInDialog";
 import { useAppearance } from "./appearance/useAppearance";
 import { LockedBanner } from "./LockedBanner";
@@ -16,6 +17,9 @@ export function WindowShell() {
   useAppearance();
   const { active } = useNav();
   const ActiveView = viewRow(active).component;
+  // One dialog at a time: a sign-in asked for while the tour is open, or before this start knows
+  // whether the tour opens by itself, waits for the tour to end.
+  const [tourBusy, setTourBusy] = useState(true);
   return (
     <div className="window">
       <TitleBar />
@@ -29,8 +33,8 @@ export function WindowShell() {
       <LockedBanner />
       <StatusBar />
       <DailyRewardCard />
-      <ProductTour />
-      <SignInDialog />
+      <ProductTour onBusyChange={setTourBusy} />
+      <SignInDialog held={tourBusy} />
       <UnsavedCloseDialog />
     </div>
   );

@@ -67,13 +67,29 @@ async function signedInWith(balance: number, canClaimDaily = false) {
 }
 
 describe("balance read", () => {
-  it("signed out at start: balance 0, not offline, the automatic claim opens sign-in, one low warning", async () => {
+  it("signed out at start: balance 0, not offline, the automatic claim opens sign-in, no low warning", async () => {
     await setSetting("token.autoDaily", true);
     await mount();
+    await flush(1_000);
     expect(current()).toMatchObject({ balance: 0, claimedToday: false, loading: false, offline: false, reward: null });
     expect(signInRequests).toHaveLength(1);
     expect(service.sent).toEqual([]);
-    expect(lowWarnings()).toEqual([["lowToken", "Low token balance", "You have 0 tokens left. Top up to keep using AI."]]);
+    expect(lowWarnings()).toEqual([]);
+  });
+
+  it("signing out does not ask to sign in again; a claim press still does", async () => {
+    // Claimed already today, so the automatic claim has not run yet in this session.
+    await setSetting("token.autoDaily", true);
+    await signedInWith(60_000, false);
+    await mount();
+    await act(async () => setSetting("auth.jwt", ""));
+    await flush(1_000);
+    expect(current()).toMatchObject({ balance: 0, claimedToday: false, loading: false });
+    expect(signInRequests).toHaveLength(0);
+    expect(lowWarnings()).toEqual([]);
+    await act(async () => current().claimDaily());
+    await flush();
+    expect(signInRequests).toHaveLength(1);
   });
 
   it("takes balance and claim state from the service with the bearer token", async () => {
@@ -283,6 +299,24 @@ describe("low-balance warning", () => {
     await signedInWith(balance);
     await mount();
     expect(lowWarnings()).toHaveLength(warnings);
+  });
+
+  it("warns a signed-in wallet at 0, stays quiet once it is signed out, and warns again after a sign-in", async () => {
+    await signedInWith(0);
+    await mount();
+    expect(lowWarnings()).toEqual([["lowToken", "Low token balance", "You have 0 tokens left. Top up to keep using AI."]]);
+    service.route("GET /tokens/balance", { body: { balance: 9_000, canClaimDaily: false, dailyGrant: 1000 } });
+    await act(async () => setSetting("auth.jwt", "tok2"));
+    await flush();
+    await act(async () => setSetting("auth.jwt", ""));
+    await flush(1_000);
+    expect(current().balance).toBe(0);
+    expect(lowWarnings()).toHaveLength(1);
+    service.route("GET /tokens/balance", { body: { balance: 1_200, canClaimDaily: false, dailyGrant: 1000 } });
+    await act(async () => setSetting("auth.jwt", "tok3"));
+    await flush();
+    expect(lowWarnings()).toHaveLength(2);
+    expect(lowWarnings()[1]?.[2]).toBe("You have 1,200 tokens left. Top up to keep using AI.");
   });
 
   it("fires once per fall below the line and re-arms only above it", async () => {

@@ -38,6 +38,9 @@ export function TokenProvider({ children }: { children: ReactNode }) {
   const autoClaimDone = useRef(false);
   const refreshGeneration = useRef(0);
   const lowWarningArmed = useRef(true);
+  // Whether the last balance read found an account; a signed-out wallet has no balance to warn about.
+  const signedIn = useRef(false);
+  const settledReads = useRef(0);
 
   const setBalance = useCallback((next: number | ((previous: number) => number)) => {
     const value = typeof next === "function" ? next(balanceRef.current) : next;
@@ -61,16 +64,22 @@ export function TokenProvider({ children }: { children: ReactNode }) {
       // An answer overtaken by a newer read (a sign-out, another account) is stale.
       if (mine !== refreshGeneration.current) return;
       if (read.kind === "signed-out") {
+        // Only the start's first read invites a signed-out user to sign in (through the automatic
+        // claim); one after a sign-out must not bring the sign-in dialog straight back.
+        if (settledReads.current > 0) autoClaimDone.current = true;
+        signedIn.current = false;
         setBalance(0);
         setClaimedToday(false);
         setOffline(false);
       } else if (read.kind === "ok") {
+        signedIn.current = true;
         setBalance(read.balance);
         setClaimedToday(!read.canClaimDaily);
         setOffline(false);
       } else {
         fail();
       }
+      settledReads.current += 1;
     } catch {
       if (mine === refreshGeneration.current) fail();
     } finally {
@@ -158,7 +167,7 @@ export function TokenProvider({ children }: { children: ReactNode }) {
   }, [loading, offline, claimedToday, claimDaily]);
 
   useEffect(() => {
-    if (loading || offline) return;
+    if (loading || offline || !signedIn.current) return;
     void lowBalanceLine().then((line) => {
       if (balance > line) {
         lowWarningArmed.current = true;

@@ -1,4 +1,4 @@
-import { useRef } from "react";
+import { useEffect, useRef } from "react";
 import { placePopover } from "./placement";
 import { TourPopover } from "./TourPopover";
 import { TOUR_DIALOG_NAME, tourSteps } from "./tourSteps";
@@ -9,9 +9,13 @@ import { useTourFocus } from "./useTourFocus";
 import { useTourKeys } from "./useTourKeys";
 import "./tour.css";
 
-/** The guided tour over the whole window: a spotlight on the step's target and the step's card. */
-export function ProductTour() {
+/**
+ * The guided tour over the whole window: a spotlight on the step's target and the step's card.
+ * `onBusyChange` hears whether the tour is open or may still open by itself on this start.
+ */
+export function ProductTour({ onBusyChange }: { onBusyChange?: (busy: boolean) => void } = {}) {
   const tour = useTour(tourSteps.length);
+  useEffect(() => onBusyChange?.(tour.busy), [onBusyChange, tour.busy]);
   const dialog = useRef<HTMLDivElement>(null);
   const [popover, popoverHeight] = useMeasuredHeight();
   const step = tourSteps[tour.step];

@@ -8,6 +8,11 @@ export const TOUR_SEEN_SETTING = "tour.seen";
 
 export interface TourState {
   open: boolean;
+  /**
+   * The tour is open, or this start has not yet decided whether it opens by itself. Other dialogs
+   * wait while it is busy, so that only one dims the window.
+   */
+  busy: boolean;
   /** The current step, counted from 0. */
   step: number;
   next: () => void;
@@ -22,6 +27,9 @@ export interface TourState {
 export function useTour(stepCount: number): TourState {
   const [open, setOpen] = useState(false);
   const [step, setStep] = useState(0);
+  // Whether this start has settled if the tour opens by itself: at once when it was seen before,
+  // otherwise when it opens 700 ms after the mount.
+  const [decided, setDecided] = useState(false);
   // Once the user has started the tour, the first-start opening must not open or rewind it again.
   const started = useRef(false);
 
@@ -34,9 +42,14 @@ export function useTour(stepCount: number): TourState {
   useEffect(() => {
     let cancelled = false;
     const seen = getSetting<unknown>(TOUR_SEEN_SETTING, false).then((value) => value === true);
+    void seen.then((wasSeen) => {
+      if (!cancelled && wasSeen) setDecided(true);
+    });
     const timer = setTimeout(() => {
       void seen.then((wasSeen) => {
-        if (!cancelled && !wasSeen && !started.current) start();
+        if (cancelled) return;
+        if (!wasSeen && !started.current) start();
+        setDecided(true);
       });
     }, FIRST_RUN_DELAY_MS);
     return () => {
@@ -60,5 +73,5 @@ export function useTour(stepCount: number): TourState {
   }, [finish, step, stepCount]);
   const back = useCallback(() => setStep(Math.max(0, step - 1)), [step]);
 
-  return { open, step, next, back, finish };
+  return { open, busy: open || !decided, step, next, back, finish };
 }
