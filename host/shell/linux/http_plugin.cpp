@@ -37,6 +37,10 @@ struct CurlTextDeleter {
     void operator()(char* text) const { curl_free(text); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
@@ -208,6 +212,47 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return stopped(*static_cast<Transfer*>(user)) ? 1 : 0;
 }
 
+// How long a waiting transfer goes without looking at its cancel flag. libcurl's own progress
+// callback comes only about once a second while nothing arrives, which let a stopped AI request
+// stay open long enough for the service to finish it and charge.
+constexpr int kCancelCheckMs = 50;
+
+// Runs the transfer to its end, looking at the cancel flag at least every kCancelCheckMs: a
+// cancel closes the connection within that time, so the service sees the client leave before it
+// answers. Answers CURLE_ABORTED_BY_CALLBACK when stopped.
+CURLcode perform_until_stopped(CURL* handle, const Transfer& transfer) {
+    CurlMulti multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_SEND_ERROR;
+            break;
+        }
+        if (running == 0)
+            break;
+        if (stopped(transfer)) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    if (running == 0) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                code = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    return code;
+}
+
 // Headers the transfer itself decides; letting the page set them could desynchronise the
 // message framing or the virtual host.
 bool is_reserved_header(const std::string& lower_name) {
@@ -346,7 +391,7 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
 
     if (stopped(transfer))
         return fail("Request cancelled.");
-    CURLcode code = curl_easy_perform(handle);
+    CURLcode code = perform_until_stopped(handle, transfer);
     if (stopped(transfer))
         return fail("Request cancelled.");
     if (transfer.too_large)
