@@ -167,6 +167,51 @@ describe("product tour", () => {
   });
 });
 
+describe("first start while signed out", () => {
+  let home;
+  let app;
+  before(() => {
+    forgetSignIn();
+    home = mkdtempSync(join(tmpdir(), "korvane-tour-first-"));
+  });
+  after(async () => {
+    if (app) await shutDown(app);
+    await removeHome(home);
+  });
+
+  it("shows one dialog at a time: the tour first, the sign-in invitation after it, and no low-balance warning", async () => {
+    app = await Desktop.launch({ home });
+    const page = new TourPage(app);
+    // Counts the open modal dialogs on every change of the page, from now on.
+    await app.session.execute(`
+      const count = () => document.querySelectorAll('[role="dialog"][aria-modal="true"]').length;
+      const toasts = () => Array.from(document.querySelectorAll(".toast__body")).map((t) => t.textContent);
+      window.__dialogs = { most: count(), seen: [], toasts: toasts() };
+      new MutationObserver(() => {
+        for (const text of toasts()) if (!window.__dialogs.toasts.includes(text)) window.__dialogs.toasts.push(text);
+        const open = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]'));
+        window.__dialogs.most = Math.max(window.__dialogs.most, open.length);
+        for (const d of open) {
+          const name = d.getAttribute("aria-label") ?? d.querySelector("#signin-title")?.textContent;
+          if (!window.__dialogs.seen.includes(name)) window.__dialogs.seen.push(name);
+        }
+      }).observe(document.body, { childList: true, subtree: true });
+      return true;`);
+    await page.waitForStep("1 of 5");
+    // The automatic daily claim has long asked for a sign-in by now; it must wait behind the tour.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal(await app.session.execute(`return document.querySelector(".signin-card") === null;`), true, "the sign-in dialog opened over the tour");
+    await page.shot("first-start-tour-alone");
+    await page.press("Skip");
+    await app.waitFor(`!${TOUR} && document.querySelector(".signin-card input[type=email]")`, 5000);
+    await page.shot("first-start-signin-after-tour");
+    const dialogs = await app.session.execute(`return window.__dialogs;`);
+    assert.equal(dialogs.most, 1, `dialogs open together: ${JSON.stringify(dialogs)}`);
+    assert.deepEqual(dialogs.seen, ["Product tour", "Sign in / Create account"]);
+    assert.deepEqual(dialogs.toasts.filter((text) => text.includes("tokens left")), [], "a signed-out start warned about its balance");
+  });
+});
+
 describe("daily reward card", () => {
   let cloud;
   let dataDir;
@@ -241,6 +286,9 @@ describe("daily reward card", () => {
       );
       assert.equal(out.ok, true, out.e);
       await app.waitFor(`${amountOf} === 0`);
+      // A sign-out is the user's choice: the sign-in dialog does not come straight back.
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.equal(await app.session.execute(`return document.querySelector(".signin-card") === null;`), true);
       await writeSettingLive(app, "theme", theme);
       // Claiming while signed out opens the sign-in dialog.
       await wallet.claim();
