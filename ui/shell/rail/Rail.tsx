@@ -6,17 +6,16 @@ import { useSetting } from "../useSetting";
 import { viewRegistry } from "../viewRegistry";
 import { dockViewsShown } from "./dockViews";
 import { ProfileAvatar } from "./ProfileAvatar";
-import { profileOf } from "./profile";
 import { RailButton } from "./RailButton";
+import { useShownProfile } from "./useShownProfile";
 
 const footViews = viewRegistry.filter((view) => view.group === "foot");
-const noProfile = {};
 
 export function Rail() {
   const { t } = useLang();
   const enabled = useSetting<unknown>("apps.enabled", null);
   const expanded = useSetting<unknown>("ui.railExpanded", false) === true;
-  const profile = profileOf(useSetting<unknown>("profile", noProfile));
+  const profile = useShownProfile();
   const toggleLabel = expanded ? t("rail.collapseMenu", "Collapse menu") : t("rail.expandMenu", "Expand menu");
   const Chevron = expanded ? ChevronLeftIcon : ChevronRightIcon;
 

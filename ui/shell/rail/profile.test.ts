@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { avatarTooltip, initialsOf, placeholderInitials, profileOf } from "./profile";
+import { avatarTooltip, initialsOf, placeholderInitials, profileOf, shownProfile } from "./profile";
 
 describe("avatar initials", () => {
   it.each([
@@ -26,5 +26,20 @@ describe("avatar tooltip", () => {
 
   it.each([null, "Mai", [], { name: 5, email: null }])("treats a malformed profile %j as empty", (stored) => {
     expect(profileOf(stored)).toEqual({ name: "", email: "" });
+  });
+});
+
+describe("profile shown for the user", () => {
+  const local = { name: "Lê Văn C", email: "c@shop.vn" };
+  it.each<[string, unknown, unknown, { name: string; email: string }]>([
+    ["signed out: the local profile", local, null, local],
+    ["signed in: the account's display name and e-mail", local, { id: "u1", email: "an@shop.vn", displayName: " Mai Anh Vu " }, { name: "Mai Anh Vu", email: "an@shop.vn" }],
+    ["signed in, only a name field", local, { email: "an@shop.vn", name: "An" }, { name: "An", email: "an@shop.vn" }],
+    ["signed in, display name empty: the name field", local, { email: "an@shop.vn", displayName: "", name: "An" }, { name: "An", email: "an@shop.vn" }],
+    ["signed in without a name yet: the local profile", local, { id: "u1", email: "an@shop.vn" }, local],
+    ["signed in, blank name, nothing local", {}, { email: "an@shop.vn", displayName: "  " }, { name: "", email: "" }],
+    ["a malformed account record", local, "u1", local],
+  ])("%s", (_case, stored, account, shown) => {
+    expect(shownProfile(stored, account)).toEqual(shown);
   });
 });

@@ -14,6 +14,24 @@ export function profileOf(stored: unknown): Profile {
   };
 }
 
+function text(value: unknown): string {
+  return typeof value === "string" ? value.trim() : "";
+}
+
+/**
+ * The profile the window shows for its user: the signed-in account's display name (or name) and
+ * e-mail, where the Settings profile row saves the name while signed in; otherwise, or while the
+ * account has no name yet, the local profile.
+ */
+export function shownProfile(local: unknown, account: unknown): Profile {
+  if (typeof account === "object" && account !== null) {
+    const record = account as Record<string, unknown>;
+    const name = text(record.displayName) || text(record.name);
+    if (name !== "") return { name, email: text(record.email) };
+  }
+  return profileOf(local);
+}
+
 /** One word: its first two characters; more: the first characters of the first and last words. */
 export function initialsOf(name: string): string {
   const words = name.trim().split(/\s+/).filter((word) => word !== "");

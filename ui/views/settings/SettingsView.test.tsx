@@ -1,10 +1,15 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { getSetting, setSetting } from "../../data/settings";
+import { setHostBridgeForTests } from "../../platform/host";
+import { Rail } from "../../shell/rail/Rail";
+import { renderInShell } from "../../shell/testSupport";
 import { FakeService } from "../../test/fakeService";
+import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { ACTIVITY_LOG_KEY } from "./activityLog";
 import { settingDefaults } from "./defaults";
 import { reloadPage } from "./reloadPage";
+import { SettingsView } from "./SettingsView";
 import { FakeDesktop } from "./test/fakeDesktop";
 import { activityLabels, renderSettings, row, settle, useSettingsTestRun, wallet } from "./test/renderSettings";
 
@@ -85,11 +90,13 @@ describe("switches and choices", () => {
   });
 
   it.each(["security.appLock", "sync.auto", "privacy.diagnostics"])(
-    "marked soon (%s) ignore clicks and cannot take the focus",
+    "marked soon (%s) are drawn off, ignore clicks and cannot take the focus",
     async (key) => {
       await renderSettings();
       const toggle = switchOf(key);
       const before = toggle.getAttribute("aria-checked");
+      expect(before).toBe("false");
+      expect(toggle.classList.contains("on")).toBe(false);
       expect(toggle.disabled).toBe(true);
       toggle.focus();
       expect(document.activeElement).not.toBe(toggle);
@@ -217,6 +224,48 @@ describe("profile", () => {
     fireEvent.click(within(profileRow).getByRole("button", { name: "Save" }));
     expect((await within(profileRow).findByRole("status")).textContent).toBe("Local profile saved.");
     expect(await getSetting("profile", null)).toEqual({ name: "Lê Văn C", email: "c@shop.vn" });
+  });
+
+  it("puts the saved name's initials on the rail's avatar, signed out and signed in", async () => {
+    setHostBridgeForTests(undefined);
+    const shown = renderInShell(
+      <TokenWalletContext value={wallet()}>
+        <Rail />
+        <SettingsView />
+      </TokenWalletContext>,
+      "settings",
+    );
+    await settle();
+    const avatar = () => document.querySelector(".avrow .avatar")?.textContent;
+    const saveName = async (name: string) => {
+      fireEvent.change(within(row("profile")).getByLabelText("Your name"), { target: { value: name } });
+      fireEvent.click(within(row("profile")).getByRole("button", { name: "Save" }));
+      await settle();
+    };
+    expect(avatar()).toBe("KV");
+    await saveName("Lê Văn C");
+    await waitFor(() => expect(avatar()).toBe("LC"));
+
+    // Signed in, the name is the account's display name.
+    let displayName = "";
+    const service = new FakeService().install();
+    service.route("GET /account/me", () => ({ body: { id: "u1", email: "an@shop.vn", displayName } }));
+    service.route("PATCH /account/me", (request) => {
+      displayName = (request.body as { displayName: string }).displayName;
+      return { body: {} };
+    });
+    await act(async () => {
+      await setSetting("auth.jwt", "tok");
+      await setSetting("auth.user", { id: "u1", email: "an@shop.vn" });
+    });
+    await settle();
+    expect(avatar()).toBe("LC");
+    await saveName("Mai Anh Vu");
+    expect((await within(row("profile")).findByRole("status")).textContent).toBe("Saved to your account.");
+    await waitFor(() => expect(avatar()).toBe("MV"));
+    expect(document.querySelector(".avrow")?.getAttribute("title")).toBe("Mai Anh Vu · an@shop.vn — Open Settings");
+    shown.unmount();
+    vi.unstubAllGlobals();
   });
 });
 

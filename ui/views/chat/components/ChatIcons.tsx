@@ -110,3 +110,10 @@ export const TokenLineIcon: Icon = (p) => (
     <path d="M9 12h6M12 9v6" />
   </Svg>
 );
+
+export const PersonIcon: Icon = (p) => (
+  <Svg {...p}>
+    <circle cx="12" cy="8" r="4" />
+    <path d="M4 21a8 8 0 0 1 16 0" />
+  </Svg>
+);

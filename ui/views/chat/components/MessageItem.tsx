@@ -5,6 +5,7 @@ import type { ChatMessage, ChatThread } from "../types";
 import { AnswerBody } from "./AnswerBody";
 import { FileIcon, SparkIcon, TokenLineIcon } from "./ChatIcons";
 import { MessageActions } from "./MessageActions";
+import { UserAvatar } from "./UserAvatar";
 
 export interface MessageItemProps {
   message: ChatMessage;
@@ -15,16 +16,12 @@ export interface MessageItemProps {
   onRegenerate(id: string): void;
 }
 
-const USER_INITIALS = "YO";
-
 /** One message of the thread: the user's question with its documents, or an answer. */
 export const MessageItem = memo(function MessageItem({ message, thread, text, sourceTag, running, onRegenerate }: MessageItemProps) {
   if (message.role === "u") {
     return (
       <article className="chat-msg chat-msg--user" data-message={message.id}>
-        <span className="chat-avatar chat-avatar--user" aria-hidden="true">
-          {USER_INITIALS}
-        </span>
+        <UserAvatar />
         <div className="chat-msg__body">
           <header className="chat-msg__meta">
             <strong>{text("chat.you")}</strong> · {message.time}

@@ -9,7 +9,7 @@ interface SettingSwitchProps {
   label: string;
   description?: ReactNode;
   defaultValue: boolean;
-  /** Shown dimmed with a "Coming soon" pill; not focusable and ignores input. */
+  /** Shown dimmed and off with a "Coming soon" pill; not focusable and ignores input. */
   soon?: boolean;
   ariaLabel?: string;
   onChanged?: (on: boolean) => void;
@@ -30,7 +30,8 @@ export function SettingSwitch({
   const text = useSettingsText();
   const [stored, write] = useStoredSetting<unknown>(settingKey, defaultValue);
   const busy = stored === undefined;
-  const on = busy ? defaultValue : stored === true;
+  // A feature that is not there yet is never drawn as switched on, whatever its default says.
+  const on = !soon && (busy ? defaultValue : stored === true);
 
   const flip = () => {
     if (busy || soon) return;
