@@ -8,6 +8,7 @@ import { FakeService } from "../../test/fakeService";
 import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { ACTIVITY_LOG_KEY } from "./activityLog";
 import { settingDefaults } from "./defaults";
+import { settingsDictionary } from "./dictionary";
 import { reloadPage } from "./reloadPage";
 import { SettingsView } from "./SettingsView";
 import { FakeDesktop } from "./test/fakeDesktop";
@@ -266,6 +267,28 @@ describe("profile", () => {
     expect(document.querySelector(".avrow")?.getAttribute("title")).toBe("Mai Anh Vu · an@shop.vn — Open Settings");
     shown.unmount();
     vi.unstubAllGlobals();
+  });
+});
+
+describe("words of this desktop", () => {
+  it.each([
+    ["en", "Korvane is a local-first workspace for small businesses, made for Linux."],
+    ["vi", "Korvane là không gian làm việc ưu tiên cục bộ cho doanh nghiệp nhỏ, dành cho Linux."],
+  ])("About names the system it runs on (%s)", async (lang, line) => {
+    await setSetting("lang", lang);
+    await renderSettings();
+    const about = document.querySelector(".settings-about");
+    expect(Array.from(about?.querySelectorAll(".settings-row__desc") ?? []).map((p) => p.textContent)).toContain(line);
+  });
+
+  it.each(["en", "vi"] as const)("no %s text names another system's tools", (lang) => {
+    const otherSystems = /\b(Finder|FileVault|macOS|Mac|Windows|Explorer|BitLocker|iCloud)\b/;
+    expect(Object.entries(settingsDictionary[lang]).filter(([, text]) => otherSystems.test(text))).toEqual([]);
+  });
+
+  it("the encryption notice speaks of disk encryption in both languages", () => {
+    expect(settingsDictionary.en["settings.enc.confirm.notprotect.b"]).toContain("disk encryption already covers that");
+    expect(settingsDictionary.vi["settings.enc.confirm.notprotect.b"]).toContain("mã hoá ổ đĩa đã lo phần đó");
   });
 });
 

@@ -82,7 +82,7 @@ const en = {
     "Someone else using this computer, and the data file being copied off it — to a backup drive, a USB stick, or a cloud-synced folder. Without the key the file is unreadable.",
   "settings.enc.confirm.notprotect.h": "What it does NOT do",
   "settings.enc.confirm.notprotect.b":
-    "If your disk is already encrypted with FileVault, this adds nothing while the machine is off or locked — FileVault already covers that. It only starts to matter once the file leaves this disk, or while someone is logged in on this machine.",
+    "If this computer's disk is already encrypted, this adds nothing while the machine is off or locked — disk encryption already covers that. It only starts to matter once the file leaves this disk, or while someone is logged in on this machine.",
   "settings.enc.confirm.nobackdoor.h": "We cannot open it for you",
   "settings.enc.confirm.nobackdoor.b":
     "Brelinq has no backdoor and keeps no copy of your key. We cannot open your data for you — not for support, not for anyone.",
@@ -322,7 +322,7 @@ const vi: Translation<typeof en> = {
     "Người khác dùng máy tính này, và việc tệp dữ liệu bị sao chép ra ngoài — sang ổ sao lưu, USB hay thư mục đồng bộ đám mây. Không có khoá thì tệp không đọc được.",
   "settings.enc.confirm.notprotect.h": "Điều nó KHÔNG làm",
   "settings.enc.confirm.notprotect.b":
-    "Nếu ổ đĩa đã được mã hoá bằng FileVault, tính năng này không thêm gì khi máy tắt hoặc khoá — FileVault đã lo phần đó. Nó chỉ có tác dụng khi tệp rời khỏi ổ đĩa này, hoặc khi có người đang đăng nhập trên máy.",
+    "Nếu ổ đĩa của máy đã được mã hoá, tính năng này không thêm gì khi máy tắt hoặc khoá — mã hoá ổ đĩa đã lo phần đó. Nó chỉ có tác dụng khi tệp rời khỏi ổ đĩa này, hoặc khi có người đang đăng nhập trên máy.",
   "settings.enc.confirm.nobackdoor.h": "Chúng tôi không thể mở giúp bạn",
   "settings.enc.confirm.nobackdoor.b":
     "Brelinq không có cửa hậu và không giữ bản sao khoá của bạn. Chúng tôi không thể mở dữ liệu giúp bạn — không cho bộ phận hỗ trợ, không cho bất kỳ ai.",

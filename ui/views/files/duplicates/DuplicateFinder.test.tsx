@@ -219,7 +219,7 @@ describe("duplicate finder", () => {
     open();
     await screen.findByTestId("dup-summary");
     const row = within(copyRow("/w/a/clip.mp4"));
-    expect(row.getByRole("button", { name: "Reveal" }).title).toBe("Reveal in Finder");
+    expect(row.getByRole("button", { name: "Reveal" }).title).toBe("Show in folder");
     expect(row.getByRole("button", { name: "Open" }).title).toBe("Open in external app");
     expect(row.getByRole("button", { name: "Trash" }).title).toBe("Move to Trash");
     fireEvent.click(row.getByRole("button", { name: "Reveal" }));

@@ -2,6 +2,9 @@ import { productName } from "../../../shell/fixedTexts";
 import { uiVersion } from "../../../shell/version";
 import { useSettingsText } from "../hooks/useSettingsText";
 
+/** The system the desktop host is built for. */
+const platformName = "Linux";
+
 const whatsNew = ["settings.whatsnew.1", "settings.whatsnew.2", "settings.whatsnew.3", "settings.whatsnew.4", "settings.whatsnew.5"] as const;
 
 /** Product, version, what changed and who publishes it. */
@@ -22,7 +25,7 @@ export function AboutSection() {
         ))}
       </ul>
       <p className="settings-row__desc">
-        {text("settings.about.desc1")} <b>macOS + Windows</b>.
+        {text("settings.about.desc1")} <b>{platformName}</b>.
       </p>
       <p className="settings-row__desc">
         {text("settings.about.publishedBy")} Brelinq Pty Ltd, Australia
