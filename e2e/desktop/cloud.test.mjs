@@ -121,12 +121,36 @@ describe("cloud sign-in, wallet and AI", () => {
     assert.equal(await app.session.execute("return window.__KORVANE_HOST__.apiBase;"), cloud.api);
   });
 
-  it("signing out in Settings clears the keychain entry and the chip", async () => {
+  it("a name saved to the account in Settings puts its initials on the rail's avatar", async () => {
+    await app.click('.rail [data-view="settings"]');
+    await app.waitFor(`document.querySelector('[data-row="account"]')?.textContent.includes(${JSON.stringify(EMAIL)})`);
+    const field = '[data-row="profile"] input[aria-label="Your name"]';
+    await app.waitFor(`!document.querySelector(${JSON.stringify(field)}).disabled`);
+    await app.type(field, "\uE009a");
+    await app.type(field, "Mai Anh Vu");
+    const saved = await app.session.execute(
+      `const save = Array.from(document.querySelectorAll('[data-row="profile"] button')).find((b) => b.textContent.trim() === "Save");
+       save?.click();
+       return !!save;`,
+    );
+    assert.ok(saved, "no Save button in the profile row");
+    await app.waitFor(`document.querySelector('[data-row="profile"]').textContent.includes("Saved to your account.")`);
+    await app.waitFor(`document.querySelector(".avrow .avatar")?.textContent === "MV"`);
+    assert.equal(await app.session.execute(`return document.querySelector(".avrow").title;`), `Mai Anh Vu · ${EMAIL} — Open Settings`);
+  });
+
+  it("signing out in Settings clears the keychain entry and the chip, and asks nothing more", async () => {
     await app.click('.rail [data-view="settings"]');
     await app.waitFor(`document.querySelector('[data-row="account"]')?.textContent.includes(${JSON.stringify(EMAIL)})`);
     await app.click('[data-row="account"] button');
     await wallet.waitFor("balance === 0 && !claimed");
     assert.equal(await host.keychainToken(), null);
     await app.waitFor(`!document.querySelector('[data-row="account"]').textContent.includes(${JSON.stringify(EMAIL)})`);
+    // The user chose to sign out: no sign-in dialog comes back, and a signed-out wallet has no balance to warn about.
+    await new Promise((r) => setTimeout(r, 1500));
+    const after = await app.session.execute(
+      `return { dialog: !!document.querySelector(".signin-card"), toasts: Array.from(document.querySelectorAll(".toast__body")).map((t) => t.textContent) };`,
+    );
+    assert.deepEqual({ ...after, toasts: after.toasts.filter((text) => text.includes("tokens left")) }, { dialog: false, toasts: [] });
   });
 });
