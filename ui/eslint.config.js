@@ -51,7 +51,8 @@ const layerMessage =
   "(platform → data/documents/export/kit → shell/cloud/wallet → views → app), and a view never imports another view";
 
 // Tests and test support set a layer up from any layer under the views (a data test may close the
-// window through the shell), but a view's tests still never reach into another view.
+// window through the shell), and may take the app's module list from the app root; a view's tests
+// still never reach into another view.
 const testPolicy = {
   from: { file: { categories: "test" } },
   allow: {
@@ -68,6 +69,7 @@ const testPolicy = {
           "wallet",
           "views-common",
           "test-support",
+          "app",
           "assets",
         ],
       },
@@ -96,22 +98,6 @@ export default tseslint.config(
       // A new folder takes its place in `elements` and `below` before it holds code.
       "boundaries/no-unknown-files": "error",
       "boundaries/no-unknown-dependencies": "error",
-    },
-  },
-  {
-    // The one exception to the layers. The registry's rows name the views, and the language tables
-    // merge the views' dictionaries: until each view brings its own descriptor to a composition
-    // root above the views, these two shell files are the one place the shell imports views.
-    files: ["shell/viewRegistry.tsx", "shell/dictionaries.ts"],
-    rules: {
-      "boundaries/dependencies": [
-        "error",
-        {
-          default: "disallow",
-          message: layerMessage,
-          policies: [...layerPolicies, testPolicy, { from: { element: { type: "shell" } }, allow: { to: { element: { type: "view" } } } }],
-        },
-      ],
     },
   },
   {

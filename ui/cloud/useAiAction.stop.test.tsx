@@ -5,7 +5,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setHostBridgeForTests } from "../platform/host";
-import { mergedTables } from "../shell/dictionaries";
+import { baseTables } from "../shell/dictionaries";
 import { LanguageContext } from "../shell/language/languageContext";
 import { translate } from "../shell/language/translate";
 import { FakeBridge } from "../test/fakeBridge";
@@ -28,7 +28,7 @@ const spend = vi.fn();
 const refresh = vi.fn();
 
 function renderAction() {
-  const t = (key: string, fallback?: string) => translate(mergedTables, "en", key, fallback);
+  const t = (key: string, fallback?: string) => translate(baseTables, "en", key, fallback);
   const nothing = () => undefined;
   const wallet: TokenWallet = { balance: 5000, claimedToday: true, loading: false, offline: false, reward: null, claimDaily: nothing, spend, refresh, clearReward: nothing };
   const wrapper = ({ children }: { children: ReactNode }) => (

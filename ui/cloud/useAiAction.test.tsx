@@ -5,7 +5,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setSetting } from "../data/settings";
-import { mergedTables } from "../shell/dictionaries";
+import { baseTables } from "../shell/dictionaries";
 import type { Locale } from "../shell/dictionaryTypes";
 import { LanguageContext } from "../shell/language/languageContext";
 import { translate } from "../shell/language/translate";
@@ -37,7 +37,7 @@ function wallet(): TokenWallet {
 }
 
 function renderAction(locale: Locale = "en", options?: AiActionOptions) {
-  const t = (key: string, fallback?: string) => translate(mergedTables, locale, key, fallback);
+  const t = (key: string, fallback?: string) => translate(baseTables, locale, key, fallback);
   const wrapper = ({ children }: { children: ReactNode }) => (
     <LanguageContext value={{ locale, t }}>
       <TokenWalletContext value={wallet()}>{children}</TokenWalletContext>

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
+import { appModules } from "../app/modules";
 import { setSetting } from "../data/settings";
 import { App } from "./App";
 import { useCleanShellTests } from "./testSupport";
@@ -7,7 +8,7 @@ import { useCleanShellTests } from "./testSupport";
 useCleanShellTests();
 
 async function renderApp() {
-  const rendered = render(<App />);
+  const rendered = render(<App modules={appModules} />);
   await act(() => new Promise((done) => setTimeout(done, 0)));
   return rendered;
 }

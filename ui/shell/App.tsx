@@ -1,16 +1,23 @@
+import type { ModuleDescriptor } from "./moduleTypes";
 import { TokenProvider } from "../wallet/TokenProvider";
 import { LanguageProvider } from "./language/LanguageProvider";
+import { ModulesProvider } from "./ModulesProvider";
 import { NavProvider } from "./nav/NavProvider";
 import { WindowShell } from "./WindowShell";
 
-export function App() {
+const noModules: readonly ModuleDescriptor[] = [];
+
+/** The window with the modules the app root hands over; without any, the shell alone. */
+export function App({ modules = noModules }: { modules?: readonly ModuleDescriptor[] }) {
   return (
-    <LanguageProvider>
-      <TokenProvider>
-        <NavProvider initial="files">
-          <WindowShell />
-        </NavProvider>
-      </TokenProvider>
-    </LanguageProvider>
+    <ModulesProvider modules={modules}>
+      <LanguageProvider>
+        <TokenProvider>
+          <NavProvider initial="files">
+            <WindowShell />
+          </NavProvider>
+        </TokenProvider>
+      </LanguageProvider>
+    </ModulesProvider>
   );
 }

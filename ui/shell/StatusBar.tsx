@@ -1,5 +1,6 @@
 import { versionLabel, versionTooltip } from "./fixedTexts";
 import { useLang } from "./useLang";
+import { useModules } from "./useModules";
 import { useNav } from "./useNav";
 import { useSaveStatus } from "./useSaveStatus";
 import { viewLabel } from "./viewRegistry";
@@ -7,6 +8,7 @@ import { viewLabel } from "./viewRegistry";
 export function StatusBar() {
   const { t } = useLang();
   const { active } = useNav();
+  const { views } = useModules();
   const unsaved = useSaveStatus();
   return (
     <footer className="statusbar">
@@ -24,7 +26,7 @@ export function StatusBar() {
       </span>
       <span className="statusbar__item">{t("status.cloudAI", "AI runs in the cloud (tokens)")}</span>
       <span className="statusbar__item">{t("status.zeroRetention", "zero-retention")}</span>
-      <span className="statusbar__item statusbar__view">{viewLabel(t, active)}</span>
+      <span className="statusbar__item statusbar__view">{viewLabel(t, active, views)}</span>
       <span className="statusbar__item statusbar__version" title={versionTooltip}>
         {versionLabel}
       </span>

@@ -9,14 +9,14 @@ import { ProductTour } from "./tour/ProductTour";
 import { TitleBar } from "./titlebar/TitleBar";
 import { UnsavedCloseDialog } from "./titlebar/UnsavedCloseDialog";
 import { ToastHost } from "./toast/ToastHost";
+import { useModules } from "./useModules";
 import { useNav } from "./useNav";
-import { viewRow } from "./viewRegistry";
 
 /** Title bar, rail beside the active view (toasts float over it), locked banner, status bar and the overlays. */
 export function WindowShell() {
   useAppearance();
   const { active } = useNav();
-  const ActiveView = viewRow(active).component;
+  const ActiveView = useModules().views.find((view) => view.id === active)?.component;
   // One dialog at a time: a sign-in asked for while the tour is open, or before this start knows
   // whether the tour opens by itself, waits for the tour to end.
   const [tourBusy, setTourBusy] = useState(true);
@@ -26,7 +26,7 @@ export function WindowShell() {
       <div className="window__body">
         <Rail />
         <main className="view" data-active-view={active}>
-          <ActiveView />
+          {ActiveView && <ActiveView />}
         </main>
         <ToastHost />
       </div>

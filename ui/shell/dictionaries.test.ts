@@ -1,26 +1,38 @@
 import { describe, expect, it } from "vitest";
-import { mergedTables } from "./dictionaries";
-import { viewRegistry } from "./viewRegistry";
+import { baseTables, dictionariesOf, duplicateKeys, mergeTables } from "./dictionaries";
+import type { ModuleDescriptor } from "./moduleTypes";
+import { GridIcon } from "./icons";
 
-describe("merged dictionaries", () => {
-  it("have the same keys in English and Vietnamese", () => {
-    const english = Object.keys(mergedTables.en);
-    const vietnamese = Object.keys(mergedTables.vi);
-    expect(english.filter((key) => !(key in mergedTables.vi))).toEqual([]);
-    expect(vietnamese.filter((key) => !(key in mergedTables.en))).toEqual([]);
+const a = { en: { "a.one": "One", "a.two": "Two" }, vi: { "a.one": "Một", "a.two": "Hai" } };
+const b = { en: { "b.one": "B one" }, vi: { "b.one": "B một" } };
+
+describe("dictionary merge", () => {
+  it.each([
+    ["no clash", [a, b], []],
+    ["a key in two dictionaries", [a, b, { en: { "a.two": "Again" }, vi: { "a.two": "Lại" } }], ["a.two"]],
+    ["a clash in the Vietnamese table only", [a, { en: {}, vi: { "a.one": "Một nữa" } }], ["a.one"]],
+    ["the same dictionary twice", [a, a], ["a.one", "a.two"]],
+    ["a key used twice by three dictionaries, named once", [b, b, b], ["b.one"]],
+  ])("with %s finds %j defined twice", (_case, dictionaries, expected) => {
+    expect(duplicateKeys(dictionaries)).toEqual(expected);
   });
 
-  it("have no empty text", () => {
-    const empty = (["en", "vi"] as const).flatMap((locale) =>
-      Object.entries(mergedTables[locale])
-        .filter(([, text]) => text.trim() === "")
-        .map(([key]) => `${locale}:${key}`),
-    );
-    expect(empty).toEqual([]);
+  it("merges every table of each language", () => {
+    expect(mergeTables([a, b])).toEqual({
+      en: { "a.one": "One", "a.two": "Two", "b.one": "B one" },
+      vi: { "a.one": "Một", "a.two": "Hai", "b.one": "B một" },
+    });
   });
 
-  it.each(viewRegistry.map((view) => view.id))("name the view %s in both languages", (id) => {
-    expect(mergedTables.en[`nav.${id}`]).toBeTruthy();
-    expect(mergedTables.vi[`nav.${id}`]).toBeTruthy();
+  it("puts the shell's own texts before every module's, and skips modules without a dictionary", () => {
+    const modules: ModuleDescriptor[] = [
+      { id: "x", label: "X", group: "dock", icon: GridIcon, dictionary: b },
+      { id: "y", label: "Y", group: "hidden", icon: GridIcon },
+    ];
+    const merged = dictionariesOf(modules);
+    expect(merged).toHaveLength(3);
+    expect(merged[2]).toBe(b);
+    expect(mergeTables(merged.slice(0, 2))).toEqual(baseTables);
+    expect(baseTables.en["nav.files"]).toBe("Files");
   });
 });

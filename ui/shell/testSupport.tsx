@@ -7,7 +7,8 @@ import { afterEach, beforeEach } from "vitest";
 import { LanguageProvider } from "./language/LanguageProvider";
 import { NavProvider } from "./nav/NavProvider";
 import { useNav } from "./useNav";
-import type { ViewId } from "./viewRegistry";
+import type { ModuleDescriptor, ViewId } from "./moduleTypes";
+import { ModulesProvider } from "./ModulesProvider";
 
 /** Clean storage before each test and unmount after it. */
 export function useCleanShellTests(): void {
@@ -32,10 +33,13 @@ export function NavProbe({ targets = [] }: { targets?: readonly ViewId[] }) {
   );
 }
 
-export function renderInShell(ui: ReactNode, initial: ViewId = "files") {
+/** Renders `ui` inside the shell's providers, with the modules given (none unless a test needs them). */
+export function renderInShell(ui: ReactNode, initial: ViewId = "files", modules: readonly ModuleDescriptor[] = []) {
   return render(
-    <LanguageProvider>
-      <NavProvider initial={initial}>{ui}</NavProvider>
-    </LanguageProvider>,
+    <ModulesProvider modules={modules}>
+      <LanguageProvider>
+        <NavProvider initial={initial}>{ui}</NavProvider>
+      </LanguageProvider>
+    </ModulesProvider>,
   );
 }

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { useMemo } from "react";
-import { mergedTables } from "../dictionaries";
 import type { Locale } from "../dictionaryTypes";
+import { useModules } from "../useModules";
 import { useSetting } from "../useSetting";
 import type { LanguageContextValue } from "./languageContext";
 import { LanguageContext } from "./languageContext";
@@ -14,9 +14,10 @@ export function localeOf(lang: unknown): Locale {
 
 export function LanguageProvider({ children }: { children: ReactNode }) {
   const locale = localeOf(useSetting<unknown>("lang", "en"));
+  const { tables } = useModules();
   const value = useMemo<LanguageContextValue>(
-    () => ({ locale, t: (key, fallback) => translate(mergedTables, locale, key, fallback) }),
-    [locale],
+    () => ({ locale, t: (key, fallback) => translate(tables, locale, key, fallback) }),
+    [locale, tables],
   );
   return <LanguageContext value={value}>{children}</LanguageContext>;
 }

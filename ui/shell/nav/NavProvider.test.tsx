@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
+import { appModules } from "../../app/modules";
 import { getSetting, setSetting } from "../../data/settings";
+import { ModulesProvider } from "../ModulesProvider";
 import { NavProbe, useCleanShellTests } from "../testSupport";
 import { NavProvider } from "./NavProvider";
 
@@ -8,9 +10,11 @@ useCleanShellTests();
 
 function renderNav() {
   return render(
-    <NavProvider initial="files">
-      <NavProbe targets={["chat", "email"]} />
-    </NavProvider>,
+    <ModulesProvider modules={appModules}>
+      <NavProvider initial="files">
+        <NavProbe targets={["chat", "email"]} />
+      </NavProvider>
+    </ModulesProvider>,
   );
 }
 

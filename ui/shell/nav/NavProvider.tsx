@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { getSetting, setSetting } from "../../data/settings";
 import type { ViewId } from "../viewRegistry";
-import { isViewId } from "../viewRegistry";
+import { useModules } from "../useModules";
 import type { NavContextValue } from "./navContext";
 import { NavContext } from "./navContext";
 
@@ -18,11 +18,14 @@ interface NavProviderProps {
 export function NavProvider({ initial, children }: NavProviderProps) {
   const [active, setActive] = useState<ViewId>(initial);
   const navigated = useRef(false);
+  const { views } = useModules();
+  const known = useRef(views);
+  known.current = views;
 
   useEffect(() => {
     let current = true;
     void getSetting<unknown>("ui.activeModule", initial).then((stored) => {
-      if (current && !navigated.current && isViewId(stored)) setActive(stored);
+      if (current && !navigated.current && known.current.some((view) => view.id === stored)) setActive(stored as ViewId);
     });
     return () => {
       current = false;

@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
+import { appModules } from "../../app/modules";
 import { getSetting, setSetting } from "../../data/settings";
 import { NavProbe, renderInShell, useCleanShellTests } from "../testSupport";
 import { Rail } from "./Rail";
@@ -31,14 +32,14 @@ describe("navigation rail", () => {
     ["in catalog order, hidden views left out", { crm: true, notes: true, translation: true, files: true, email: true }, ["files", "email", "crm"]],
   ])("with apps.enabled %s shows %j", async (_case, stored, expected) => {
     if (stored !== undefined) await setSetting("apps.enabled", stored);
-    renderInShell(<Rail />);
+    renderInShell(<Rail />, "files", appModules);
     await settle();
     expect(dockIds()).toEqual(expected);
     expect(footIds()).toEqual(["apps", "settings", "referral"]);
   });
 
   it("follows apps.enabled as it changes", async () => {
-    renderInShell(<Rail />);
+    renderInShell(<Rail />, "files", appModules);
     await settle();
     expect(dockIds()).toEqual(["files", "chat"]);
     await act(() => setSetting("apps.enabled", { files: true, chat: true, accounting: true }));
@@ -51,6 +52,8 @@ describe("navigation rail", () => {
         <Rail />
         <NavProbe />
       </>,
+      "files",
+      appModules,
     );
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "All apps" }));
@@ -60,7 +63,7 @@ describe("navigation rail", () => {
   });
 
   it("expands and collapses, remembering the state", async () => {
-    renderInShell(<Rail />);
+    renderInShell(<Rail />, "files", appModules);
     await settle();
     const nav = screen.getByRole("navigation");
     expect(nav.className).not.toContain("rail--expanded");
@@ -83,6 +86,8 @@ describe("navigation rail", () => {
         <Rail />
         <NavProbe />
       </>,
+      "files",
+      appModules,
     );
     const avatar = await screen.findByRole("button", { name: "Mai Anh Vu · mai@example.vn — Open Settings" });
     expect(avatar.textContent).toBe("MVMai Anh Vu");
@@ -94,7 +99,7 @@ describe("navigation rail", () => {
   it("names an empty profile in the current language", async () => {
     await setSetting("lang", "vi");
     await setSetting("ui.railExpanded", true);
-    renderInShell(<Rail />);
+    renderInShell(<Rail />, "files", appModules);
     const avatar = await screen.findByRole("button", { name: "Mở Cài đặt" });
     expect(avatar.textContent).toContain("Hồ sơ");
     expect(screen.getByRole("button", { name: "Quản lý file" })).toBeTruthy();

@@ -2,17 +2,17 @@ import { setSetting } from "../../data/settings";
 import { productName } from "../fixedTexts";
 import { ChevronLeftIcon, ChevronRightIcon } from "../icons";
 import { useLang } from "../useLang";
+import { useModules } from "../useModules";
 import { useSetting } from "../useSetting";
-import { viewRegistry } from "../viewRegistry";
 import { dockViewsShown } from "./dockViews";
 import { ProfileAvatar } from "./ProfileAvatar";
 import { RailButton } from "./RailButton";
 import { useShownProfile } from "./useShownProfile";
 
-const footViews = viewRegistry.filter((view) => view.group === "foot");
-
 export function Rail() {
   const { t } = useLang();
+  const { views } = useModules();
+  const footViews = views.filter((view) => view.group === "foot");
   const enabled = useSetting<unknown>("apps.enabled", null);
   const expanded = useSetting<unknown>("ui.railExpanded", false) === true;
   const profile = useShownProfile();
@@ -25,7 +25,7 @@ export function Rail() {
         <img src="/korvane-mark.png" alt={productName} width={28} height={28} />
       </div>
       <div className="rail__group rail__dock">
-        {dockViewsShown(enabled).map((view) => (
+        {dockViewsShown(views, enabled).map((view) => (
           <RailButton key={view.id} view={view} expanded={expanded} />
         ))}
       </div>

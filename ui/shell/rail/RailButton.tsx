@@ -6,7 +6,7 @@ import { viewLabel } from "../viewRegistry";
 export function RailButton({ view, expanded }: { view: ViewRow; expanded: boolean }) {
   const { t } = useLang();
   const { active, navigate } = useNav();
-  const label = viewLabel(t, view.id);
+  const label = viewLabel(t, view.id, [view]);
   const on = active === view.id;
   const ViewIcon = view.icon;
   return (

@@ -4,6 +4,7 @@ import { TokenChip } from "../../wallet/TokenChip";
 import { windowNamePrefix } from "../fixedTexts";
 import { START_TOUR_EVENT } from "../tour/tourSteps";
 import { useLang } from "../useLang";
+import { useModules } from "../useModules";
 import { useNav } from "../useNav";
 import { viewLabel } from "../viewRegistry";
 import { ThemeButton } from "./ThemeButton";
@@ -19,6 +20,7 @@ export function TitleBar() {
   useEffect(() => onCloseRequested(() => void runWindowAction("close")), []);
   const { t } = useLang();
   const { active } = useNav();
+  const { views } = useModules();
   const drag = useTitleBarDrag();
   const help = t("tour.help", "Take a tour");
   return (
@@ -26,7 +28,7 @@ export function TitleBar() {
       <WindowButtons />
       <div className="titlebar__name">
         {windowNamePrefix}
-        <span className="titlebar__view">{viewLabel(t, active)}</span>
+        <span className="titlebar__view">{viewLabel(t, active, views)}</span>
       </div>
       <div className="titlebar__spacer" />
       <button type="button" className="iconbtn help-button" title={help} aria-label={help} onClick={startTour}>

@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
+import { appModules } from "../../app/modules";
 import { getSetting, setSetting } from "../../data/settings";
 import { NavProbe, renderInShell, useCleanShellTests } from "../../shell/testSupport";
 import { AppsView } from "./AppsView";
@@ -13,6 +14,7 @@ async function renderCatalog() {
       <NavProbe />
     </>,
     "apps",
+    appModules,
   );
   await act(() => new Promise((done) => setTimeout(done, 0)));
   return rendered;
@@ -95,7 +97,7 @@ describe("apps catalog", () => {
 
   it("keeps the stored map when an app is enabled before the map has been read", async () => {
     await setSetting("apps.enabled", { chat: false, notes: true });
-    renderInShell(<AppsView />, "apps");
+    renderInShell(<AppsView />, "apps", appModules);
     // No wait for the read: the click comes first.
     fireEvent.click(tab("discover"));
     fireEvent.click(enableButton("crm"));

@@ -1,8 +1,9 @@
-import { useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { SearchIcon } from "../../shell/icons";
+import { useModules } from "../../shell/useModules";
 import { useNav } from "../../shell/useNav";
 import type { AppId, CategoryId } from "./catalog";
-import { catalogApps, categories, recommendedApps } from "./catalog";
+import { catalogAppsOf, categories, recommendedApps } from "./catalog";
 import { AppCard } from "./components/AppCard";
 import { RecommendedCard } from "./components/RecommendedCard";
 import type { AppsTab } from "./filter";
@@ -20,6 +21,8 @@ const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.d
 export function AppsView() {
   const text = useAppsText();
   const { navigate } = useNav();
+  const { modules } = useModules();
+  const catalogApps = useMemo(() => catalogAppsOf(modules), [modules]);
   const [enabled, setAppEnabled] = useEnabledApps();
   const [tab, setTab] = useState<AppsTab>("installed");
   const [category, setCategory] = useState<CategoryId | "all">("all");

@@ -1,4 +1,5 @@
 import { CheckIcon, HelpIcon } from "../../../shell/icons";
+import { useLang } from "../../../shell/useLang";
 import type { CatalogApp } from "../catalog";
 import { categories } from "../catalog";
 import { useAppsText } from "../hooks/useAppsText";
@@ -20,9 +21,11 @@ interface AppCardProps {
  */
 export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange, onMenuChange }: AppCardProps) {
   const text = useAppsText();
+  // The card's own texts come with its module, so they are looked up in the merged tables.
+  const { t } = useLang();
   const AppIcon = app.icon;
   const category = categories.find((c) => c.id === app.category);
-  const name = text(app.nameKey);
+  const name = t(app.nameKey);
   return (
     <article
       className={enabled ? "app-card" : "app-card app-card--off"}
@@ -37,14 +40,14 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
         </span>
         <div className="app-card__titles">
           <h3 className="app-card__name">{name}</h3>
-          <p className="app-card__desc">{text(app.descKey)}</p>
+          <p className="app-card__desc">{t(app.descKey)}</p>
         </div>
       </div>
       <div className="app-card__meta">
         <span className="app-card__est">
           <HelpIcon size={13} />
           {" ~"}
-          <b>{app.estTokens}</b> {text(app.unitKey)}
+          <b>{app.estTokens}</b> {t(app.unitKey)}
         </span>
         {category && <span className="badge">{text(category.key)}</span>}
       </div>

@@ -1,9 +1,5 @@
-import { useLang } from "../../../shell/useLang";
-import type { AppsTextKey } from "../dictionary";
+import { makeViewText } from "../../../shell/viewText";
 import { appsDictionary } from "../dictionary";
 
-/** The catalog's texts: the current language, else the English of the catalog's own dictionary. */
-export function useAppsText(): (key: AppsTextKey) => string {
-  const { t } = useLang();
-  return (key) => t(key, appsDictionary.en[key]);
-}
+/** The catalog's texts in the current language. */
+export const useAppsText = makeViewText(appsDictionary);

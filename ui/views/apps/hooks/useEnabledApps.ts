@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { getSetting, setSetting } from "../../../data/settings";
 import type { AppId } from "../catalog";
-import { defaultEnabledApps } from "../catalog";
+import { useModules } from "../../../shell/useModules";
+import { defaultEnabled } from "../../../shell/viewRegistry";
 
 export type EnabledApps = Readonly<Record<string, boolean>>;
 
@@ -17,6 +18,8 @@ function booleanEntries(stored: unknown): Record<string, boolean> {
  * the stored map has been read waits for it and goes on top, so no stored entry is lost.
  */
 export function useEnabledApps(): [EnabledApps, (id: AppId, on: boolean) => void] {
+  const { modules } = useModules();
+  const [defaultEnabledApps] = useState(() => defaultEnabled(modules));
   const [enabled, setEnabled] = useState<EnabledApps>(defaultEnabledApps);
   const current = useRef<EnabledApps>(defaultEnabledApps);
   const changes = useRef<Record<string, boolean>>({});
@@ -32,7 +35,7 @@ export function useEnabledApps(): [EnabledApps, (id: AppId, on: boolean) => void
     return () => {
       live = false;
     };
-  }, []);
+  }, [defaultEnabledApps]);
 
   const setApp = useCallback((id: AppId, on: boolean) => {
     changes.current = { ...changes.current, [id]: on };

@@ -1,19 +1,9 @@
-import { useCallback } from "react";
-import { useLang } from "../../../shell/useLang";
+import type { ViewText } from "../../../shell/viewText";
+import { makeViewText } from "../../../shell/viewText";
 import type { FilesTextKey } from "../dictionary";
 import { filesDictionary } from "../dictionary";
 
-export type FilesText = (key: FilesTextKey, values?: Readonly<Record<string, string | number>>) => string;
+export type FilesText = ViewText<FilesTextKey>;
 
 /** The view's texts in the current language, with {placeholders} replaced literally. */
-export function useFilesText(): FilesText {
-  const { t } = useLang();
-  return useCallback(
-    (key, values) => {
-      let text = t(key, filesDictionary.en[key]);
-      if (values) for (const [name, value] of Object.entries(values)) text = text.split(`{${name}}`).join(String(value));
-      return text;
-    },
-    [t],
-  );
-}
+export const useFilesText: () => FilesText = makeViewText(filesDictionary);

@@ -1,29 +1,14 @@
-import { useCallback } from "react";
-import { useLang } from "../../../../shell/useLang";
+import type { ViewText } from "../../../../shell/viewText";
+import { makeViewText } from "../../../../shell/viewText";
 import type { FilesTextKey } from "../../dictionary";
-import { useFilesText } from "../../hooks/useFilesText";
+import { filesDictionary } from "../../dictionary";
 import type { DuplicatesTextKey } from "../dictionary";
 import { duplicatesDictionary } from "../dictionary";
 
-type Values = Readonly<Record<string, string | number>>;
-
-export type DuplicatesText = (key: DuplicatesTextKey | FilesTextKey, values?: Values) => string;
-
-function isDuplicatesKey(key: string): key is DuplicatesTextKey {
-  return key in duplicatesDictionary.en;
-}
+export type DuplicatesText = ViewText<DuplicatesTextKey | FilesTextKey>;
 
 /** The finder's own texts and the Files texts it shares (Open, Trash, Close…), {placeholders} filled. */
-export function useDuplicatesText(): DuplicatesText {
-  const { t } = useLang();
-  const filesText = useFilesText();
-  return useCallback(
-    (key, values) => {
-      if (!isDuplicatesKey(key)) return filesText(key, values);
-      let text = t(key, duplicatesDictionary.en[key]);
-      if (values) for (const [name, value] of Object.entries(values)) text = text.split(`{${name}}`).join(String(value));
-      return text;
-    },
-    [t, filesText],
-  );
-}
+export const useDuplicatesText: () => DuplicatesText = makeViewText({
+  en: { ...filesDictionary.en, ...duplicatesDictionary.en },
+  vi: { ...filesDictionary.vi, ...duplicatesDictionary.vi },
+});

@@ -1,13 +1,16 @@
+// The composition root: the shell with the app's modules.
+
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import { App } from "../shell/App";
+import { appModules } from "./modules";
 import "../assets/styles.css";
 
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <App modules={appModules} />
     </StrictMode>,
   );
 }

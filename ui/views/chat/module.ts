@@ -1,0 +1,23 @@
+import { ChatIcon } from "../../shell/icons";
+import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { ChatView } from "./ChatView";
+import { chatDictionary } from "./dictionary";
+
+export const chatModule: ModuleDescriptor = {
+  id: "chat",
+  label: "AI Chat",
+  group: "dock",
+  icon: ChatIcon,
+  component: ChatView,
+  dictionary: chatDictionary,
+  enabledByDefault: true,
+  catalog: {
+    nameKey: "apps.chat.name",
+    descKey: "apps.chat.desc",
+    category: "nangsuat",
+    tile: "#21c06a",
+    estTokens: 320,
+    unitKey: "apps.tok.msg",
+    searchWords: "ai chat assistant private data",
+  },
+};
