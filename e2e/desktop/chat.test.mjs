@@ -7,6 +7,7 @@
 // With KORVANE_SHOTS=<folder> the run also leaves screenshots of the view there.
 
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -21,6 +22,13 @@ const shots = process.env.KORVANE_SHOTS;
 
 const appData = (home) => join(home, ".local/share/au.com.brelinq.marrowfen");
 const dataFile = (home) => join(appData(home), "korvane-data.json");
+
+/** Open TCP connections of the korvane process to the service's port. */
+function appConnectionsTo(port) {
+  const listed = spawnSync("ss", ["-tnpH", "state", "established", `( dport = :${port} )`], { encoding: "utf8" });
+  assert.equal(listed.status, 0, listed.stderr);
+  return listed.stdout.split("\n").filter((line) => line.includes('"korvane"')).length;
+}
 
 /** A one-page PDF whose text layer holds `lines` (Helvetica, one text line each). */
 function pdfWithText(lines) {
@@ -215,24 +223,36 @@ describe("AI Chat with workspace documents", () => {
   });
 
   it("stops a request that has not answered yet, and the service charges nothing for it", async () => {
+    const token = await app.invoke("keychain_get", { key: "jwt" });
+    assert.equal(token.ok, true, token.error);
+    const authorization = `Bearer ${token.value}`;
     const served = async () => {
-      const token = await app.invoke("keychain_get", { key: "jwt" });
-      assert.equal(token.ok, true, token.error);
-      const answer = await fetch(`${cloud.api}/tokens/balance`, { headers: { authorization: `Bearer ${token.value}` } });
+      const answer = await fetch(`${cloud.api}/tokens/balance`, { headers: { authorization } });
       assert.equal(answer.status, 200);
       return (await answer.json()).balance;
     };
+    const shown = await served();
+    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${shown}`, 10000);
+    // The wallet changes behind the app's back (today's grant taken elsewhere): the chip is stale
+    // until something makes the app read the balance again.
+    const claim = await fetch(`${cloud.api}/tokens/claim-daily`, { method: "POST", headers: { authorization } });
+    assert.equal(claim.status, 200);
     const before = await served();
-    await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${before}`, 10000);
+    assert.ok(before > shown, `the grant raised the balance (${shown} → ${before})`);
     // A paused service leaves the request open until the user stops it.
     cloud.kill("SIGSTOP");
     try {
       await page.ask("Take your time with this one.");
       await app.waitFor("document.querySelector('.chat-send.stop') && document.querySelector('.ai-typing')");
+      assert.equal(appConnectionsTo(cloud.port), 1, "the request is open at the paused service");
       await app.click(".chat-send.stop");
       await app.waitFor("document.querySelector('.chat-msg__stopped')");
-      // The stop must reach the service as a closed request before it wakes up again.
-      await new Promise((r) => setTimeout(r, 1500));
+      // The stop reaches the service as a closed connection: the app holds none open to it any more.
+      const deadline = Date.now() + 5000;
+      while (appConnectionsTo(cloud.port) > 0) {
+        assert.ok(Date.now() < deadline, "the app still holds its request to the service open after the stop");
+        await new Promise((r) => setTimeout(r, 50));
+      }
     } finally {
       cloud.kill("SIGCONT");
     }
@@ -242,7 +262,8 @@ describe("AI Chat with workspace documents", () => {
     // The answer the service sends after all is not shown.
     await new Promise((r) => setTimeout(r, 1500));
     assert.equal((await page.state()).answers.length, 1);
-    // The service saw the client leave and gave the hold back; the chip shows its balance.
+    // The service saw the client leave and gave the hold back; after the stop the app read the
+    // balance again, so the chip shows the service's figure.
     assert.equal(await served(), before);
     await app.waitFor(`Number(document.querySelector(".chip.token .chip__amount")?.textContent.replace(/,/g, "")) === ${before}`, 10000);
   });
