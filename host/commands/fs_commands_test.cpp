@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -137,6 +138,36 @@ class FakeTrash final : public Trash {
     std::string dir;
     std::optional<std::string> failure;
 };
+
+// File modes do not stop the superuser, so a test of a refusal that rests on a mode hands its
+// files to an unprivileged user and runs the check as that user in a child process.
+constexpr uid_t kUnprivilegedUser = 65534; // nobody
+
+void give_to_unprivileged_user_when_superuser(const std::filesystem::path& root,
+                                              std::initializer_list<std::filesystem::path> paths) {
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    for (const auto& path : paths)
+        ASSERT_EQ(::chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0) << path;
+}
+
+bool as_unprivileged_user_when_superuser(const std::function<bool()>& check) {
+    if (::geteuid() != 0)
+        return check();
+    pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgid(kUnprivilegedUser) != 0 || ::setuid(kUnprivilegedUser) != 0)
+            ::_exit(3);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class FsCommandsTest : public ::testing::Test {
   protected:
@@ -460,14 +491,19 @@ TEST_F(FsCommandsTest, WriteTextFileFailures) {
     EXPECT_TRUE(names_in(dir / "folder").empty());
 }
 
+// The owner's read-only file is refused, though its folder would allow a replacement by rename.
+// The superuser ignores the mode, so then the write runs as an unprivileged owner.
 TEST_F(FsCommandsTest, WriteTextFileRefusesAReadOnlyFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write any file";
-    write_file(dir / "locked.txt", "keep");
-    ASSERT_EQ(::chmod((dir / "locked.txt").c_str(), 0444), 0);
-    EXPECT_EQ(error_of("write_text_file", {{"path", dir / "locked.txt"}, {"content", "x"}}),
-              "Couldn't write file: Permission denied");
-    EXPECT_EQ(read_file(dir / "locked.txt"), "keep");
+    ASSERT_EQ(::mkdir((dir / "mine").c_str(), 0755), 0);
+    write_file(dir / "mine/locked.txt", "keep");
+    ASSERT_EQ(::chmod((dir / "mine/locked.txt").c_str(), 0444), 0);
+    give_to_unprivileged_user_when_superuser(dir.path(), {dir / "mine", dir / "mine/locked.txt"});
+    EXPECT_TRUE(as_unprivileged_user_when_superuser([&] {
+        return error_of("write_text_file", {{"path", dir / "mine/locked.txt"}, {"content", "x"}}) ==
+               "Couldn't write file: Permission denied";
+    }));
+    EXPECT_EQ(read_file(dir / "mine/locked.txt"), "keep");
+    EXPECT_EQ(names_in(dir / "mine"), std::vector<std::string>{"locked.txt"});
 }
 
 TEST_F(FsCommandsTest, WriteTextFileWithSecretIsPrivateBeforeAnythingIsWritten) {
@@ -537,31 +573,12 @@ TEST_F(FsCommandsTest, WriteTextFileInAFolderThatAllowsNoNewFileWritesInPlace) {
     ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0755), 0);
     write_file(dir / "locked/notes.txt", "old");
     ASSERT_EQ(::chmod((dir / "locked/notes.txt").c_str(), 0666), 0);
-    const uid_t nobody = 65534;
-    auto write_as_owner = [&]() -> std::string {
-        auto result =
-            call("write_text_file", {{"path", dir / "locked/notes.txt"}, {"content", "new"}});
-        return result ? std::string() : result.error();
-    };
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-        EXPECT_EQ(write_as_owner(), "");
-    } else {
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-        ASSERT_EQ(::chown((dir / "locked").c_str(), nobody, nobody), 0);
-        ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                ::_exit(3);
-            ::_exit(write_as_owner().empty() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    give_to_unprivileged_user_when_superuser(dir.path(), {dir / "locked"});
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+    EXPECT_TRUE(as_unprivileged_user_when_superuser([&] {
+        return static_cast<bool>(
+            call("write_text_file", {{"path", dir / "locked/notes.txt"}, {"content", "new"}}));
+    }));
     EXPECT_EQ(read_file(dir / "locked/notes.txt"), "new");
     EXPECT_EQ(names_in(dir / "locked"), std::vector<std::string>{"notes.txt"});
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
