@@ -557,8 +557,8 @@ TEST_F(FsCommandsTest, WriteTextFileKeepsHardLinksAndExtendedAttributes) {
 
     // A single-link file is replaced by rename; its user attributes go along.
     write_file(dir / "tagged.txt", "old");
-    if (::setxattr((dir / "tagged.txt").c_str(), "user.korvane.tag", "blue", 4, 0) != 0)
-        GTEST_SKIP() << "this file system takes no user attributes";
+    ASSERT_EQ(::setxattr((dir / "tagged.txt").c_str(), "user.korvane.tag", "blue", 4, 0), 0)
+        << "the temporary folder's file system must take user attributes";
     ASSERT_TRUE(call("write_text_file", {{"path", dir / "tagged.txt"}, {"content", "new"}}));
     char value[16] = {};
     EXPECT_EQ(::getxattr((dir / "tagged.txt").c_str(), "user.korvane.tag", value, sizeof value), 4);

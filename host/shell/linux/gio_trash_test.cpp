@@ -1,6 +1,7 @@
 #include "host/commands/trash_restore.hpp"
 #include "host/shell/linux/gio_trash.hpp"
 #include "host/test_support/temp_dir.hpp"
+#include "host/test_support/test_child.hpp"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,19 +27,22 @@ constexpr const char* kPathsVariable = "KORVANE_TRASH_TEST_PATHS";
 constexpr const char* kResultVariable = "KORVANE_TRASH_TEST_RESULT";
 
 // The child's side: trash the listed paths (one per line) and write "" or the error sentence to
-// the result file. Skipped in an ordinary run.
-TEST(GioTrashInChildProcess, TrashesTheListedPaths) {
+// the result file.
+int trash_listed_paths() {
     const char* listed = std::getenv(kPathsVariable);
     const char* result_file = std::getenv(kResultVariable);
     if (listed == nullptr || result_file == nullptr)
-        GTEST_SKIP() << "started by the GioTrash tests in a child process";
+        return 2;
     std::vector<std::string> paths;
     std::istringstream lines(listed);
     for (std::string line; std::getline(lines, line);)
         paths.push_back(line);
     auto result = korvane::GioTrash().move_to_trash(paths);
     write_file(result_file, result ? "" : result.error());
+    return 0;
 }
+[[maybe_unused]] const bool kTrashChildRegistered =
+    korvane::test_support::register_test_child("gio-trash", trash_listed_paths);
 
 class GioTrash : public ::testing::Test {
   protected:
@@ -60,22 +64,21 @@ class GioTrash : public ::testing::Test {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             std::string_view text = *variable;
-            if (text.rfind("HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0 &&
-                text.rfind("GTEST_", 0) != 0)
+            if (text.rfind("HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0)
                 variables.emplace_back(text);
         }
         variables.push_back("HOME=" + home.string());
         variables.push_back("XDG_DATA_HOME=" + data_home.string());
         variables.push_back(std::string(kPathsVariable) + "=" + listed);
         variables.push_back(std::string(kResultVariable) + "=" + result_file.string());
+        variables.push_back(std::string(korvane::test_support::kTestChildVariable) + "=gio-trash");
         std::vector<char*> envp;
         for (auto& variable : variables)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
 
         std::string program = fs::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=GioTrashInChildProcess.*";
-        std::vector<char*> argv = {program.data(), filter.data(), nullptr};
+        std::vector<char*> argv = {program.data(), nullptr};
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -3,6 +3,7 @@
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/private_bus_for_tests.hpp"
 #include "host/shell/linux/secret_keychain.hpp"
+#include "host/test_support/test_child.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -232,12 +233,11 @@ class SilentService {
 constexpr const char* kSilentResultVariable = "KORVANE_SILENT_KEYCHAIN_RESULT";
 
 // The child's side: the three commands' keychain calls against the silent service of the bus it
-// was started on. Writes one line per answer, then the loop's tick count. Skipped in an ordinary
-// run.
-TEST(SilentKeychainInChildProcess, AnswersEachCall) {
+// was started on. Writes one line per answer, then the loop's tick count.
+int answer_each_call_of_a_silent_keychain() {
     const char* result_file = std::getenv(kSilentResultVariable);
     if (result_file == nullptr)
-        GTEST_SKIP() << "started by SecretKeychainSilent in a child process";
+        return 2;
     korvane::SecretKeychain stalled(std::chrono::milliseconds(400));
     std::vector<std::string> answers;
     int ticks = 0;
@@ -277,7 +277,10 @@ TEST(SilentKeychainInChildProcess, AnswersEachCall) {
     out +=
         "waited " + std::string(waited < std::chrono::seconds(5) ? "under 5 s" : "too long") + "\n";
     korvane::test_support::write_file(result_file, out);
+    return 0;
 }
+[[maybe_unused]] const bool kSilentChildRegistered = korvane::test_support::register_test_child(
+    "silent-keychain", answer_each_call_of_a_silent_keychain);
 
 // A keychain that never answers (an unlock prompt nobody sees): each call still answers, with a
 // clear sentence, within the time limit, while the loop keeps running all along; the window
@@ -294,18 +297,19 @@ TEST(SecretKeychainSilent, EveryCallAnswersWithAClearErrorAndTheLoopRunsMeanwhil
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         std::string_view text = *variable;
-        if (text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 && text.rfind("GTEST_", 0) != 0)
+        if (text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
             variables.emplace_back(text);
     }
     variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
     variables.push_back(std::string(kSilentResultVariable) + "=" + result_file);
+    variables.push_back(std::string(korvane::test_support::kTestChildVariable) +
+                        "=silent-keychain");
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SilentKeychainInChildProcess.*";
-    std::vector<char*> argv = {program.data(), filter.data(), nullptr};
+    std::vector<char*> argv = {program.data(), nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
     int status = 0;
