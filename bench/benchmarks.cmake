@@ -12,7 +12,7 @@ target_link_libraries(list_dir_bench PRIVATE korvane_linux)
 
 # The encrypted store: key derivation, saves and loads against argon2 and openssl speed.
 add_executable(enc_bench bench/enc_bench.cpp)
-target_link_libraries(enc_bench PRIVATE korvane_core)
+target_link_libraries(enc_bench PRIVATE korvane_host)
 
 # korvane-cloud under load: 32 kept-alive clients on loopback against the real binary.
 if(TARGET korvane_cloud_lib)
