@@ -1,0 +1,117 @@
+import type { KeyboardEvent, ReactNode, RefObject } from "react";
+import { useEffect, useId, useRef } from "react";
+import { createPortal } from "react-dom";
+import { pushLayer } from "./layers";
+import "./kit.css";
+
+export interface DialogProps {
+  title: ReactNode;
+  /** A line under the title that assistive technology reads with it. */
+  description?: ReactNode;
+  children?: ReactNode;
+  /** The buttons, at the foot of the card. */
+  actions?: ReactNode;
+  /** Escape and a press on the backdrop call it; without it only the dialog's own buttons close it. */
+  onDismiss?: () => void;
+  /** The element that takes the focus when the dialog opens; else the first field or button in it. */
+  initialFocus?: RefObject<HTMLElement | null>;
+  /** "alertdialog" for a question that interrupts (an unsaved-change warning). */
+  role?: "dialog" | "alertdialog";
+  /** Width of the card in CSS pixels (it never grows past the window). */
+  width?: number;
+  /** Classes of the card, for a view's own content inside it. */
+  className?: string;
+  /** A test id for the card; its backdrop gets the same id with "-backdrop". */
+  testId?: string;
+}
+
+const FOCUSABLE =
+  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+function focusables(card: HTMLElement): HTMLElement[] {
+  return Array.from(card.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((element) => !element.closest("[hidden]"));
+}
+
+/**
+ * A modal card over a dimmed backdrop, in a portal at the end of the page. It takes the focus when
+ * it opens, keeps Tab inside, closes on Escape or a press on the backdrop when `onDismiss` is
+ * given, and gives the focus back to the element that had it before.
+ */
+export function Dialog({ title, description, children, actions, onDismiss, initialFocus, role = "dialog", width = 440, className, testId }: DialogProps) {
+  const titleId = useId();
+  const descriptionId = useId();
+  const card = useRef<HTMLDivElement>(null);
+  const dismiss = useRef(onDismiss);
+  useEffect(() => {
+    dismiss.current = onDismiss;
+  });
+
+  useEffect(() => {
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const element = card.current;
+    const first = initialFocus?.current ?? (element === null ? undefined : focusables(element)[0]) ?? element;
+    first?.focus({ preventScroll: true });
+    const popLayer = pushLayer({ onEscape: () => dismiss.current?.() });
+    return () => {
+      popLayer();
+      const now = document.activeElement;
+      const lost = now === null || now === document.body || element?.contains(now) === true;
+      if (lost && opener?.isConnected === true) opener.focus({ preventScroll: true });
+    };
+    // The focus is placed once, when the dialog opens.
+  }, []);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== "Tab" || card.current === null) return;
+    const list = focusables(card.current);
+    if (list.length === 0) {
+      event.preventDefault();
+      return;
+    }
+    const first = list[0];
+    const last = list[list.length - 1];
+    const at = document.activeElement;
+    if (event.shiftKey && (at === first || !card.current.contains(at))) {
+      event.preventDefault();
+      last?.focus();
+    } else if (!event.shiftKey && (at === last || !card.current.contains(at))) {
+      event.preventDefault();
+      first?.focus();
+    }
+  };
+
+  return createPortal(
+    <div
+      className={role === "alertdialog" ? "kit-dialog__backdrop kit-dialog__backdrop--alert" : "kit-dialog__backdrop"}
+      data-testid={testId === undefined ? undefined : `${testId}-backdrop`}
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) dismiss.current?.();
+      }}
+    >
+      <div
+        ref={card}
+        className={className === undefined ? "kit-dialog" : `kit-dialog ${className}`}
+        role={role}
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-describedby={description === undefined ? undefined : descriptionId}
+        tabIndex={-1}
+        style={{ width }}
+        data-testid={testId}
+        onKeyDown={onKeyDown}
+      >
+        <h2 id={titleId} className="kit-dialog__title">
+          {title}
+        </h2>
+        {description !== undefined && (
+          <div id={descriptionId} className="kit-dialog__description">
+            {description}
+          </div>
+        )}
+        {children}
+        {actions !== undefined && <div className="kit-dialog__actions">{actions}</div>}
+      </div>
+    </div>,
+    document.body,
+  );
+}
