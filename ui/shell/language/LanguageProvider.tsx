@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 import { useMemo } from "react";
 import type { Locale } from "../dictionaryTypes";
 import { useModules } from "../useModules";
-import { useSetting } from "../useSetting";
+import { useSetting } from "../../data/useSetting";
 import type { LanguageContextValue } from "./languageContext";
 import { LanguageContext } from "./languageContext";
 import { translate } from "./translate";
@@ -13,7 +13,8 @@ export function localeOf(lang: unknown): Locale {
 }
 
 export function LanguageProvider({ children }: { children: ReactNode }) {
-  const locale = localeOf(useSetting<unknown>("lang", "en"));
+  const [lang] = useSetting<unknown>("lang", "en");
+  const locale = localeOf(lang);
   const { tables } = useModules();
   const value = useMemo<LanguageContextValue>(
     () => ({ locale, t: (key, fallback) => translate(tables, locale, key, fallback) }),

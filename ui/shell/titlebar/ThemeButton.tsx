@@ -2,12 +2,12 @@ import { setSetting } from "../../data/settings";
 import { nextTheme } from "../appearance/applyAppearance";
 import { MonitorIcon, MoonIcon, SunIcon } from "../icons";
 import { useLang } from "../useLang";
-import { useSetting } from "../useSetting";
+import { useSetting } from "../../data/useSetting";
 
 /** Shows the theme setting and moves it on through dark → light → system. */
 export function ThemeButton() {
   const { t } = useLang();
-  const theme = useSetting<unknown>("theme", "dark");
+  const [theme] = useSetting<unknown>("theme", "dark");
   const shown = theme === "light" || theme === "system" ? theme : "dark";
   const names = {
     dark: t("settings.theme.dark", "Dark"),

@@ -1,6 +1,7 @@
 import type { KeyboardEvent } from "react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { usePaneWidth } from "../../data/usePaneWidth";
+import { useSetting } from "../../data/useSetting";
 import type { DirEntry } from "../../platform/files";
 import { openWithDefaultApp, revealInFolder } from "../../platform/opener";
 import { parentDir } from "../../platform/paths";
@@ -32,7 +33,6 @@ import { useHideList } from "./hooks/useHideList";
 import { useMessageLine } from "./hooks/useMessageLine";
 import { usePreviewText } from "./hooks/usePreviewText";
 import { useShownEntries } from "./hooks/useShownEntries";
-import { useStoredChoice } from "./hooks/useStoredChoice";
 import type { SortMode } from "./model/entries";
 import { isSortMode, keepShown, spaceTarget, tally } from "./model/entries";
 import type { EntryActions } from "./model/entryActions";
@@ -65,9 +65,9 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const [menu, setMenu] = useState<MenuState | null>(null);
   const [sortOpen, setSortOpen] = useState(false);
   const [duplicatesOpen, setDuplicatesOpen] = useState(false);
-  const [presentation, setPresentation] = useStoredChoice<Presentation>("files.view", "list", isPresentation);
-  const [sortMode, setSortMode] = useStoredChoice<SortMode>("files.sort", 0, isSortMode);
-  const [showHidden, setShowHidden] = useStoredChoice<boolean>("files.hidden.show", false, isBoolean);
+  const [presentation, setPresentation] = useSetting<Presentation>("files.view", "list", { isValid: isPresentation });
+  const [sortMode, setSortMode] = useSetting<SortMode>("files.sort", 0, { isValid: isSortMode });
+  const [showHidden, setShowHidden] = useSetting<boolean>("files.hidden.show", false, { isValid: isBoolean });
   const { hidden, hide, unhide } = useHideList();
   const [message, showMessage] = useMessageLine();
   const treePane = usePaneWidth("files.treeW", 210, 150, 460);

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { logActivity } from "../activityLog";
-import { useStoredSetting } from "../hooks/useStoredSetting";
+import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";
 
 export interface ChoiceOption {
@@ -18,7 +18,7 @@ interface SettingChoiceProps {
 
 /** A row with a segmented choice bound to one setting; the current value is marked selected. */
 export function SettingChoice({ settingKey, label, description, options, defaultValue }: SettingChoiceProps) {
-  const [stored, write] = useStoredSetting<unknown>(settingKey, defaultValue);
+  const [stored, write, loaded] = useSetting<unknown>(settingKey, defaultValue);
   const choose = (option: ChoiceOption) => {
     write(option.value);
     void logActivity(`Changed "${settingKey}" → ${option.label}`);
@@ -29,9 +29,9 @@ export function SettingChoice({ settingKey, label, description, options, default
       title={label}
       description={description}
       control={
-        <div className="settings-choice" role="radiogroup" aria-label={label} aria-busy={stored === undefined || undefined}>
+        <div className="settings-choice" role="radiogroup" aria-label={label} aria-busy={!loaded || undefined}>
           {options.map((option) => {
-            const selected = stored === option.value;
+            const selected = loaded && stored === option.value;
             return (
               <button
                 key={option.value}
@@ -40,7 +40,7 @@ export function SettingChoice({ settingKey, label, description, options, default
                 aria-checked={selected}
                 className={selected ? "settings-choice__option on" : "settings-choice__option"}
                 data-value={option.value}
-                disabled={stored === undefined}
+                disabled={!loaded}
                 onClick={() => choose(option)}
               >
                 {option.label}

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { logActivity } from "../activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
-import { useStoredSetting } from "../hooks/useStoredSetting";
+import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";
 
 interface SettingSwitchProps {
@@ -28,8 +28,8 @@ export function SettingSwitch({
   children,
 }: SettingSwitchProps) {
   const text = useSettingsText();
-  const [stored, write] = useStoredSetting<unknown>(settingKey, defaultValue);
-  const busy = stored === undefined;
+  const [stored, write, loaded] = useSetting<unknown>(settingKey, defaultValue);
+  const busy = !loaded;
   // A feature that is not there yet is never drawn as switched on, whatever its default says.
   const on = !soon && (busy ? defaultValue : stored === true);
 
