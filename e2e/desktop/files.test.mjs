@@ -197,13 +197,13 @@ describe("Files view on the real binary", () => {
 
   it("creates a folder and renames a file on disk", async () => {
     await page.click(".files-toolbar .tool-btn", "New folder");
-    await page.typeAndEnter(".files-modal__field", "Invoices");
+    await page.typeAndEnter(".files-modal__name input", "Invoices");
     await page.waitForMessage("Folder “Invoices” created.");
     assert.ok(existsSync(join(work, "Invoices")));
     await page.waitForRow("Invoices");
 
     await page.menu("notes.txt", "Rename");
-    await page.typeAndEnter(".files-modal__field", "plan.txt");
+    await page.typeAndEnter(".files-modal__name input", "plan.txt");
     await page.waitForMessage("Renamed.");
     assert.ok(existsSync(join(work, "plan.txt")));
     assert.ok(!existsSync(join(work, "notes.txt")));

@@ -271,7 +271,7 @@ describe("changing files", () => {
     fireEvent.change(field, { target: { value: name } });
     fireEvent.keyDown(field, { key: "Enter" });
     await settle();
-    const said = document.querySelector(".files-modal__error")?.textContent ?? message();
+    const said = document.querySelector(".files-modal__name .kit-field__error")?.textContent ?? message();
     expect(said).toBe(shown);
     expect(screen.queryByRole("dialog") !== null).toBe(stillOpen);
     const asked = name.trim() === "" || name.includes("/") ? 0 : 1;

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { TextField } from "../../../kit/TextField";
 import { useFilesText } from "../hooks/useFilesText";
 import { nameProblem } from "../model/operations";
 import { Modal } from "./Modal";
@@ -33,20 +34,22 @@ export function NameDialog({ request, onCommit, onCancel, busy }: NameDialogProp
 
   return (
     <Modal title={create ? text("files.newFolder") : text("files.rename")} onCancel={onCancel}>
-      <input
-        className="files-modal__field"
+      <TextField
+        name="name"
+        className="files-modal__name"
+        label={create ? text("files.modal.folderName") : text("files.modal.newName")}
+        hideLabel
         autoFocus
         value={value}
         placeholder={create ? text("files.modal.folderName") : text("files.modal.newName")}
-        aria-label={create ? text("files.modal.folderName") : text("files.modal.newName")}
-        aria-invalid={invalid}
+        error={invalid ? text("files.name.invalid") : null}
         onFocus={(event) => {
           // The name is selected up to its extension, ready to be typed over.
           const dot = event.target.value.lastIndexOf(".");
           event.target.setSelectionRange(0, dot > 0 ? dot : event.target.value.length);
         }}
-        onChange={(event) => {
-          setValue(event.target.value);
+        onChange={(next) => {
+          setValue(next);
           setInvalid(false);
         }}
         onKeyDown={(event) => {
@@ -56,7 +59,6 @@ export function NameDialog({ request, onCommit, onCancel, busy }: NameDialogProp
           }
         }}
       />
-      {invalid && <p className="files-modal__error">{text("files.name.invalid")}</p>}
       <div className="files-modal__actions">
         <button type="button" className="pill" onClick={onCancel}>
           {text("files.cancel")}
