@@ -140,7 +140,7 @@ try {
       await sortBy(1);
       await settle(() => document.querySelector(".file-row")?.dataset.path.endsWith("/file_00000.pdf"));
       return performance.now() - t0;`);
-    await measure("scroll", `const body = document.querySelector(".file-table__body");
+    await measure("scroll", `const body = document.querySelector(".files-table .data-table__body");
       const middle = Math.floor(a[0] / 2);
       const t0 = performance.now();
       body.scrollTop = body.scrollHeight / 2;

@@ -34,10 +34,12 @@ import { useMessageLine } from "./hooks/useMessageLine";
 import { usePreviewText } from "./hooks/usePreviewText";
 import { useShownEntries } from "./hooks/useShownEntries";
 import type { SortMode } from "./model/entries";
-import { isSortMode, keepShown, spaceTarget, tally } from "./model/entries";
+import { isSortMode, keepShown, modeOfSort, sortOfMode, spaceTarget, tally } from "./model/entries";
 import type { EntryActions } from "./model/entryActions";
 import type { KindFilter } from "./model/kinds";
+import type { ListKeyCommand } from "./model/listKeys";
 import { listKeyCommand } from "./model/listKeys";
+import { lastComponent } from "./model/display";
 import { menuPosition } from "./model/menuPosition";
 
 const isPresentation = (value: unknown): value is Presentation => value === "list" || value === "grid";
@@ -67,6 +69,9 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const [duplicatesOpen, setDuplicatesOpen] = useState(false);
   const [presentation, setPresentation] = useSetting<Presentation>("files.view", "list", { isValid: isPresentation });
   const [sortMode, setSortMode] = useSetting<SortMode>("files.sort", 0, { isValid: isSortMode });
+  // A second click on the sorted column's header turns the order round for this visit.
+  const [reversed, setReversed] = useState(false);
+  const sort = useMemo(() => sortOfMode(sortMode, reversed), [sortMode, reversed]);
   const [showHidden, setShowHidden] = useSetting<boolean>("files.hidden.show", false, { isValid: isBoolean });
   const { hidden, hide, unhide } = useHideList();
   const [message, showMessage] = useMessageLine();
@@ -83,7 +88,8 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const tree = useFolderTree(root, reloads);
   const entries = listing.folder === folder ? listing.entries : [];
   const loading = listing.loading || listing.folder !== folder;
-  const { shown, counts } = useShownEntries(entries, { sortMode, search, kind, hidden, showHidden });
+  const { shown: table, counts } = useShownEntries(entries, { sort, search, kind, hidden, showHidden });
+  const shown = table.rows;
   const preview = usePreviewText(previewed);
   const folderTally = useMemo(() => tally(entries), [entries]);
 
@@ -137,9 +143,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
 
   const actions: EntryActions = useMemo(
     () => ({
-      select(entry) {
-        setSelection(new Set([entry.path]));
-        setCursor(entry.path);
+      preview(entry) {
         if (!entry.is_dir) setPreviewed(entry);
       },
       toggle(entry) {
@@ -180,11 +184,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
     },
   });
 
-  const onListKey = (event: KeyboardEvent<HTMLDivElement>, rowStep: number) => {
-    const command = listKeyCommand(event, shown, cursor, rowStep);
-    if (command === null) return;
-    event.preventDefault();
-    const atCursor = shown.find((entry) => entry.path === cursor);
+  const runListCommand = (command: ListKeyCommand, atCursor: DirEntry | undefined) => {
     switch (command.kind) {
       case "move": {
         const entry = shown[command.index];
@@ -212,6 +212,20 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
     }
   };
 
+  // The grid's keys; the list moves, selects and opens by itself.
+  const onGridKey = (event: KeyboardEvent<HTMLDivElement>, rowStep: number) => {
+    const command = listKeyCommand(event, shown, cursor, rowStep);
+    if (command === null) return;
+    event.preventDefault();
+    runListCommand(command, shown.find((entry) => entry.path === cursor));
+  };
+  const onTableKey = (event: KeyboardEvent<HTMLDivElement>, focused: DirEntry | null) => {
+    const command = listKeyCommand(event, shown, focused?.path ?? null, 1);
+    if (command === null || command.kind === "move" || command.kind === "open" || command.kind === "selectAll") return;
+    event.preventDefault();
+    runListCommand(command, focused ?? undefined);
+  };
+
   const toggleSelectAll = () =>
     setSelection(selection.size >= shown.length ? NO_SELECTION : new Set(shown.map((entry) => entry.path)));
   const firstSelectedFile = selectedShown.find((entry) => !entry.is_dir) ?? null;
@@ -219,14 +233,16 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const filtered = search.trim() !== "" || kind !== "all";
   const scope = useMemo(() => ({ folder, selectedNames: selectedShown.map((entry) => entry.name) }), [folder, selectedShown]);
 
-  const listProps = {
-    shown,
-    selection,
-    hidden,
-    cursor,
-    actions,
-    listRef,
-  };
+  const emptyState = (
+    <EmptyState
+      filtered={filtered}
+      onClearFilters={() => {
+        setKind("all");
+        setSearch("");
+      }}
+      onPickFolder={onChooseRoot}
+    />
+  );
 
   return (
     <section
@@ -268,6 +284,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
           }}
           onSort={(mode) => {
             setSortMode(mode);
+            setReversed(false);
             setSortOpen(false);
           }}
           onPresentation={setPresentation}
@@ -292,19 +309,28 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
           />
         )}
         <div className="files-list-area" data-loading={loading}>
-          {!loading && shown.length === 0 ? (
-            <EmptyState
-              filtered={filtered}
-              onClearFilters={() => {
-                setKind("all");
-                setSearch("");
+          {presentation === "list" ? (
+            <FileList
+              label={lastComponent(folder) || folder}
+              shown={table}
+              selection={selection}
+              hidden={hidden}
+              actions={actions}
+              onSelectionChange={setSelection}
+              onSort={(chosen) => {
+                const { mode, reversed: turned } = modeOfSort(chosen);
+                setSortMode(mode);
+                setReversed(turned);
               }}
-              onPickFolder={onChooseRoot}
+              onSelectAll={toggleSelectAll}
+              onKeyDown={onTableKey}
+              empty={loading ? null : emptyState}
+              listRef={listRef}
             />
-          ) : presentation === "grid" ? (
-            <FileGrid {...listProps} onKeyDown={onListKey} />
+          ) : !loading && shown.length === 0 ? (
+            emptyState
           ) : (
-            <FileList {...listProps} onSelectAll={toggleSelectAll} onKeyDown={(event) => onListKey(event, 1)} />
+            <FileGrid shown={shown} selection={selection} hidden={hidden} cursor={cursor} actions={actions} onKeyDown={onGridKey} listRef={listRef} />
           )}
         </div>
         <MessageLine message={message} />

@@ -136,7 +136,7 @@ describe("listing, filters and sorting", () => {
     machine.store.set("setting.files.view", "table");
     await openWorkspace();
     expect(rowNames().slice(2, 4)).toEqual(["notes.md", "budget.csv"]);
-    expect(document.querySelector(".file-table")).not.toBeNull();
+    expect(document.querySelector(".files-table")).not.toBeNull();
   });
 
   it("an unreadable folder lists nothing and says so", async () => {
@@ -174,7 +174,7 @@ describe("navigation and keys", () => {
 
   it("arrows move the selection, Enter enters a folder, Escape closes the preview", async () => {
     await openWorkspace();
-    const list = document.querySelector<HTMLElement>(".file-table__body")!;
+    const list = document.querySelector<HTMLElement>(".files-table")!;
     fireEvent.keyDown(list, { key: "ArrowDown" });
     fireEvent.keyDown(list, { key: "ArrowDown" });
     await settle(1);
@@ -271,7 +271,7 @@ describe("changing files", () => {
     fireEvent.change(field, { target: { value: name } });
     fireEvent.keyDown(field, { key: "Enter" });
     await settle();
-    const said = document.querySelector(".files-modal__name .kit-field__error")?.textContent ?? message();
+    const said = document.querySelector(".files-modal__error")?.textContent ?? message();
     expect(said).toBe(shown);
     expect(screen.queryByRole("dialog") !== null).toBe(stillOpen);
     const asked = name.trim() === "" || name.includes("/") ? 0 : 1;

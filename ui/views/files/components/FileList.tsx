@@ -1,10 +1,14 @@
-import type { KeyboardEvent, RefObject } from "react";
-import { useEffect, useRef } from "react";
-import { useVirtualizer } from "@tanstack/react-virtual";
+import type { KeyboardEvent, MouseEvent, ReactNode, RefObject } from "react";
+import { useCallback, useMemo } from "react";
+import type { CellState, DataColumn } from "../../../kit/DataTable";
+import { DataTable } from "../../../kit/DataTable";
+import type { TableSort } from "../../../kit/tableRows";
+import type { TableRows } from "../../../kit/useTableRows";
 import type { DirEntry } from "../../../platform/files";
 import { formatSize } from "../../../platform/format";
 import { useFilesText } from "../hooks/useFilesText";
 import { formatModified } from "../model/display";
+import { ENTRY_SORT_KEYS } from "../model/entries";
 import type { EntryActions } from "../model/entryActions";
 import { kindOf } from "../model/kinds";
 import { EntryBadges } from "./EntryBadges";
@@ -14,104 +18,129 @@ import { SelectAllBox } from "./SelectAllBox";
 export const LIST_ROW_HEIGHT = 34;
 
 interface FileListProps {
-  shown: readonly DirEntry[];
+  /** The table's accessible name: the folder's name. */
+  label: string;
+  shown: TableRows<DirEntry>;
   selection: ReadonlySet<string>;
   hidden: ReadonlySet<string>;
-  /** The entry the keyboard is on. */
-  cursor: string | null;
   actions: EntryActions;
+  onSelectionChange(selection: ReadonlySet<string>): void;
+  onSort(sort: TableSort): void;
   onSelectAll(): void;
-  onKeyDown(event: KeyboardEvent<HTMLDivElement>): void;
+  /** Keys beyond moving, selecting and opening: Delete, F2, going up. */
+  onKeyDown(event: KeyboardEvent<HTMLDivElement>, focused: DirEntry | null): void;
+  empty: ReactNode;
   listRef: RefObject<HTMLDivElement | null>;
 }
 
-/** The folder as a table; only the rows in sight are in the page, so 50,000 entries scroll freely. */
-export function FileList({ shown, selection, hidden, cursor, actions, onSelectAll, onKeyDown, listRef }: FileListProps) {
-  const text = useFilesText();
-  const virtualizer = useVirtualizer({
-    count: shown.length,
-    getScrollElement: () => listRef.current,
-    estimateSize: () => LIST_ROW_HEIGHT,
-    overscan: 12,
-  });
+const pathOf = (entry: DirEntry) => entry.path;
+const rowAttributes = (entry: DirEntry) => ({ "data-path": entry.path });
 
-  // The keyboard's entry stays in sight.
-  const cursorIndex = useRef(-1);
-  useEffect(() => {
-    const index = cursor === null ? -1 : shown.findIndex((entry) => entry.path === cursor);
-    if (index >= 0 && index !== cursorIndex.current) virtualizer.scrollToIndex(index, { align: "auto" });
-    cursorIndex.current = index;
-  }, [cursor, shown, virtualizer]);
+/** The folder as a table of check box, name, size and modified time. */
+export function FileList({ label, shown, selection, hidden, actions, onSelectionChange, onSort, onSelectAll, onKeyDown, empty, listRef }: FileListProps) {
+  const text = useFilesText();
+
+  // The cells depend on the hide list and the language only, so a selection change redraws the
+  // rows whose check box changed and no others.
+  const cells = useMemo(
+    () => ({
+      check: (entry: DirEntry, state: CellState) => (
+        <span className="file-row__check" onClick={(event) => event.stopPropagation()}>
+          <input type="checkbox" checked={state.selected} aria-label={entry.name} onChange={() => actions.toggle(entry)} />
+        </span>
+      ),
+      name: (entry: DirEntry) => (
+        <span className="file-row__name">
+          <KindIcon kind={kindOf(entry)} />
+          <button
+            type="button"
+            tabIndex={-1}
+            className="file-row__label"
+            title={entry.name}
+            onClick={(event) => {
+              event.stopPropagation();
+              actions.quickLook(entry);
+            }}
+          >
+            {entry.name}
+          </button>
+          <EntryBadges entry={entry} hidden={hidden.has(entry.path)} />
+        </span>
+      ),
+      size: (entry: DirEntry) => <span className="file-row__size">{entry.is_dir ? "—" : formatSize(entry.size)}</span>,
+      modified: (entry: DirEntry) => <span className="file-row__modified">{formatModified(entry.modified)}</span>,
+    }),
+    // `text` is read by EntryBadges itself; the cells change with the hide list and the actions.
+    [hidden, actions],
+  );
+
+  const shownCount = shown.rows.length;
+  const columns: readonly DataColumn<DirEntry>[] = useMemo(
+    () => [
+      {
+        id: "check",
+        header: <SelectAllBox selected={selection.size} shown={shownCount} onToggle={onSelectAll} />,
+        label: text("files.selectAll.visible", { n: shownCount }),
+        width: 34,
+        resizable: false,
+        align: "center",
+        cell: cells.check,
+      },
+      { id: "name", header: text("files.col.name"), minWidth: 160, cell: cells.name, sortKey: ENTRY_SORT_KEYS.name },
+      {
+        id: "size",
+        header: text("files.col.size"),
+        width: 90,
+        minWidth: 64,
+        maxWidth: 220,
+        align: "end",
+        cell: cells.size,
+        sortKey: ENTRY_SORT_KEYS.size,
+        firstDirection: "descending",
+      },
+      {
+        id: "modified",
+        header: text("files.col.modified"),
+        width: 150,
+        minWidth: 110,
+        maxWidth: 320,
+        cell: cells.modified,
+        sortKey: ENTRY_SORT_KEYS.modified,
+        firstDirection: "descending",
+      },
+    ],
+    [cells, selection.size, shownCount, onSelectAll, text],
+  );
+
+  const rowClassName = useCallback((entry: DirEntry) => (hidden.has(entry.path) ? "file-row file-row--hidden" : "file-row"), [hidden]);
+  const onContextMenu = useCallback((entry: DirEntry, event: MouseEvent) => actions.menu(entry, event.clientX, event.clientY), [actions]);
+  const onRowClick = useCallback(
+    (entry: DirEntry, event: MouseEvent) => {
+      if (!event.shiftKey && !event.ctrlKey && !event.metaKey) actions.preview(entry);
+    },
+    [actions],
+  );
 
   return (
-    <div className="file-table">
-      <div className="file-table__head" role="row">
-        <SelectAllBox selected={selection.size} shown={shown.length} onToggle={onSelectAll} />
-        <span className="file-table__title">{text("files.col.name")}</span>
-        <span className="file-table__title file-table__title--num">{text("files.col.size")}</span>
-        <span className="file-table__title">{text("files.col.modified")}</span>
-      </div>
-      <div
-        ref={listRef}
-        className="file-table__body"
-        role="grid"
-        aria-multiselectable="true"
-        aria-rowcount={shown.length}
-        tabIndex={0}
-        onKeyDown={onKeyDown}
-      >
-        <div className="file-table__spacer" style={{ height: virtualizer.getTotalSize() }}>
-          {virtualizer.getVirtualItems().map((item) => {
-            const entry = shown[item.index];
-            const selected = selection.has(entry.path);
-            const isHidden = hidden.has(entry.path);
-            return (
-              <div
-                key={entry.path}
-                role="row"
-                aria-selected={selected}
-                aria-rowindex={item.index + 1}
-                data-path={entry.path}
-                className={[
-                  "file-row",
-                  selected ? "file-row--selected" : "",
-                  cursor === entry.path ? "file-row--cursor" : "",
-                  isHidden ? "file-row--hidden" : "",
-                ].join(" ")}
-                style={{ transform: `translateY(${item.start}px)` }}
-                onClick={() => actions.select(entry)}
-                onDoubleClick={() => actions.open(entry)}
-                onContextMenu={(event) => {
-                  event.preventDefault();
-                  actions.menu(entry, event.clientX, event.clientY);
-                }}
-              >
-                <span className="file-row__check" onClick={(event) => event.stopPropagation()}>
-                  <input type="checkbox" checked={selected} aria-label={entry.name} onChange={() => actions.toggle(entry)} />
-                </span>
-                <span className="file-row__name">
-                  <KindIcon kind={kindOf(entry)} />
-                  <button
-                    type="button"
-                    tabIndex={-1}
-                    className="file-row__label"
-                    title={entry.name}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      actions.quickLook(entry);
-                    }}
-                  >
-                    {entry.name}
-                  </button>
-                  <EntryBadges entry={entry} hidden={isHidden} />
-                </span>
-                <span className="file-row__size">{entry.is_dir ? "—" : formatSize(entry.size)}</span>
-                <span className="file-row__modified">{formatModified(entry.modified)}</span>
-              </div>
-            );
-          })}
-        </div>
-      </div>
-    </div>
+    <DataTable
+      className="files-table"
+      label={label}
+      rows={shown}
+      columns={columns}
+      getRowId={pathOf}
+      rowHeight={LIST_ROW_HEIGHT}
+      onSortChange={onSort}
+      selection={selection}
+      onSelectionChange={onSelectionChange}
+      onRowClick={onRowClick}
+      onOpen={actions.open}
+      onContextMenu={onContextMenu}
+      onKeyDown={onKeyDown}
+      empty={empty}
+      widthsKey="files.columns"
+      rowClassName={rowClassName}
+      rowAttributes={rowAttributes}
+      scrollRef={listRef}
+    />
   );
 }

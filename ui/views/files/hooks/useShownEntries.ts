@@ -1,11 +1,14 @@
 import { useMemo } from "react";
+import type { TableSort } from "../../../kit/tableRows";
+import type { TableRows } from "../../../kit/useTableRows";
+import { useTableRows } from "../../../kit/useTableRows";
 import type { DirEntry } from "../../../platform/files";
-import type { KindCounts, SortMode } from "../model/entries";
-import { countKinds, dropHidden, filterKind, searchEntries, sortEntries } from "../model/entries";
+import type { KindCounts } from "../model/entries";
+import { countKinds, ENTRY_SORT_KEYS, entryGroup, shownFilter } from "../model/entries";
 import type { KindFilter } from "../model/kinds";
 
 export interface ShownOptions {
-  sortMode: SortMode;
+  sort: TableSort;
   search: string;
   kind: KindFilter;
   hidden: ReadonlySet<string>;
@@ -13,21 +16,20 @@ export interface ShownOptions {
 }
 
 export interface ShownEntries {
-  shown: readonly DirEntry[];
+  /** In display order, with the sort they are in; the list shows them as they are. */
+  shown: TableRows<DirEntry>;
   /** Counted after the search and the hide list, before the kind filter. */
   counts: KindCounts;
 }
 
 /**
- * The entries the list shows. Every step is memoised on its own inputs, so a keystroke in the
- * search field re-filters the sorted listing without sorting 50,000 entries again.
+ * The entries the list and the grid show. The listing's sort keys are read once, so a sort change
+ * only sorts and a keystroke in the search field only filters the sorted order again.
  */
 export function useShownEntries(listing: readonly DirEntry[], options: ShownOptions): ShownEntries {
-  const { sortMode, search, kind, hidden, showHidden } = options;
-  const sorted = useMemo(() => sortEntries(listing, sortMode), [listing, sortMode]);
-  const searched = useMemo(() => searchEntries(sorted, search), [sorted, search]);
-  const visible = useMemo(() => dropHidden(searched, hidden, showHidden), [searched, hidden, showHidden]);
-  const counts = useMemo(() => countKinds(visible), [visible]);
-  const shown = useMemo(() => filterKind(visible, kind), [visible, kind]);
+  const { sort, search, kind, hidden, showHidden } = options;
+  const filter = useMemo(() => shownFilter({ search, kind, hidden, showHidden }), [search, kind, hidden, showHidden]);
+  const shown = useTableRows(listing, { sortKeys: ENTRY_SORT_KEYS, sort, filter, group: entryGroup });
+  const counts = useMemo(() => countKinds(listing, { search, hidden, showHidden }), [listing, search, hidden, showHidden]);
   return { shown, counts };
 }

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { DirEntry } from "../../../platform/files";
-import { countKinds, dropHidden, filterKind, keepShown, searchEntries, sortEntries, spaceTarget, tally } from "./entries";
-import type { SortMode } from "./entries";
+import { pickRows, readKeys, sortOrder } from "../../../kit/tableRows";
+import { countKinds, ENTRY_SORT_KEYS, entryGroup, keepShown, modeOfSort, shownFilter, sortOfMode, spaceTarget, tally } from "./entries";
+import type { ShownRules, SortMode } from "./entries";
 
 function entry(name: string, options: { dir?: boolean; size?: number; modified?: number } = {}): DirEntry {
   const dot = name.lastIndexOf(".");
@@ -27,6 +28,16 @@ const folder = [
 
 const names = (list: readonly DirEntry[]) => list.map((e) => e.name);
 
+/** The order the list shows: the table's keys for the mode, folders first. */
+function sortEntries(entries: readonly DirEntry[], mode: SortMode, reversed = false): readonly DirEntry[] {
+  const sort = sortOfMode(mode, reversed);
+  const keys = readKeys(entries, ENTRY_SORT_KEYS[sort.key as keyof typeof ENTRY_SORT_KEYS]);
+  return pickRows(entries, sortOrder(keys, sort.direction, entries.map(entryGroup)));
+}
+
+const shownBy = (entries: readonly DirEntry[], rules: Partial<ShownRules>) =>
+  entries.filter(shownFilter({ search: "", kind: "all", hidden: new Set(), showHidden: false, ...rules }));
+
 describe("sorting", () => {
   it.each<[SortMode, string[]]>([
     [0, ["alpha", "Zeta", "noext", "a.pdf", "Ä.png", "b.txt", "c.csv"]],
@@ -35,6 +46,19 @@ describe("sorting", () => {
     [3, ["alpha", "Zeta", "noext", "c.csv", "a.pdf", "Ä.png", "b.txt"]],
   ])("mode %i puts folders first and orders %j", (mode, expected) => {
     expect(names(sortEntries(folder, mode))).toEqual(expected);
+  });
+
+  it("a reversed mode turns the order round and keeps folders first", () => {
+    expect(names(sortEntries(folder, 1, true))).toEqual(["Zeta", "alpha", "noext", "c.csv", "b.txt", "Ä.png", "a.pdf"]);
+  });
+
+  it.each<[SortMode, boolean]>([
+    [0, false],
+    [1, false],
+    [2, true],
+    [3, false],
+  ])("mode %i (reversed %s) comes back from its table sort", (mode, reversed) => {
+    expect(modeOfSort(sortOfMode(mode, reversed))).toEqual({ mode, reversed });
   });
 
   it("leaves the listing itself alone", () => {
@@ -52,14 +76,15 @@ describe("search, hide list and counts", () => {
     ["  .PDF ", 1],
     ["zzz", 0],
   ])("query %j keeps %i entries, in the current folder only", (query, kept) => {
-    expect(searchEntries(folder, query)).toHaveLength(kept);
+    expect(shownBy(folder, { search: query })).toHaveLength(kept);
   });
 
   it("hidden paths drop out unless hidden items are shown", () => {
     const hidden = new Set(["/w/a.pdf", "/w/alpha"]);
-    expect(names(dropHidden(folder, hidden, false))).not.toContain("a.pdf");
-    expect(dropHidden(folder, hidden, false)).toHaveLength(5);
-    expect(dropHidden(folder, hidden, true)).toHaveLength(7);
+    expect(names(shownBy(folder, { hidden }))).not.toContain("a.pdf");
+    expect(shownBy(folder, { hidden })).toHaveLength(5);
+    expect(shownBy(folder, { hidden, showHidden: true })).toHaveLength(7);
+    expect(countKinds(folder, { search: "", hidden, showHidden: false }).all).toBe(5);
   });
 
   it("counts csv as a spreadsheet, svg as an image, and everything under All", () => {
@@ -69,9 +94,10 @@ describe("search, hide list and counts", () => {
 
   it("a query typed while Images is on counts All over every match but lists only images", () => {
     const list = [entry("report.png"), entry("report.pdf"), entry("report.csv"), entry("other.png")];
-    const matching = searchEntries(list, "report");
-    expect(countKinds(matching).all).toBe(3);
-    expect(names(filterKind(matching, "img"))).toEqual(["report.png"]);
+    const rules = { search: "report", hidden: new Set<string>(), showHidden: false };
+    expect(countKinds(list, rules).all).toBe(3);
+    expect(countKinds(list, rules).img).toBe(1);
+    expect(names(shownBy(list, { ...rules, kind: "img" }))).toEqual(["report.png"]);
   });
 });
 

@@ -1,7 +1,8 @@
-// The entries a folder shows: sorted, searched, without hidden items, then narrowed to one kind.
-// Each step is its own function so the view can memoise them separately: typing in the search
-// field never re-sorts, and a chip click never searches again.
+// The entries a folder shows: sorted (by the table's keys), searched, without hidden items, then
+// narrowed to one kind. Sorting reads each key once per listing; the search, the hide list and the
+// kind filter make one predicate over the sorted order, so a keystroke never sorts again.
 
+import type { SortKeyOf, TableSort } from "../../../kit/tableRows";
 import type { DirEntry } from "../../../platform/files";
 import type { KindFilter } from "./kinds";
 import { FILTER_KINDS, kindOf } from "./kinds";
@@ -13,54 +14,72 @@ export function isSortMode(value: unknown): value is SortMode {
   return value === 0 || value === 1 || value === 2 || value === 3;
 }
 
-const collator = new Intl.Collator("en");
+/** How the list can be sorted: by its three columns, and by file type, which no column shows. */
+export const ENTRY_SORT_KEYS = {
+  name: (entry: DirEntry) => entry.name,
+  size: (entry: DirEntry) => entry.size,
+  modified: (entry: DirEntry) => entry.modified,
+  type: (entry: DirEntry) => [entry.ext, entry.name],
+} satisfies Record<string, SortKeyOf<DirEntry>>;
 
-const byMode: Record<SortMode, (a: DirEntry, b: DirEntry) => number> = {
-  0: (a, b) => b.modified - a.modified,
-  1: (a, b) => collator.compare(a.name, b.name),
-  2: (a, b) => b.size - a.size,
-  3: (a, b) => collator.compare(a.ext, b.ext) || collator.compare(a.name, b.name),
+/** Folders always come before files. */
+export const entryGroup = (entry: DirEntry): number => (entry.is_dir ? 0 : 1);
+
+const MODE_SORTS: Record<SortMode, TableSort> = {
+  0: { key: "modified", direction: "descending" },
+  1: { key: "name", direction: "ascending" },
+  2: { key: "size", direction: "descending" },
+  3: { key: "type", direction: "ascending" },
 };
 
-/** A sorted copy: folders first, then by the mode. */
-export function sortEntries(entries: readonly DirEntry[], mode: SortMode): DirEntry[] {
-  const compare = byMode[mode];
-  return [...entries].sort((a, b) => (a.is_dir === b.is_dir ? compare(a, b) : a.is_dir ? -1 : 1));
+/** The table's sort for a stored mode; `reversed` turns its direction round (a second header click). */
+export function sortOfMode(mode: SortMode, reversed: boolean): TableSort {
+  const sort = MODE_SORTS[mode];
+  if (!reversed) return sort;
+  return { key: sort.key, direction: sort.direction === "ascending" ? "descending" : "ascending" };
 }
 
-/** Entries whose name contains the trimmed query, ignoring case; all of them for an empty query. */
-export function searchEntries(entries: readonly DirEntry[], query: string): readonly DirEntry[] {
-  const needle = query.trim().toLowerCase();
-  if (needle === "") return entries;
-  return entries.filter((entry) => entry.name.toLowerCase().includes(needle));
+/** The stored mode and the reversal of a sort chosen on the table's header. */
+export function modeOfSort(sort: TableSort): { mode: SortMode; reversed: boolean } {
+  const mode = (([0, 1, 2, 3] as const).find((candidate) => MODE_SORTS[candidate].key === sort.key) ?? 1) as SortMode;
+  return { mode, reversed: MODE_SORTS[mode].direction !== sort.direction };
 }
 
-/** Entries not on the hide list, unless hidden ones are shown. */
-export function dropHidden(
-  entries: readonly DirEntry[],
-  hidden: ReadonlySet<string>,
-  showHidden: boolean,
-): readonly DirEntry[] {
-  if (showHidden || hidden.size === 0) return entries;
-  return entries.filter((entry) => !hidden.has(entry.path));
+export interface ShownRules {
+  search: string;
+  kind: KindFilter;
+  hidden: ReadonlySet<string>;
+  showHidden: boolean;
+}
+
+/**
+ * Whether an entry is shown: its name contains the trimmed query ignoring case (current folder
+ * only), it is not on the hide list unless hidden items are shown, and it is of the chosen kind.
+ */
+export function shownFilter({ search, kind, hidden, showHidden }: ShownRules): (entry: DirEntry) => boolean {
+  const needle = search.trim().toLowerCase();
+  const dropHidden = !showHidden && hidden.size > 0;
+  return (entry) =>
+    (needle === "" || entry.name.toLowerCase().includes(needle)) &&
+    !(dropHidden && hidden.has(entry.path)) &&
+    (kind === "all" || kindOf(entry) === kind);
 }
 
 export type KindCounts = Record<KindFilter, number>;
 
-/** "all" counts every entry, each other chip the entries of its kind. */
-export function countKinds(entries: readonly DirEntry[]): KindCounts {
+const NO_RULES: Omit<ShownRules, "kind"> = { search: "", hidden: new Set(), showHidden: true };
+
+/** The chip counts, over the entries the search and the hide list leave: "all" counts every one, each other chip those of its kind. */
+export function countKinds(entries: readonly DirEntry[], rules: Omit<ShownRules, "kind"> = NO_RULES): KindCounts {
   const counts = Object.fromEntries(FILTER_KINDS.map((kind) => [kind, 0])) as KindCounts;
-  counts.all = entries.length;
+  const counted = shownFilter({ ...rules, kind: "all" });
   for (const entry of entries) {
+    if (!counted(entry)) continue;
+    counts.all += 1;
     const kind = kindOf(entry);
     if (kind !== "file") counts[kind] += 1;
   }
   return counts;
-}
-
-export function filterKind(entries: readonly DirEntry[], kind: KindFilter): readonly DirEntry[] {
-  if (kind === "all") return entries;
-  return entries.filter((entry) => kindOf(entry) === kind);
 }
 
 /**
