@@ -8,7 +8,7 @@
 // Usage: enc_bench [FOLDER]   (FOLDER: where the data files go; default the temporary folder,
 //                              which should be on a real disk for the flush figures to mean much)
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/crypto/primitives.hpp"
 #include "host/crypto/store.hpp"
 #include "host/enc/disk_files.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Wiring of the program: the plug-ins, the host commands and the application context.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/app/start_options.hpp"
 #include "host/shell/keychain.hpp"
 #include "host/shell/shell.hpp"

@@ -3,7 +3,7 @@
 // first block of each, and the whole file only when another file of the call has the same size
 // and the same first block.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/scope.hpp"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // keychain_get, keychain_set and keychain_delete: one keychain operation each, by key, under the
 // program's service name. Nothing is cached.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/keychain.hpp"
 
 namespace korvane {

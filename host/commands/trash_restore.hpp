@@ -3,7 +3,7 @@
 // trashed item sits in "<trash>/files/NAME" and its record in "<trash>/info/NAME.trashinfo"
 // holds the percent-encoded original path ("Path=") and the deletion date.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/core/result.hpp"
 #include "host/shell/scope.hpp"
 #include "host/shell/trash.hpp"

@@ -2,7 +2,7 @@
 // The encryption host commands: enc_status, enc_enable, enc_load, enc_save,
 // enc_unlock_recovery, enc_replace_unreadable, backup_encrypt and backup_decrypt.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/enc/disk_files.hpp"
 #include "host/shell/keychain.hpp"
 

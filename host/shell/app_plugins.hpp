@@ -2,7 +2,7 @@
 // Operations that only read the built-in configuration: application information and the
 // well-known folders.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/shell.hpp"
 
 namespace korvane {

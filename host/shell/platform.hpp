@@ -1,7 +1,7 @@
 #pragma once
 // What every platform backend provides; the linux/ folder implements it for GTK and WebKitGTK.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/keychain.hpp"
 #include "host/shell/scope.hpp"
 #include "host/shell/shell.hpp"

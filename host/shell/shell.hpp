@@ -3,7 +3,7 @@
 // asset protocols, and the invoke bridge to the command registry. The platform backend lives in
 // a folder of its own (linux/); nothing here names a toolkit type.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/asset_table.hpp"
 #include "host/shell/scope.hpp"
 

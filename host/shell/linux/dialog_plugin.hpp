@@ -1,7 +1,7 @@
 #pragma once
 // Native message, open and save dialogs. Main thread only.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/shell.hpp"
 
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 // The HTTP client the page uses for the cloud service: requests are made by the host, and only to
 // the origin of the API base (plain http only when that host is a loopback address).
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // System notifications through the desktop's notification service on the session bus.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 
 #include <string>
 

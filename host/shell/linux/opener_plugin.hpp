@@ -2,7 +2,7 @@
 // Opens URLs and files with the desktop's default applications and shows items in the file
 // manager. Main thread only.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/scope.hpp"
 
 #include <functional>

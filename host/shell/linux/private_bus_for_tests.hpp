@@ -3,7 +3,7 @@
 // fake service on it, and a way to run the main loop until an answer arrives. Included by tests
 // only.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/test_support/temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/commands/keychain_commands.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/private_bus_for_tests.hpp"

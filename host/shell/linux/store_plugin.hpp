@@ -2,7 +2,7 @@
 // The key-value store plug-in: JSON store files in the app data folder, opened by plain file name
 // and addressed afterwards by that name (the "rid"). Main thread only.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 
 #include <string>
 

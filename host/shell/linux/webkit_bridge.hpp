@@ -4,7 +4,7 @@
 // Small calls travel as script messages; large ones (a whole data map) as the body of a POST to
 // the app scheme, which carries bytes and skips the script-message copies.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/core/worker_pool.hpp"
 
 #include <functional>

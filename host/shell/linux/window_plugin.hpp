@@ -1,7 +1,7 @@
 #pragma once
 // Window operations and queries for the UI's own title bar. Main thread only.
 
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "host/app/command_registry.hpp"
+#include "host/core/command_registry.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
