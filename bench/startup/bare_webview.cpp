@@ -2,7 +2,7 @@
 // embedded bundle through the same scheme, with no bridge, plug-ins or commands.
 
 #include "bench/startup/first_paint.hpp"
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 
 #include <cstring>

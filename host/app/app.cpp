@@ -1,6 +1,6 @@
 #include "host/app/app.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/commands/content_hash.hpp"
 #include "host/commands/fs_commands.hpp"
 #include "host/commands/keychain_commands.hpp"

@@ -2,7 +2,7 @@
 // with an 8 MiB stack, then run the shell until the main window closes.
 
 #include "host/app/app.hpp"
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/app/single_instance.hpp"
 #include "host/shell/linux/instance_watch.hpp"
 

@@ -3,7 +3,7 @@
 // and, only together with it, `--api-base URL`, the cloud service to talk to instead of the
 // built-in one, so that each test run can start its own service on a free port.
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/core/result.hpp"
 #include "host/shell/shell.hpp"
 

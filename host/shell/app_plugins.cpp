@@ -1,6 +1,6 @@
 #include "host/shell/app_plugins.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 
 #include <cstdlib>
 

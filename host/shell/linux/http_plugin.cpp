@@ -1,6 +1,6 @@
 #include "host/shell/linux/http_plugin.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/commands/fs_text.hpp"
 #include "host/shell/scope.hpp"
 

@@ -1,6 +1,6 @@
 #include "host/shell/linux/notification_plugin.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/shell/linux/bus_call.hpp"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #include "host/shell/linux/webkit_bridge.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/core/json_parse.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"

@@ -1,6 +1,6 @@
 #include "host/shell/linux/webkit_schemes.hpp"
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/shell/asset_files.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 

@@ -1,7 +1,7 @@
 // The GTK 3 + WebKitGTK backend of the shell: one undecorated, maximised window holding the web
 // view; navigation never leaves the app's own origin.
 
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 #include "host/shell/linux/dialog_plugin.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/http_plugin.hpp"

@@ -1,4 +1,4 @@
-#include "host/app/identity.hpp"
+#include "host/core/identity.hpp"
 
 #include <cstdlib>
 #include <pwd.h>
