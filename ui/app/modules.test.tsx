@@ -1,7 +1,6 @@
 import { act, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { dictionariesOf, duplicateKeys, mergeTables } from "../shell/dictionaries";
-import { ChartIcon } from "../shell/icons";
 import type { ModuleDescriptor } from "../shell/moduleTypes";
 import { Rail } from "../shell/rail/Rail";
 import { renderInShell, useCleanShellTests } from "../shell/testSupport";
@@ -51,7 +50,7 @@ describe("a module added to the list", () => {
     id: "stub",
     label: "Stub",
     group: "dock",
-    icon: ChartIcon,
+    icon: "chart",
     component: () => <p>stub view</p>,
     dictionary: stubDictionary,
     enabledByDefault: true,

@@ -1,16 +1,6 @@
 // The app's modules in rail order. Adding a module: its folder under views/ with a `module.ts`
 // descriptor, and one line here.
 
-import {
-  GiftIcon,
-  LedgerIcon,
-  MailIcon,
-  MegaphoneIcon,
-  NoteIcon,
-  PeopleIcon,
-  TokenIcon,
-  TranslateIcon,
-} from "../shell/icons";
 import type { ModuleDescriptor } from "../shell/moduleTypes";
 import { appsModule } from "../views/apps/module";
 import { chatModule } from "../views/chat/module";
@@ -22,7 +12,7 @@ const accountingModule: ModuleDescriptor = {
   id: "accounting",
   label: "Accounting",
   group: "dock",
-  icon: LedgerIcon,
+  icon: "ledger",
   catalog: {
     nameKey: "apps.accounting.name",
     descKey: "apps.accounting.desc",
@@ -38,7 +28,7 @@ const marketingModule: ModuleDescriptor = {
   id: "marketing",
   label: "Marketing Content",
   group: "dock",
-  icon: MegaphoneIcon,
+  icon: "megaphone",
   catalog: {
     nameKey: "apps.marketing.name",
     descKey: "apps.marketing.desc",
@@ -54,7 +44,7 @@ const emailModule: ModuleDescriptor = {
   id: "email",
   label: "Email",
   group: "dock",
-  icon: MailIcon,
+  icon: "mail",
   catalog: {
     nameKey: "apps.email.name",
     descKey: "apps.email.desc",
@@ -70,7 +60,7 @@ const crmModule: ModuleDescriptor = {
   id: "crm",
   label: "CRM — Customers",
   group: "dock",
-  icon: PeopleIcon,
+  icon: "people",
   catalog: {
     nameKey: "apps.crm.name",
     descKey: "apps.crm.desc",
@@ -82,14 +72,14 @@ const crmModule: ModuleDescriptor = {
   },
 };
 
-const referralModule: ModuleDescriptor = { id: "referral", label: "Refer & earn", group: "foot", icon: GiftIcon };
-const buyTokenModule: ModuleDescriptor = { id: "buy-token", label: "Buy tokens", group: "hidden", icon: TokenIcon };
+const referralModule: ModuleDescriptor = { id: "referral", label: "Refer & earn", group: "foot", icon: "gift" };
+const buyTokenModule: ModuleDescriptor = { id: "buy-token", label: "Buy tokens", group: "hidden", icon: "token" };
 
 const notesModule: ModuleDescriptor = {
   id: "notes",
   label: "AI Notes",
   group: "hidden",
-  icon: NoteIcon,
+  icon: "note",
   catalog: {
     nameKey: "apps.notes.name",
     descKey: "apps.notes.desc",
@@ -105,7 +95,7 @@ const translateModule: ModuleDescriptor = {
   id: "translate",
   label: "Translation",
   group: "hidden",
-  icon: TranslateIcon,
+  icon: "translate",
   catalog: {
     appId: "translation",
     nameKey: "apps.translation.name",

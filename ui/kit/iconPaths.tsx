@@ -177,6 +177,12 @@ export const ICON_PATHS = {
         <path d="M9.5 9.5a2.5 2.5 0 1 1 3.6 2.2c-.7.4-1.1.9-1.1 1.7v.6M12 17h.01" />
     </>
   ),
+  "info": (
+    <>
+      <circle cx="12" cy="12" r="9" />
+      <path d="M12 11v6M12 7.5v.5" />
+    </>
+  ),
   "image": (
     <>
         <rect x="3.5" y="4.5" width="17" height="15" rx="2" />

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { baseTables, dictionariesOf, duplicateKeys, mergeTables } from "./dictionaries";
 import type { ModuleDescriptor } from "./moduleTypes";
-import { GridIcon } from "./icons";
 
 const a = { en: { "a.one": "One", "a.two": "Two" }, vi: { "a.one": "Một", "a.two": "Hai" } };
 const b = { en: { "b.one": "B one" }, vi: { "b.one": "B một" } };
@@ -26,8 +25,8 @@ describe("dictionary merge", () => {
 
   it("puts the shell's own texts before every module's, and skips modules without a dictionary", () => {
     const modules: ModuleDescriptor[] = [
-      { id: "x", label: "X", group: "dock", icon: GridIcon, dictionary: b },
-      { id: "y", label: "Y", group: "hidden", icon: GridIcon },
+      { id: "x", label: "X", group: "dock", icon: "grid", dictionary: b },
+      { id: "y", label: "Y", group: "hidden", icon: "grid" },
     ];
     const merged = dictionariesOf(modules);
     expect(merged).toHaveLength(3);

@@ -4,7 +4,7 @@
 
 import type { ComponentType } from "react";
 import type { TextTable } from "./dictionaryTypes";
-import type { Icon } from "./icons";
+import type { IconName } from "../kit/Icon";
 
 /** A view's id is its key everywhere: navigation, settings and the dictionary key "nav." + id. */
 export type ViewId = string;
@@ -41,7 +41,7 @@ export interface ModuleDescriptor {
   /** Shown when the dictionary has no "nav." entry for the view. */
   label: string;
   group: ViewGroup;
-  icon: Icon;
+  icon: IconName;
   /** Without one, the view shows its icon and name until it is built. */
   component?: ComponentType;
   /** The view's texts; merged into the tables every `t` call looks up. */

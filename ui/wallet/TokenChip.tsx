@@ -1,7 +1,7 @@
-import { CheckIcon, GiftIcon, TokenIcon } from "../shell/icons";
 import { useLang } from "../shell/useLang";
 import { useNav } from "../shell/useNav";
 import { useTokens } from "./useTokens";
+import { Icon } from "../kit/Icon";
 
 const grouping = new Intl.NumberFormat("en-US");
 
@@ -14,18 +14,18 @@ export function TokenChip() {
   return (
     <div className="chips">
       <button type="button" className="chip token" title={buyMore} aria-label={buyMore} onClick={() => navigate("buy-token")}>
-        <TokenIcon size={15} />
+        <Icon name="token" size={15} />
         <b className="chip__amount">{grouping.format(wallet.balance)}</b>
         <span className="chip__unit">{t("chip.tokens", "tokens")}</span>
       </button>
       {wallet.claimedToday ? (
         <span className="chip claim claim--done" aria-disabled="true">
-          <CheckIcon size={14} />
+          <Icon name="check" size={14} />
           {t("chip.claimedToday", "Claimed today")}
         </span>
       ) : (
         <button type="button" className="chip claim" onClick={wallet.claimDaily}>
-          <GiftIcon size={14} />
+          <Icon name="gift" size={14} />
           {t("chip.claimToday", "Claim daily tokens")}
         </button>
       )}

@@ -1,6 +1,5 @@
 import { setSetting } from "../../data/settings";
 import { productName } from "../fixedTexts";
-import { ChevronLeftIcon, ChevronRightIcon } from "../icons";
 import { useLang } from "../useLang";
 import { useModules } from "../useModules";
 import { useSetting } from "../../data/useSetting";
@@ -8,6 +7,7 @@ import { dockViewsShown } from "./dockViews";
 import { ProfileAvatar } from "./ProfileAvatar";
 import { RailButton } from "./RailButton";
 import { useShownProfile } from "./useShownProfile";
+import { Icon } from "../../kit/Icon";
 
 export function Rail() {
   const { t } = useLang();
@@ -18,7 +18,7 @@ export function Rail() {
   const expanded = railExpanded === true;
   const profile = useShownProfile();
   const toggleLabel = expanded ? t("rail.collapseMenu", "Collapse menu") : t("rail.expandMenu", "Expand menu");
-  const Chevron = expanded ? ChevronLeftIcon : ChevronRightIcon;
+  const chevron = expanded ? "chevron-left" : "chevron-right";
 
   return (
     <nav className={expanded ? "rail rail--expanded" : "rail"}>
@@ -45,7 +45,7 @@ export function Rail() {
         aria-expanded={expanded}
         onClick={() => void setSetting("ui.railExpanded", !expanded).catch(() => undefined)}
       >
-        <Chevron size={18} />
+        <Icon name={chevron} size={18} />
         {expanded && <span className="rail__label">{t("rail.collapse", "Collapse")}</span>}
       </button>
       <ProfileAvatar profile={profile} expanded={expanded} />

@@ -2,13 +2,13 @@ import { useLang } from "../useLang";
 import { useNav } from "../useNav";
 import type { ViewRow } from "../viewRegistry";
 import { viewLabel } from "../viewRegistry";
+import { Icon } from "../../kit/Icon";
 
 export function RailButton({ view, expanded }: { view: ViewRow; expanded: boolean }) {
   const { t } = useLang();
   const { active, navigate } = useNav();
   const label = viewLabel(t, view.id, [view]);
   const on = active === view.id;
-  const ViewIcon = view.icon;
   return (
     <button
       type="button"
@@ -19,7 +19,7 @@ export function RailButton({ view, expanded }: { view: ViewRow; expanded: boolea
       aria-current={on ? "page" : undefined}
       onClick={() => navigate(view.id)}
     >
-      <ViewIcon size={20} />
+      <Icon name={view.icon} size={20} />
       {expanded && <span className="rail__label">{label}</span>}
     </button>
   );

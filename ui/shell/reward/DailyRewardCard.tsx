@@ -1,8 +1,8 @@
-import { GiftIcon } from "../icons";
 import { useLang } from "../useLang";
 import { sparkles } from "./sparkles";
 import { useRewardCard } from "./useRewardCard";
 import "./reward.css";
+import { Icon } from "../../kit/Icon";
 
 const grouping = new Intl.NumberFormat("en-US");
 
@@ -30,7 +30,7 @@ export function DailyRewardCard() {
             ×
           </button>
           <span className="reward-card__icon">
-            <GiftIcon size={22} />
+            <Icon name="gift" size={22} />
           </span>
           <div className="reward-card__text">
             <b className="reward-card__amount">+{grouping.format(shown.amount)}</b>

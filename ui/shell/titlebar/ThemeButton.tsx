@@ -1,8 +1,8 @@
 import { setSetting } from "../../data/settings";
 import { nextTheme } from "../appearance/applyAppearance";
-import { MonitorIcon, MoonIcon, SunIcon } from "../icons";
 import { useLang } from "../useLang";
 import { useSetting } from "../../data/useSetting";
+import { Icon } from "../../kit/Icon";
 
 /** Shows the theme setting and moves it on through dark → light → system. */
 export function ThemeButton() {
@@ -15,7 +15,7 @@ export function ThemeButton() {
     system: t("settings.theme.system", "System"),
   };
   const label = `${t("settings.theme", "Theme")}: ${names[shown]}`;
-  const ShownIcon = shown === "light" ? SunIcon : shown === "system" ? MonitorIcon : MoonIcon;
+  const shownIcon = shown === "light" ? "sun" : shown === "system" ? "monitor" : "moon";
   return (
     <button
       type="button"
@@ -25,7 +25,7 @@ export function ThemeButton() {
       aria-label={label}
       onClick={() => void setSetting("theme", nextTheme(theme)).catch(() => undefined)}
     >
-      <ShownIcon size={17} />
+      <Icon name={shownIcon} size={17} />
     </button>
   );
 }

@@ -1,5 +1,4 @@
 import { useMemo, useRef, useState } from "react";
-import { SearchIcon } from "../../shell/icons";
 import { useModules } from "../../shell/useModules";
 import { useNav } from "../../shell/useNav";
 import type { AppId, CategoryId } from "./catalog";
@@ -11,6 +10,7 @@ import { isAppShown } from "./filter";
 import { useAppsText } from "./hooks/useAppsText";
 import { useEnabledApps } from "./hooks/useEnabledApps";
 import { useSlashFocus } from "./hooks/useSlashFocus";
+import { Icon } from "../../kit/Icon";
 
 const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.discover" }> = [
   { id: "installed", key: "apps.tab.installed" },
@@ -62,7 +62,7 @@ export function AppsView() {
 
       <div className="apps-toolbar">
         <label className="search-field">
-          <SearchIcon size={15} />
+          <Icon name="search" size={15} />
           <input
             ref={searchField}
             type="search"

@@ -1,7 +1,6 @@
-import type { Icon } from "../../shell/icons";
-import { ChartIcon, ContractIcon, MicIcon } from "../../shell/icons";
 import type { CatalogCard, CategoryId, ModuleDescriptor, ViewId } from "../../shell/moduleTypes";
 import type { AppsTextKey } from "./dictionary";
+import type { IconName } from "../../kit/Icon";
 
 export type { CategoryId };
 
@@ -13,7 +12,7 @@ export interface CatalogApp extends CatalogCard {
   id: AppId;
   /** The view the card opens (Translation's differs from its id). */
   view: ViewId;
-  icon: Icon;
+  icon: IconName;
 }
 
 /** The cards of the modules that have one, in module order. */
@@ -33,7 +32,7 @@ export interface RecommendedApp {
   tagKey: AppsTextKey;
   descKey: AppsTextKey;
   tile: string;
-  icon: Icon;
+  icon: IconName;
 }
 
 /** Shown as "coming soon"; not installable. */
@@ -44,7 +43,7 @@ export const recommendedApps: readonly RecommendedApp[] = [
     tagKey: "apps.rec.contracts.tag",
     descKey: "apps.rec.contracts.desc",
     tile: "#7ee0b8",
-    icon: ContractIcon,
+    icon: "contract",
   },
   {
     id: "analytics",
@@ -52,7 +51,7 @@ export const recommendedApps: readonly RecommendedApp[] = [
     tagKey: "apps.rec.analytics.tag",
     descKey: "apps.rec.analytics.desc",
     tile: "#8fb8ff",
-    icon: ChartIcon,
+    icon: "chart",
   },
   {
     id: "meetings",
@@ -60,6 +59,6 @@ export const recommendedApps: readonly RecommendedApp[] = [
     tagKey: "apps.rec.meetings.tag",
     descKey: "apps.rec.meetings.desc",
     tile: "#f3b06a",
-    icon: MicIcon,
+    icon: "mic",
   },
 ];

@@ -1,4 +1,3 @@
-import { GridIcon } from "../../shell/icons";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { AppsView } from "./AppsView";
 import { appsDictionary } from "./dictionary";
@@ -7,7 +6,7 @@ export const appsModule: ModuleDescriptor = {
   id: "apps",
   label: "All apps",
   group: "foot",
-  icon: GridIcon,
+  icon: "grid",
   component: AppsView,
   dictionary: appsDictionary,
 };

@@ -1,4 +1,3 @@
-import { ChatIcon } from "../../shell/icons";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { ChatView } from "./ChatView";
 import { chatDictionary } from "./dictionary";
@@ -7,7 +6,7 @@ export const chatModule: ModuleDescriptor = {
   id: "chat",
   label: "AI Chat",
   group: "dock",
-  icon: ChatIcon,
+  icon: "chat",
   component: ChatView,
   dictionary: chatDictionary,
   enabledByDefault: true,

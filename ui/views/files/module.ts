@@ -1,4 +1,3 @@
-import { FolderIcon } from "../../shell/icons";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { filesDictionary } from "./dictionary";
 import { duplicatesDictionary } from "./duplicates/dictionary";
@@ -14,7 +13,7 @@ export const filesModule: ModuleDescriptor = {
   id: "files",
   label: "Files",
   group: "dock",
-  icon: FolderIcon,
+  icon: "folder",
   component: FilesView,
   dictionary: filesModuleDictionary,
   enabledByDefault: true,

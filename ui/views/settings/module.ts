@@ -1,4 +1,3 @@
-import { GearIcon } from "../../shell/icons";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { settingsDictionary } from "./dictionary";
 import { SettingsView } from "./SettingsView";
@@ -7,7 +6,7 @@ export const settingsModule: ModuleDescriptor = {
   id: "settings",
   label: "Settings",
   group: "foot",
-  icon: GearIcon,
+  icon: "gear",
   component: SettingsView,
   dictionary: settingsDictionary,
 };

@@ -1,9 +1,9 @@
-import { CheckIcon, HelpIcon } from "../../../shell/icons";
 import { useLang } from "../../../shell/useLang";
 import type { CatalogApp } from "../catalog";
 import { categories } from "../catalog";
 import { useAppsText } from "../hooks/useAppsText";
 import { ManageMenu } from "./ManageMenu";
+import { Icon } from "../../../kit/Icon";
 
 interface AppCardProps {
   app: CatalogApp;
@@ -23,7 +23,6 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
   const text = useAppsText();
   // The card's own texts come with its module, so they are looked up in the merged tables.
   const { t } = useLang();
-  const AppIcon = app.icon;
   const category = categories.find((c) => c.id === app.category);
   const name = t(app.nameKey);
   return (
@@ -36,7 +35,7 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
       <button type="button" className="app-card__open" aria-label={name} disabled={!enabled} onClick={onOpen} />
       <div className="app-card__head">
         <span className="app-tile" style={{ background: app.tile }}>
-          <AppIcon size={20} />
+          <Icon name={app.icon} size={20} />
         </span>
         <div className="app-card__titles">
           <h3 className="app-card__name">{name}</h3>
@@ -45,7 +44,7 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
       </div>
       <div className="app-card__meta">
         <span className="app-card__est">
-          <HelpIcon size={13} />
+          <Icon name="help" size={13} />
           {" ~"}
           <b>{app.estTokens}</b> {t(app.unitKey)}
         </span>
@@ -55,7 +54,7 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
         {enabled ? (
           <>
             <span className="app-card__enabled">
-              <CheckIcon size={13} />
+              <Icon name="check" size={13} />
               {text("apps.enabled")}
             </span>
             <ManageMenu

@@ -1,8 +1,8 @@
 import type { KeyboardEvent } from "react";
 import { useRef } from "react";
-import { CheckIcon, DotsIcon } from "../../../shell/icons";
 import { useAppsText } from "../hooks/useAppsText";
 import { useOutsidePress } from "../hooks/useOutsidePress";
+import { Icon } from "../../../kit/Icon";
 
 interface ManageMenuProps {
   open: boolean;
@@ -33,12 +33,12 @@ export function ManageMenu({ open, onToggle, onClose, onDisable }: ManageMenuPro
         onClick={onToggle}
       >
         {text("apps.manage")}
-        <DotsIcon size={14} />
+        <Icon name="dots" size={14} />
       </button>
       {open && (
         <div className="manage__menu" role="menu">
           <button type="button" role="menuitemradio" aria-checked="true" className="manage__item on" onClick={onClose}>
-            <CheckIcon size={14} />
+            <Icon name="check" size={14} />
             {text("apps.enabled")}
           </button>
           <button

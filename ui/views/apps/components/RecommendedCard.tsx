@@ -1,15 +1,14 @@
 import type { RecommendedApp } from "../catalog";
-import { comingSoonText } from "../dictionary";
 import { useAppsText } from "../hooks/useAppsText";
+import { Icon } from "../../../kit/Icon";
 
 export function RecommendedCard({ app }: { app: RecommendedApp }) {
   const text = useAppsText();
-  const AppIcon = app.icon;
   return (
     <article className="rec-card" data-rec={app.id}>
       <div className="app-card__head">
         <span className="app-tile" style={{ background: app.tile }}>
-          <AppIcon size={20} />
+          <Icon name={app.icon} size={20} />
         </span>
         <div className="rec-card__body">
           <h3 className="app-card__name">{text(app.nameKey)}</h3>
@@ -18,7 +17,7 @@ export function RecommendedCard({ app }: { app: RecommendedApp }) {
       </div>
       <p className="app-card__desc">{text(app.descKey)}</p>
       <button type="button" className="pill" disabled>
-        {comingSoonText}
+        {text("apps.comingSoon")}
       </button>
     </article>
   );

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import type { InlinePiece } from "../answerMarkup";
 import { answerBlocks, inlinePieces } from "../answerMarkup";
-import { FileIcon } from "./ChatIcons";
+import { Icon } from "../../../kit/Icon";
 
 function Inline({ pieces }: { pieces: readonly InlinePiece[] }): ReactNode {
   return pieces.map((piece, index) => {
@@ -17,7 +17,7 @@ function Inline({ pieces }: { pieces: readonly InlinePiece[] }): ReactNode {
       case "ref":
         return (
           <span key={index} className="chat-ref" title={piece.name}>
-            <FileIcon size={12} />
+            <Icon name="document" size={12} />
             {piece.name}
           </span>
         );

@@ -2,10 +2,9 @@ import { useEffect, useState } from "react";
 import { isReadableExt } from "../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../platform/files";
 import { formatSize } from "../../../platform/format";
-import { SearchIcon } from "../../../shell/icons";
 import type { ChatText } from "../hooks/useChatText";
 import type { WorkspaceDocuments } from "../hooks/useWorkspaceDocuments";
-import { FileIcon } from "./ChatIcons";
+import { Icon } from "../../../kit/Icon";
 
 export interface AttachmentPickerProps {
   text: ChatText;
@@ -31,7 +30,7 @@ export function AttachmentPicker({ text, workspace, onPick }: AttachmentPickerPr
     <div className="chat-picker" role="dialog" aria-label={text("chat.attach.header")} data-chat-popup="">
       <p className="chat-picker__head">{text("chat.attach.header")}</p>
       <label className="search-field chat-picker__search">
-        <SearchIcon size={14} />
+        <Icon name="search" size={14} />
         <input
           type="search"
           autoFocus
@@ -48,7 +47,7 @@ export function AttachmentPicker({ text, workspace, onPick }: AttachmentPickerPr
           {matching.map((doc) => (
             <li key={doc.path}>
               <button type="button" className="chat-picker__row" onClick={() => onPick(doc)}>
-                <FileIcon size={14} />
+                <Icon name="document" size={14} />
                 <span className="chat-picker__name">{doc.name}</span>
                 <span className="chat-picker__meta">
                   {formatSize(doc.size)}

@@ -1,5 +1,5 @@
 import type { ChatText } from "../hooks/useChatText";
-import { PencilIcon } from "./ChatIcons";
+import { Icon } from "../../../kit/Icon";
 
 export interface ChatTopBarProps {
   text: ChatText;
@@ -27,7 +27,7 @@ export function ChatTopBar({ text, title, modelName, sourceTag, canRename, onRen
         disabled={!canRename}
         onClick={onRename}
       >
-        <PencilIcon size={15} />
+        <Icon name="pencil" size={15} />
       </button>
     </header>
   );

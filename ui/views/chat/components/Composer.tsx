@@ -5,9 +5,9 @@ import { useWorkspaceDocuments } from "../hooks/useWorkspaceDocuments";
 import type { TurnEstimate } from "../turn";
 import type { ChatAttachment } from "../types";
 import { AttachmentPicker } from "./AttachmentPicker";
-import { ClipIcon, FileIcon, SendIcon, StopIcon } from "./ChatIcons";
 import { ModelMenu } from "./ModelMenu";
 import { SizeEstimate } from "./SizeEstimate";
+import { Icon } from "../../../kit/Icon";
 
 const MAX_HEIGHT = 120;
 
@@ -58,7 +58,7 @@ export function Composer(props: ComposerProps) {
         <ul className="chat-attachments">
           {attachments.map((doc) => (
             <li key={doc.path} className={doc.content.trim() === "" ? "chat-attachment unread" : "chat-attachment"} title={doc.path}>
-              <FileIcon size={13} />
+              <Icon name="document" size={13} />
               <span className="chat-attachment__name">{doc.name}</span>
               <button
                 type="button"
@@ -83,7 +83,7 @@ export function Composer(props: ComposerProps) {
             aria-expanded={props.pickerOpen}
             onClick={() => props.onPickerOpenChange(!props.pickerOpen)}
           >
-            <ClipIcon size={17} />
+            <Icon name="clip" size={17} />
           </button>
           {props.pickerOpen && (
             <AttachmentPicker
@@ -118,7 +118,7 @@ export function Composer(props: ComposerProps) {
           disabled={!running && !canSend}
           onClick={sendOrStop}
         >
-          {running ? <StopIcon size={16} /> : <SendIcon size={16} />}
+          {running ? <Icon name="stop" size={16} /> : <Icon name="submit" size={16} />}
         </button>
       </div>
       <div className="chat-composer__meta">

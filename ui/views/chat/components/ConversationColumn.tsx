@@ -1,10 +1,9 @@
 import { useMemo, useState } from "react";
-import { SearchIcon } from "../../../shell/icons";
 import type { ChatText } from "../hooks/useChatText";
 import { matchesSearch, sortByRecent } from "../threadList";
 import type { ChatThread } from "../types";
-import { PlusIcon } from "./ChatIcons";
 import { ConversationRow } from "./ConversationRow";
+import { Icon } from "../../../kit/Icon";
 
 export interface ConversationColumnProps {
   text: ChatText;
@@ -35,12 +34,12 @@ export function ConversationColumn(props: ConversationColumnProps) {
       <div className="chat-side__head">
         <h2 className="chat-side__title">{text("chat.sidebar.title")}</h2>
         <button type="button" className="pill pill--accent chat-new" aria-label={text("chat.newChat.aria")} onClick={props.onNew}>
-          <PlusIcon size={14} />
+          <Icon name="plus" size={14} />
           {text("chat.newChat")}
         </button>
       </div>
       <label className="search-field chat-side__search">
-        <SearchIcon size={14} />
+        <Icon name="search" size={14} />
         <input
           type="search"
           value={search}

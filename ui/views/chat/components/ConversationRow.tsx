@@ -1,8 +1,8 @@
 import { memo, useRef, useState } from "react";
-import { ChatIcon, DotsIcon } from "../../../shell/icons";
 import type { ChatText } from "../hooks/useChatText";
 import { displayTitle, snippet, timeLabel } from "../threadList";
 import type { ChatThread } from "../types";
+import { Icon } from "../../../kit/Icon";
 
 export interface ConversationRowProps {
   thread: ChatThread;
@@ -63,7 +63,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
     <li className={classes} hidden={props.hidden} data-thread={thread.id}>
       {props.renaming ? (
         <div className="chat-row__main">
-          <ChatIcon size={15} className="chat-row__icon" />
+          <Icon name="chat" size={15} className="chat-row__icon" />
           <RenameField initial={thread.title} label={text("chat.rename.title")} onEnd={(title) => props.onRenameEnd(id, title)} />
         </div>
       ) : (
@@ -75,7 +75,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
           onDoubleClick={() => props.onRenameStart(id)}
         >
           <span className="chat-row__top">
-            <ChatIcon size={15} className="chat-row__icon" />
+            <Icon name="chat" size={15} className="chat-row__icon" />
             <span className="chat-row__title">{title}</span>
           </span>
           <span className="chat-row__snippet">{snippet(thread.messages, text("chat.snippet.empty"))}</span>
@@ -94,7 +94,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
         aria-expanded={menuOpen}
         onClick={toggleMenu}
       >
-        <DotsIcon size={15} />
+        <Icon name="dots" size={15} />
       </button>
       {menuOpen && (
         <div className="chat-menu" role="menu" data-chat-popup="">

@@ -4,7 +4,7 @@ import { useFlash } from "../hooks/useFlash";
 import type { ChatText } from "../hooks/useChatText";
 import { conversationMarkdown, exportFileName } from "../markdownExport";
 import type { AssistantMessage, ChatThread } from "../types";
-import { CopyIcon, DownloadIcon, RetryIcon } from "./ChatIcons";
+import { Icon } from "../../../kit/Icon";
 
 const CONFIRM_MS = 1400;
 
@@ -52,16 +52,16 @@ export function MessageActions({ message, thread, text, running, onRegenerate }:
     <div className="chat-actions">
       {message.text.trim() !== "" && (
         <button type="button" className="chat-action" onClick={copy}>
-          <CopyIcon size={13} />
+          <Icon name="copy" size={13} />
           {text(copied ? "chat.action.copied" : "chat.action.copy")}
         </button>
       )}
       <button type="button" className="chat-action" disabled={running} onClick={onRegenerate}>
-        <RetryIcon size={13} />
+        <Icon name="retry" size={13} />
         {text(retry ? "chat.action.retry" : "chat.action.regenerate")}
       </button>
       <button type="button" className="chat-action" onClick={() => void exportMarkdown()}>
-        <DownloadIcon size={13} />
+        <Icon name="download" size={13} />
         {text(exported ? "chat.action.exported" : "chat.action.export")}
       </button>
     </div>

@@ -3,9 +3,10 @@ import { TypingIndicator } from "../../../cloud/TypingIndicator";
 import type { ChatText } from "../hooks/useChatText";
 import type { ChatMessage, ChatThread } from "../types";
 import { AnswerBody } from "./AnswerBody";
-import { FileIcon, SparkIcon, TokenLineIcon } from "./ChatIcons";
 import { MessageActions } from "./MessageActions";
 import { UserAvatar } from "./UserAvatar";
+import { shownAnswer } from "../storedTexts";
+import { Icon } from "../../../kit/Icon";
 
 export interface MessageItemProps {
   message: ChatMessage;
@@ -31,7 +32,7 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
             <div className="chat-msg__refs">
               {message.refs.map((name, index) => (
                 <span key={index} className="chat-ref" title={name}>
-                  <FileIcon size={12} />
+                  <Icon name="document" size={12} />
                   {name}
                 </span>
               ))}
@@ -42,30 +43,31 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
     );
   }
 
+  const said = shownAnswer(message, text);
   let body;
   if (message.generating && message.text === "") body = <TypingIndicator />;
   else if (message.error) body = <p className="chat-msg__error">{message.text}</p>;
-  else if (message.stopped) body = <p className="chat-msg__stopped">{message.text}</p>;
+  else if (message.stopped) body = <p className="chat-msg__stopped">{said.text}</p>;
   else body = <AnswerBody text={message.text} />;
 
   return (
     <article className="chat-msg chat-msg--assistant" data-message={message.id} aria-busy={message.generating}>
       <span className="chat-avatar chat-avatar--assistant" aria-hidden="true">
-        <SparkIcon size={15} />
+        <Icon name="spark" size={15} />
       </span>
       <div className="chat-msg__body">
         <header className="chat-msg__meta">
           <strong>{text("chat.assistant")}</strong>
           <span className="chat-model-tag" title={message.routerReason}>
-            {sourceTag} · {message.modelName}
+            {sourceTag} · {said.modelName}
           </span>
           · {message.time}
         </header>
         {body}
         {message.cost && (
           <p className="chat-msg__cost">
-            <TokenLineIcon size={12} />
-            {message.cost}
+            <Icon name="token-line" size={12} />
+            {said.cost}
           </p>
         )}
         {!message.generating && thread !== null && (

@@ -3,8 +3,8 @@ import { useRef } from "react";
 import type { ChatText } from "../hooks/useChatText";
 import { useFollowNewest } from "../hooks/useFollowNewest";
 import type { ChatMessage, ChatThread } from "../types";
-import { ArrowDownIcon } from "./ChatIcons";
 import { MessageItem } from "./MessageItem";
+import { Icon } from "../../../kit/Icon";
 
 export interface MessageListProps {
   messages: readonly ChatMessage[];
@@ -59,7 +59,7 @@ export function MessageList({ messages, thread, text, sourceTag, running, scroll
       </div>
       {follow.away && (
         <button type="button" className="chat-jump" title={text("chat.jumpNewest")} aria-label={text("chat.jumpNewest")} onClick={follow.jump}>
-          <ArrowDownIcon size={16} />
+          <Icon name="arrow-down" size={16} />
         </button>
       )}
     </div>

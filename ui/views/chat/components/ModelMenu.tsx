@@ -1,7 +1,6 @@
 import { useState } from "react";
 import type { ChatText } from "../hooks/useChatText";
-import { CheckIcon } from "../../../shell/icons";
-import { ChipIcon } from "./ChatIcons";
+import { Icon } from "../../../kit/Icon";
 
 export interface ModelMenuProps {
   text: ChatText;
@@ -23,7 +22,7 @@ export function ModelMenu({ text, modelName, sourceTag, open, onOpenChange }: Mo
         aria-expanded={open}
         onClick={() => onOpenChange(!open)}
       >
-        <ChipIcon size={13} />
+        <Icon name="chip" size={13} />
         {modelName} · {sourceTag}
       </button>
       {open && (
@@ -42,7 +41,7 @@ export function ModelMenu({ text, modelName, sourceTag, open, onOpenChange }: Mo
               {modelName} <span className="badge">{sourceTag}</span> <span className="badge">{text("chat.cloudTag")}</span>
             </span>
             <span className="chat-model__desc">{text("chat.model.qwen.desc")}</span>
-            {chosen && <CheckIcon size={14} className="chat-model__check" />}
+            {chosen && <Icon name="check" size={14} className="chat-model__check" />}
           </button>
         </div>
       )}

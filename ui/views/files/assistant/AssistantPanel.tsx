@@ -1,12 +1,13 @@
 import { useEffect, useRef } from "react";
 import { estimateTokens, formatTokenCount } from "../../../cloud/tokenCounts";
+import { Icon } from "../../../kit/Icon";
 import type { DirEntry } from "../../../platform/files";
-import { SendIcon, SparkleIcon } from "../components/icons";
 import { useFilesText } from "../hooks/useFilesText";
 import { MessageBubble } from "./components/MessageBubble";
 import type { DocumentAssistant, FolderScope } from "./hooks/useDocumentAssistant";
 import type { AssistantMessage } from "./model/threads";
 import { GENERAL_THREAD } from "./model/threads";
+import "./assistant.css";
 
 const NO_MESSAGES: readonly AssistantMessage[] = [];
 
@@ -35,9 +36,9 @@ export function AssistantPanel({ assistant, previewed, scope, previewChars }: As
   const send = () => assistant.submit(previewed, scope);
 
   return (
-    <section className="assistant" aria-label={text("files.ai.title")}>
+    <section className="assistant" aria-label={text("files.ai.title")} data-conversing={thread.length > 0}>
       <header className="assistant__head">
-        <SparkleIcon size={15} />
+        <Icon name="sparkle" size={15} />
         <b>{text("files.ai.title")}</b>
         <span className="assistant__sub">· {text("files.ai.subtitle")}</span>
       </header>
@@ -77,7 +78,7 @@ export function AssistantPanel({ assistant, previewed, scope, previewChars }: As
           disabled={assistant.running}
           onClick={send}
         >
-          <SendIcon size={15} />
+          <Icon name="send" size={15} />
         </button>
       </div>
       <div className="assistant__est">

@@ -1,5 +1,5 @@
 import { useFilesText } from "../hooks/useFilesText";
-import { SparkleIcon, EyeIcon, EyeOffIcon, TrashIcon, CloseIcon } from "./icons";
+import { Icon } from "../../../kit/Icon";
 
 interface BulkBarProps {
   count: number;
@@ -19,25 +19,25 @@ export function BulkBar({ count, shownCount, allHidden, canAsk, onAsk, onHideTog
     <div className="bulk-bar" role="region" aria-label={text("files.bulk.selected")}>
       <span className="bulk-bar__count" title={text("files.bulk.scope", { m: shownCount })}>
         <b>
-          {count.toLocaleString("en-US")} {text("files.bulk.items")}
+          {count.toLocaleString("en-US")} {text(count === 1 ? "files.bulk.item" : "files.bulk.items")}
         </b>{" "}
         {text("files.bulk.selected")}
       </span>
       <span className="bulk-bar__spacer" />
       <button type="button" className="tool-btn" onClick={onAsk} disabled={!canAsk}>
-        <SparkleIcon size={14} />
+        <Icon name="sparkle" size={14} />
         {text("files.askAI")}
       </button>
       <button type="button" className="tool-btn" onClick={onHideToggle}>
-        {allHidden ? <EyeIcon size={14} /> : <EyeOffIcon size={14} />}
+        {allHidden ? <Icon name="eye" size={14} /> : <Icon name="eye-off" size={14} />}
         {allHidden ? text("files.unhide") : text("files.hide")}
       </button>
       <button type="button" className="tool-btn tool-btn--danger" onClick={onTrash}>
-        <TrashIcon size={14} />
+        <Icon name="trash" size={14} />
         {text("files.moveToTrash")}
       </button>
       <button type="button" className="tool-btn" onClick={onDeselect}>
-        <CloseIcon size={14} />
+        <Icon name="close" size={14} />
         {text("files.deselect")}
       </button>
     </div>

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import type { DirEntry } from "../../../platform/files";
 import { useFilesText } from "../hooks/useFilesText";
-import { CopyIcon, CutIcon, ExternalIcon, EyeIcon, EyeOffIcon, PencilIcon, RevealIcon, SparkleIcon, TrashIcon } from "./icons";
+import { Icon } from "../../../kit/Icon";
 
 export interface MenuActions {
   quickLook(): void;
@@ -37,44 +37,44 @@ export function ContextMenu({ entry, x, y, isHidden, actions }: ContextMenuProps
   return (
     <div className="ctx-menu" role="menu" aria-label={entry.name} style={{ left: x, top: y }} onContextMenu={(event) => event.preventDefault()}>
       <Item onClick={actions.quickLook}>
-        <EyeIcon size={14} />
+        <Icon name="eye" size={14} />
         <span className="ctx-item__label">{text("files.ctx.quickLook")}</span>
         <kbd>Space</kbd>
       </Item>
       <Item onClick={actions.openExternal}>
-        <ExternalIcon size={14} />
+        <Icon name="external" size={14} />
         <span className="ctx-item__label">{text("files.ctx.openExternal")}</span>
       </Item>
       <Item onClick={actions.reveal}>
-        <RevealIcon size={14} />
+        <Icon name="reveal" size={14} />
         <span className="ctx-item__label">{text("files.ctx.reveal")}</span>
       </Item>
       <div className="ctx-divider" role="separator" />
       <Item onClick={actions.rename}>
-        <PencilIcon size={14} />
+        <Icon name="pencil" size={14} />
         <span className="ctx-item__label">{text("files.rename")}</span>
         <kbd>F2</kbd>
       </Item>
       <Item onClick={actions.cut}>
-        <CutIcon size={14} />
+        <Icon name="cut" size={14} />
         <span className="ctx-item__label">{text("files.cut")}</span>
       </Item>
       <Item onClick={actions.copy}>
-        <CopyIcon size={14} />
+        <Icon name="copy" size={14} />
         <span className="ctx-item__label">{text("files.copy")}</span>
       </Item>
       <Item onClick={actions.toggleHidden}>
-        {isHidden ? <EyeIcon size={14} /> : <EyeOffIcon size={14} />}
+        {isHidden ? <Icon name="eye" size={14} /> : <Icon name="eye-off" size={14} />}
         <span className="ctx-item__label">{isHidden ? text("files.unhide") : text("files.ctx.hide")}</span>
       </Item>
       <Item onClick={actions.trash} danger>
-        <TrashIcon size={14} />
+        <Icon name="trash" size={14} />
         <span className="ctx-item__label">{text("files.moveToTrash")}</span>
         <kbd>Del</kbd>
       </Item>
       <div className="ctx-divider" role="separator" />
       <Item onClick={actions.askAi} disabled={entry.is_dir}>
-        <SparkleIcon size={14} />
+        <Icon name="sparkle" size={14} />
         <span className="ctx-item__label">{text("files.ctx.askAI")}</span>
       </Item>
     </div>

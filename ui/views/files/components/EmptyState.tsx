@@ -1,6 +1,6 @@
 import { isDesktop } from "../../../platform/host";
-import { FolderIcon } from "../../../shell/icons";
 import { useFilesText } from "../hooks/useFilesText";
+import { Icon } from "../../../kit/Icon";
 
 /** Nothing to list: why, and the one thing to do about it. */
 export function EmptyState({ filtered, onClearFilters, onPickFolder }: { filtered: boolean; onClearFilters(): void; onPickFolder(): void }) {
@@ -8,7 +8,7 @@ export function EmptyState({ filtered, onClearFilters, onPickFolder }: { filtere
   const web = !isDesktop;
   return (
     <div className="files-empty">
-      <FolderIcon size={34} />
+      <Icon name="folder" size={34} />
       <h2 className="section-title">{web ? text("files.empty.webTitle") : text("files.empty.title")}</h2>
       <p className="section-sub">
         {web ? text("files.empty.webDesc") : filtered ? text("files.empty.noMatch") : text("files.empty.noItems")}

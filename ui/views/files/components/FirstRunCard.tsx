@@ -1,6 +1,6 @@
 import { isDesktop } from "../../../platform/host";
-import { FolderIcon } from "../../../shell/icons";
 import { useFilesText } from "../hooks/useFilesText";
+import { Icon } from "../../../kit/Icon";
 
 /** Shown until a workspace root is chosen; outside the desktop app it only explains. */
 export function FirstRunCard({ onChoose, onUseHome }: { onChoose(): void; onUseHome(): void }) {
@@ -8,7 +8,7 @@ export function FirstRunCard({ onChoose, onUseHome }: { onChoose(): void; onUseH
   return (
     <div className="files-card">
       <div className="files-card__tile">
-        <FolderIcon size={30} />
+        <Icon name="folder" size={30} />
       </div>
       <h1 className="view-title">{isDesktop ? text("files.firstrun.title") : text("files.firstrun.titleWeb")}</h1>
       <p className="view-subtitle">{isDesktop ? text("files.firstrun.desc") : text("files.firstrun.descWeb")}</p>

@@ -1,10 +1,8 @@
 import type { DirEntry } from "../../../platform/files";
-import { FolderIcon } from "../../../shell/icons";
 import type { FolderTree as TreeState } from "../hooks/useFolderTree";
 import { useFilesText } from "../hooks/useFilesText";
 import { lastComponent } from "../model/display";
-import { ChevronDownIcon, PlusFolderIcon, ReloadIcon } from "./icons";
-import { ChevronRightIcon } from "../../../shell/icons";
+import { Icon } from "../../../kit/Icon";
 
 interface FolderTreeProps {
   root: string;
@@ -44,10 +42,10 @@ function TreeNode({ path, label, level, isRoot, folders, current, tree, hidden, 
           aria-label={open ? text("files.tree.collapse") : text("files.tree.expand")}
           onClick={() => tree.toggle(path)}
         >
-          {fetching ? <ReloadIcon size={12} className="spin" /> : open ? <ChevronDownIcon size={12} /> : <ChevronRightIcon size={12} />}
+          {fetching ? <Icon name="reload" size={12} className="spin" /> : open ? <Icon name="chevron-down" size={12} /> : <Icon name="chevron-right" size={12} />}
         </button>
         <button type="button" className="tree-node__name" title={title} onClick={() => onNavigate(path)}>
-          <FolderIcon size={15} />
+          <Icon name="folder" size={15} />
           <span className="tree-node__label">{isRoot ? label || text("files.rootFolder") : label}</span>
           {isHidden && <span className="hidden-badge">{text("files.hidden.badge")}</span>}
         </button>
@@ -83,10 +81,10 @@ export function FolderTree({ root, current, tree, hidden, showHidden, tally, onN
       <header className="files-tree__head">
         <span className="files-tree__title">{text("files.tree.folders")}</span>
         <button type="button" className="iconbtn" title={text("files.addFolder.title")} aria-label={text("files.addFolder")} onClick={onAddFolder}>
-          <PlusFolderIcon size={15} />
+          <Icon name="plus-folder" size={15} />
         </button>
         <button type="button" className="iconbtn" title={text("files.reload")} aria-label={text("files.reload")} onClick={onReload}>
-          <ReloadIcon size={15} />
+          <Icon name="reload" size={15} />
         </button>
       </header>
       <ul className="files-tree__nodes" role="tree">

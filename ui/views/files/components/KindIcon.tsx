@@ -1,24 +1,22 @@
-import type { Icon } from "../../../shell/icons";
-import { FolderIcon } from "../../../shell/icons";
 import type { EntryKind } from "../model/kinds";
-import { DocIcon, FileIcon, ImageIcon, PdfIcon, SheetIcon, TextIcon } from "./icons";
+import type { IconName } from "../../../kit/Icon";
+import { Icon } from "../../../kit/Icon";
 
-const ICONS: Record<EntryKind, Icon> = {
-  folder: FolderIcon,
-  pdf: PdfIcon,
-  doc: DocIcon,
-  xls: SheetIcon,
-  img: ImageIcon,
-  txt: TextIcon,
-  file: FileIcon,
+const ICONS: Record<EntryKind, IconName> = {
+  folder: "folder",
+  pdf: "pdf",
+  doc: "doc",
+  xls: "sheet",
+  img: "image",
+  txt: "text",
+  file: "file",
 };
 
 /** The icon of an entry's kind, tinted by the kind. */
 export function KindIcon({ kind, size = 16 }: { kind: EntryKind; size?: number }) {
-  const Drawn = ICONS[kind];
   return (
     <span className={`kind-icon kind-icon--${kind}`}>
-      <Drawn size={size} />
+      <Icon name={ICONS[kind]} size={size} />
     </span>
   );
 }

@@ -6,9 +6,9 @@ import type { PreviewText } from "../hooks/usePreviewText";
 import { formatModified } from "../model/display";
 import { kindOf } from "../model/kinds";
 import { previewMode } from "../model/previewMode";
-import { CloseIcon, ExternalIcon, RevealIcon, SparkleIcon } from "./icons";
 import { KindIcon } from "./KindIcon";
 import { PdfPreview } from "./PdfPreview";
+import { Icon } from "../../../kit/Icon";
 
 interface PreviewPaneProps {
   entry: DirEntry;
@@ -53,7 +53,7 @@ export function PreviewPane({ entry, preview, onClose, onOpen, onReveal, onAsk }
           </div>
         </div>
         <button type="button" className="iconbtn" title={text("files.preview.close")} aria-label={text("files.preview.close")} onClick={onClose}>
-          <CloseIcon size={15} />
+          <Icon name="close" size={15} />
         </button>
       </header>
       <div className="preview__body">
@@ -61,15 +61,15 @@ export function PreviewPane({ entry, preview, onClose, onOpen, onReveal, onAsk }
       </div>
       <footer className="preview__actions">
         <button type="button" className="tool-btn" onClick={onOpen}>
-          <ExternalIcon size={14} />
+          <Icon name="external" size={14} />
           {text("files.open")}
         </button>
         <button type="button" className="tool-btn" onClick={onReveal}>
-          <RevealIcon size={14} />
+          <Icon name="reveal" size={14} />
           {text("files.finder")}
         </button>
         <button type="button" className="tool-btn tool-btn--accent" onClick={onAsk}>
-          <SparkleIcon size={14} />
+          <Icon name="sparkle" size={14} />
           {text("files.askAI")}
         </button>
       </footer>

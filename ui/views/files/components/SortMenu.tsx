@@ -1,7 +1,6 @@
 import { useFilesText } from "../hooks/useFilesText";
 import type { SortMode } from "../model/entries";
-import { CheckIcon } from "../../../shell/icons";
-import { SortIcon } from "./icons";
+import { Icon } from "../../../kit/Icon";
 
 const MODES: ReadonlyArray<{ mode: SortMode; key: "files.sort.recent" | "files.sort.name" | "files.sort.size" | "files.sort.type" }> = [
   { mode: 0, key: "files.sort.recent" },
@@ -33,7 +32,7 @@ export function SortMenu({ mode, open, onOpenChange, onChange }: SortMenuProps) 
           onOpenChange(!open);
         }}
       >
-        <SortIcon size={14} />
+        <Icon name="sort" size={14} />
         {text("files.sort")}
       </button>
       {open && (
@@ -47,7 +46,7 @@ export function SortMenu({ mode, open, onOpenChange, onChange }: SortMenuProps) 
               className="ctx-item"
               onClick={() => onChange(item.mode)}
             >
-              <span className="ctx-item__mark">{mode === item.mode && <CheckIcon size={13} />}</span>
+              <span className="ctx-item__mark">{mode === item.mode && <Icon name="check" size={13} />}</span>
               <span className="ctx-item__label">{text(item.key)}</span>
             </button>
           ))}

@@ -1,12 +1,10 @@
-import { SearchIcon, GridIcon } from "../../../shell/icons";
 import { useLang } from "../../../shell/useLang";
 import { useFilesText } from "../hooks/useFilesText";
 import type { SortMode } from "../model/entries";
 import type { ClipboardItem } from "../model/operations";
 import { Breadcrumbs } from "./Breadcrumbs";
-import { ArrowUpIcon, DuplicatesIcon, EyeIcon, EyeOffIcon, ListIcon, PasteIcon, PlusFolderIcon, ReloadIcon } from "./icons";
 import { SortMenu } from "./SortMenu";
-import { FolderIcon } from "../../../shell/icons";
+import { Icon } from "../../../kit/Icon";
 
 export type Presentation = "list" | "grid";
 
@@ -48,12 +46,12 @@ export function Toolbar(props: ToolbarProps) {
     <div className="files-toolbar">
       <div className="files-toolbar__row">
         <button type="button" className="iconbtn" title={text("files.goUp")} aria-label={text("files.goUp")} onClick={props.onGoUp}>
-          <ArrowUpIcon size={16} />
+          <Icon name="arrow-up" size={16} />
         </button>
         <Breadcrumbs folder={props.folder} onNavigate={props.onNavigate} />
         <span className="files-toolbar__spacer" />
         <label className="search-field files-search">
-          <SearchIcon size={14} />
+          <Icon name="search" size={14} />
           <input
             type="search"
             value={props.search}
@@ -65,16 +63,16 @@ export function Toolbar(props: ToolbarProps) {
       </div>
       <div className="files-toolbar__row">
         <button type="button" className="tool-btn" title={text("files.pickFolder.title")} onClick={props.onPickFolder}>
-          <FolderIcon size={14} />
+          <Icon name="folder" size={14} />
           {text("files.pickFolder")}
         </button>
         <button type="button" className="tool-btn" title={text("files.newFolder.title")} onClick={props.onNewFolder}>
-          <PlusFolderIcon size={14} />
+          <Icon name="plus-folder" size={14} />
           {text("files.newFolder")}
         </button>
         {clipboard !== null && (
           <button type="button" className="tool-btn tool-btn--accent" title={pasteTitle} onClick={props.onPaste}>
-            <PasteIcon size={14} />
+            <Icon name="paste" size={14} />
             {text("files.paste")}
           </button>
         )}
@@ -85,7 +83,7 @@ export function Toolbar(props: ToolbarProps) {
           title={props.showHidden ? text("files.hidden.hideTitle") : text("files.hidden.showTitle")}
           onClick={props.onToggleHidden}
         >
-          {props.showHidden ? <EyeIcon size={14} /> : <EyeOffIcon size={14} />}
+          {props.showHidden ? <Icon name="eye" size={14} /> : <Icon name="eye-off" size={14} />}
           {text("files.hidden.show")}
           {props.hiddenCount > 0 && <span className="tool-btn__count">{props.hiddenCount}</span>}
         </button>
@@ -95,7 +93,7 @@ export function Toolbar(props: ToolbarProps) {
           title={t("files.dup.scanTitle", "Scan this folder for duplicate files")}
           onClick={props.onFindDuplicates}
         >
-          <DuplicatesIcon size={14} />
+          <Icon name="duplicates" size={14} />
           {t("files.dup.find", "Find duplicates")}
         </button>
         <span className="files-toolbar__spacer" />
@@ -109,7 +107,7 @@ export function Toolbar(props: ToolbarProps) {
             aria-label={text("files.view.list")}
             onClick={() => props.onPresentation("list")}
           >
-            <ListIcon size={15} />
+            <Icon name="list" size={15} />
           </button>
           <button
             type="button"
@@ -119,11 +117,11 @@ export function Toolbar(props: ToolbarProps) {
             aria-label={text("files.view.grid")}
             onClick={() => props.onPresentation("grid")}
           >
-            <GridIcon size={15} />
+            <Icon name="grid" size={15} />
           </button>
         </div>
         <button type="button" className="tool-btn" title={text("files.reloadList.title")} onClick={props.onReload}>
-          <ReloadIcon size={14} />
+          <Icon name="reload" size={14} />
           {text("files.reload")}
         </button>
       </div>

@@ -1,7 +1,7 @@
 import type { DirEntry } from "../../../../platform/files";
 import { openWithDefaultApp, revealInFolder } from "../../../../platform/opener";
-import { ExternalIcon, RevealIcon, TrashIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
+import { Icon } from "../../../../kit/Icon";
 
 /** One copy: its full path and what can be done with it. */
 export function CopyRow({ copy, text, onTrash }: { copy: DirEntry; text: DuplicatesText; onTrash(copy: DirEntry): void }) {
@@ -11,15 +11,15 @@ export function CopyRow({ copy, text, onTrash }: { copy: DirEntry; text: Duplica
         {copy.path}
       </span>
       <button type="button" className="dup-action" title={text("files.ctx.reveal")} onClick={() => void revealInFolder(copy.path)}>
-        <RevealIcon size={13} />
+        <Icon name="reveal" size={13} />
         {text("files.reveal")}
       </button>
       <button type="button" className="dup-action" title={text("files.ctx.openExternal")} onClick={() => void openWithDefaultApp(copy.path)}>
-        <ExternalIcon size={13} />
+        <Icon name="external" size={13} />
         {text("files.open")}
       </button>
       <button type="button" className="dup-action dup-action--danger" title={text("files.moveToTrash")} onClick={() => onTrash(copy)}>
-        <TrashIcon size={13} />
+        <Icon name="trash" size={13} />
         {text("files.trash")}
       </button>
     </li>

@@ -2,11 +2,11 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useRef } from "react";
 import type { DirEntry } from "../../../../platform/files";
 import { formatSize } from "../../../../platform/format";
-import { ReloadIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
 import type { DuplicateGroup } from "../scan";
 import { totalWastedBytes } from "../scan";
 import { GroupCard, groupCardHeight } from "./GroupCard";
+import { Icon } from "../../../../kit/Icon";
 
 /** Space between two group cards. */
 const GROUP_GAP = 8;
@@ -33,7 +33,7 @@ export function GroupList({ groups, text, onRescan, onTrash }: { groups: readonl
           <b>{formatSize(totalWastedBytes(groups))}</b> {text("files.dup.wasted")}
         </span>
         <button type="button" className="pill" title={text("files.dup.scanAgain")} onClick={onRescan}>
-          <ReloadIcon size={13} />
+          <Icon name="reload" size={13} />
           {text("files.dup.rescan")}
         </button>
       </div>

@@ -1,5 +1,5 @@
-import { ReloadIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
+import { Icon } from "../../../../kit/Icon";
 
 /** A finished scan with nothing to list (cancelled, or no duplicates), and the way to run it again. */
 export function ScanNotice({ title, description, text, onRescan }: { title: string; description: string; text: DuplicatesText; onRescan(): void }) {
@@ -8,7 +8,7 @@ export function ScanNotice({ title, description, text, onRescan }: { title: stri
       <b className="dup-notice__title">{title}</b>
       <p className="dup-notice__desc">{description}</p>
       <button type="button" className="pill" onClick={onRescan}>
-        <ReloadIcon size={13} />
+        <Icon name="reload" size={13} />
         {text("files.dup.rescan")}
       </button>
     </div>

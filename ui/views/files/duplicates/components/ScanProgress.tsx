@@ -1,5 +1,5 @@
-import { ReloadIcon } from "../../components/icons";
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
+import { Icon } from "../../../../kit/Icon";
 
 interface ScanProgressProps {
   filesSeen: number;
@@ -12,7 +12,7 @@ interface ScanProgressProps {
 export function ScanProgress({ filesSeen, comparing, text, onCancel }: ScanProgressProps) {
   return (
     <div className="dup-progress" role="status">
-      <ReloadIcon size={15} className="spin" />
+      <Icon name="reload" size={15} className="spin" />
       {comparing === null ? (
         <span>
           {text("files.dup.scanning")} <b data-testid="dup-count">{filesSeen.toLocaleString("en-US")}</b> {text("files.dup.files")}
