@@ -5,6 +5,7 @@
 #include "host/commands/fs_text.hpp"
 #include "host/commands/trash_restore.hpp"
 #include "host/core/json_text.hpp"
+#include "host/core/utf8.hpp"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,15 +1,12 @@
 #pragma once
-// Text rules of the file commands: bytes read from the file system become UTF-8 text, extensions
-// compare in lower case, and names typed by the user lose their surrounding whitespace.
+// Text rules of the file commands: extensions compare in lower case, and names typed by the user
+// lose their surrounding whitespace. (Bytes from the file system become text through
+// host/core/utf8.hpp.)
 
 #include <string>
 #include <string_view>
 
 namespace korvane {
-
-// Decodes `bytes` as UTF-8, replacing each maximal invalid subsequence with U+FFFD, so a
-// character cut short by a read limit becomes one replacement character.
-std::string to_utf8_lossy(std::string_view bytes);
 
 // Full Unicode lower-case mapping of UTF-8 text (İ becomes i + combining dot, a word-final Σ
 // becomes ς). Invalid bytes are kept as they are.

@@ -2,7 +2,7 @@
 
 #include "host/commands/fs_io.hpp"
 #include "host/commands/fs_paths.hpp"
-#include "host/commands/fs_text.hpp"
+#include "host/core/utf8.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "host/enc/encrypted_store.hpp"
 
 #include "host/commands/fs_text.hpp"
+#include "host/core/utf8.hpp"
 #include "host/crypto/backup.hpp"
 #include "host/crypto/base64.hpp"
 #include "host/crypto/recovery_code.hpp"
 #include "host/crypto/store.hpp"
 #include "host/enc/key_custody.hpp"
-#include "host/enc/utf8_check.hpp"
 #include "host/shell/json_shape.hpp"
 
 #include <algorithm>

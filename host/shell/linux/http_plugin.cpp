@@ -1,7 +1,7 @@
 #include "host/shell/linux/http_plugin.hpp"
 
 #include "host/core/identity.hpp"
-#include "host/commands/fs_text.hpp"
+#include "host/core/utf8.hpp"
 #include "host/shell/scope.hpp"
 
 #include <algorithm>
