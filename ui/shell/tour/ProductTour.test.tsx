@@ -1,6 +1,10 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { getSetting, setSetting } from "../../data/settings";
+import { setHostBridgeForTests } from "../../platform/host";
+import { FakeBridge } from "../../test/fakeBridge";
+import { withLockedHost } from "../../test/hostFixtures";
 import { shellDictionary } from "../dictionary";
 import { renderInShell, useCleanShellTests } from "../testSupport";
 import { ProductTour } from "./ProductTour";
@@ -121,6 +125,25 @@ describe("first start", () => {
     await click("Next");
     await pass(1000);
     expect(counter()).toBe("2 of 5");
+  });
+});
+
+describe("a locked start", () => {
+  afterEach(() => {
+    setHostBridgeForTests(undefined);
+    resetEncryptedStateCache();
+  });
+
+  it("does not open by itself, since it cannot know the tour was seen; the help button still opens it", async () => {
+    const bridge = new FakeBridge();
+    withLockedHost(bridge);
+    setHostBridgeForTests(bridge);
+    resetEncryptedStateCache();
+    renderTour();
+    await pass(5000);
+    expect(dialog()).toBeNull();
+    await startTour();
+    expect(counter()).toBe("1 of 5");
   });
 });
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { isStoreLocked } from "../../data/encryptedState";
 import { getSetting, setSetting } from "../../data/settings";
 import { START_TOUR_EVENT } from "./tourSteps";
 
@@ -21,8 +22,8 @@ export interface TourState {
 }
 
 /**
- * Open state and step of a tour of `stepCount` steps: opened once on a first start, again from step
- * 1 on every start-tour event; finishing it remembers that it was seen.
+ * Open state and step of a tour of `stepCount` steps: opened once on a first start (never on a
+ * locked one), again from step 1 on every start-tour event; finishing it remembers that it was seen.
  */
 export function useTour(stepCount: number): TourState {
   const [open, setOpen] = useState(false);
@@ -41,7 +42,11 @@ export function useTour(stepCount: number): TourState {
 
   useEffect(() => {
     let cancelled = false;
-    const seen = getSetting<unknown>(TOUR_SEEN_SETTING, false).then((value) => value === true);
+    // A locked store cannot say whether the tour was seen; its user is no newcomer, so a locked
+    // start never opens it by itself.
+    const seen = Promise.all([isStoreLocked(), getSetting<unknown>(TOUR_SEEN_SETTING, false)]).then(
+      ([locked, value]) => locked || value === true,
+    );
     void seen.then((wasSeen) => {
       if (!cancelled && wasSeen) setDecided(true);
     });

@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { raiseToast } from "../../data/events";
 import { usePaneWidth } from "../../data/usePaneWidth";
+import { LockedNotice } from "../../shell/LockedNotice";
+import { useStoreLocked } from "../../shell/useStoreLocked";
 import { ChatTopBar } from "./components/ChatTopBar";
 import { Composer } from "./components/Composer";
 import { ConversationColumn } from "./components/ConversationColumn";
@@ -20,6 +22,7 @@ const SIDE_WIDTH = { initial: 230, min: 180, max: 420 };
 export function ChatView() {
   const text = useChatText();
   const session = useChatSession(text);
+  const locked = useStoreLocked();
   const side = usePaneWidth("chat.sideW", SIDE_WIDTH.initial, SIDE_WIDTH.min, SIDE_WIDTH.max);
   const [popup, setPopup] = useState<Popup>(null);
   const [renamingId, setRenamingId] = useState<string | null>(null);
@@ -125,7 +128,11 @@ export function ChatView() {
             setRenamingId(session.activeId);
           }}
         />
-        {session.shown.length === 0 ? (
+        {session.shown.length === 0 && locked ? (
+          <div className="chat-start">
+            <LockedNotice body={text("chat.locked.desc")} />
+          </div>
+        ) : session.shown.length === 0 ? (
           <StartScreen text={text} onStarter={session.starter} />
         ) : (
           <MessageList

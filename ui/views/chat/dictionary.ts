@@ -33,6 +33,8 @@ const en = {
   "chat.srcLocal": "Local",
   "chat.srcCloud": "Cloud",
   "chat.empty.title": "Your private AI assistant",
+  "chat.locked.desc":
+    "Your conversations are kept with your locked data. Unlock it to see them; a conversation started now is not saved.",
   "chat.empty.desc":
     "Ask anything about your data in Workspace. Processed in the cloud with tokens, zero-retention — no content is stored on the server.",
   "chat.starter.summarize": "Summarize a document in Workspace",
@@ -49,6 +51,7 @@ const en = {
   "chat.action.exported": "Exported .md",
   "chat.cost": "Used ~{n} tokens · cloud · zero-retention",
   "chat.generationStopped": "Generation stopped.",
+  "chat.model.generic": "AI model",
   "chat.unknownError": "Unknown error.",
   "chat.attach.header": "Attach from Workspace",
   "chat.attach.search": "Search documents…",
@@ -111,6 +114,8 @@ const vi: Translation<typeof en> = {
   "chat.srcLocal": "Máy này",
   "chat.srcCloud": "Đám mây",
   "chat.empty.title": "Trợ lý AI riêng tư của bạn",
+  "chat.locked.desc":
+    "Các cuộc trò chuyện được lưu cùng dữ liệu đang khoá. Hãy mở khoá để xem lại; cuộc trò chuyện bắt đầu bây giờ sẽ không được lưu.",
   "chat.empty.desc":
     "Hỏi bất cứ điều gì về dữ liệu trong Workspace của bạn. Xử lý trên đám mây bằng token, không lưu giữ — không nội dung nào được lưu trên máy chủ.",
   "chat.starter.summarize": "Tóm tắt một tài liệu trong Workspace",
@@ -127,6 +132,7 @@ const vi: Translation<typeof en> = {
   "chat.action.exported": "Đã xuất .md",
   "chat.cost": "Đã dùng ~{n} token · đám mây · không lưu giữ",
   "chat.generationStopped": "Đã dừng tạo.",
+  "chat.model.generic": "Mô hình AI",
   "chat.unknownError": "Lỗi không xác định.",
   "chat.attach.header": "Đính kèm từ Workspace",
   "chat.attach.search": "Tìm tài liệu…",

@@ -1,7 +1,9 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { setSetting } from "../../data/settings";
 import { setHostBridgeForTests } from "../../platform/host";
+import { withLockedHost } from "../../test/hostFixtures";
 import type { FilesMachine } from "./testing/renderFiles";
 import { desktopMachine, giveElementsASize, renderFiles, settle } from "./testing/renderFiles";
 
@@ -81,6 +83,22 @@ describe("choosing the workspace", () => {
     machine.store.set("setting.storage.root", ROOT);
     await renderFiles();
     expect(rowNames()).toEqual(["a.txt"]);
+  });
+
+  it("on a locked start shows the locked notice with Unlock, never the first-run card", async () => {
+    withLockedHost(machine.bridge);
+    resetEncryptedStateCache();
+    try {
+      await renderFiles();
+      const notice = screen.getByTestId("locked-notice");
+      expect(notice.textContent).toContain("Your workspace folder is kept with your locked data.");
+      expect(within(notice).getByRole("button", { name: "Unlock" })).toBeTruthy();
+      expect(screen.queryByText("Choose your workspace folder")).toBeNull();
+      expect(screen.queryByText("Use Home folder")).toBeNull();
+      expect(machine.bridge.argsOf("list_dir")).toEqual([]);
+    } finally {
+      resetEncryptedStateCache();
+    }
   });
 
   it("outside the desktop app explains instead of offering buttons", async () => {
@@ -271,7 +289,7 @@ describe("changing files", () => {
     fireEvent.change(field, { target: { value: name } });
     fireEvent.keyDown(field, { key: "Enter" });
     await settle();
-    const said = document.querySelector(".files-modal__error")?.textContent ?? message();
+    const said = document.querySelector(".files-modal__name .kit-field__error")?.textContent ?? message();
     expect(said).toBe(shown);
     expect(screen.queryByRole("dialog") !== null).toBe(stillOpen);
     const asked = name.trim() === "" || name.includes("/") ? 0 : 1;

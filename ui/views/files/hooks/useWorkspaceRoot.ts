@@ -1,7 +1,9 @@
 import { useCallback, useEffect, useState } from "react";
+import { isStoreLocked } from "../../../data/encryptedState";
 import { getSetting, setSetting } from "../../../data/settings";
 
-export type RootStatus = "reading" | "none" | "ready";
+/** "locked": the data map cannot be read, so whether a root was chosen is not known. */
+export type RootStatus = "reading" | "locked" | "none" | "ready";
 
 export interface WorkspaceRoot {
   status: RootStatus;
@@ -10,7 +12,8 @@ export interface WorkspaceRoot {
   chooseRoot(path: string | null): void;
 }
 
-async function storedRoot(): Promise<string> {
+async function storedRoot(): Promise<string | null> {
+  if (await isStoreLocked()) return null;
   const own = await getSetting<unknown>("files.root", "");
   if (typeof own === "string" && own !== "") return own;
   const shared = await getSetting<unknown>("storage.root", "");
@@ -26,6 +29,10 @@ export function useWorkspaceRoot(): WorkspaceRoot {
     let open = true;
     void storedRoot().then((path) => {
       if (!open) return;
+      if (path === null) {
+        setStatus((current) => (current === "reading" ? "locked" : current));
+        return;
+      }
       setRoot(path);
       setStatus((current) => (current === "reading" ? (path === "" ? "none" : "ready") : current));
     });
