@@ -136,9 +136,9 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
     (entry: DirEntry) => {
       if (entry.is_dir) return;
       setPreviewed(entry);
-      assistant.summarize(entry);
+      assistant.summarize(entry, root);
     },
-    [assistant],
+    [assistant, root],
   );
 
   const actions: EntryActions = useMemo(
@@ -231,7 +231,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const firstSelectedFile = selectedShown.find((entry) => !entry.is_dir) ?? null;
   const allSelectedHidden = selectedShown.length > 0 && selectedShown.every((entry) => hidden.has(entry.path));
   const filtered = search.trim() !== "" || kind !== "all";
-  const scope = useMemo(() => ({ folder, selectedNames: selectedShown.map((entry) => entry.name) }), [folder, selectedShown]);
+  const scope = useMemo(() => ({ root, folder, selected: selectedShown }), [root, folder, selectedShown]);
 
   const emptyState = (
     <EmptyState

@@ -8,6 +8,8 @@ const en = {
   "files.firstrun.descWeb": "Web browsers can't access the disk. Open Korvane in the desktop app to pick your workspace folder.",
   "files.firstrun.choose": "Choose folder…",
   "files.firstrun.useHome": "Use Home folder",
+  "files.locked.desc":
+    "Your workspace folder is kept with your locked data. Unlock it to browse your files again; a folder chosen now could not be remembered.",
   "files.tree.folders": "Folders",
   "files.tree.expand": "Expand",
   "files.tree.collapse": "Collapse",
@@ -59,6 +61,7 @@ const en = {
   "files.folder": "Folder",
   "files.selectAll.visible": "Select all {n} items shown",
   "files.selectAll.clear": "Clear the selection",
+  "files.bulk.item": "item",
   "files.bulk.items": "items",
   "files.bulk.selected": "selected",
   "files.bulk.scope": "Only the {m} items currently shown can be selected",
@@ -127,6 +130,9 @@ const en = {
   "files.ai.tokensUnit": "tokens",
   "files.ai.summarizePrompt": "Summarize the file “{name}” for me. Please answer in English.",
   "files.ai.unknownError": "Unknown error.",
+  "files.ai.read": "Read: {files}",
+  "files.ai.unread": "Not read: {files}",
+  "files.ai.noneReadable": "None of the selected files has text I can read, so nothing was sent and nothing was spent.",
   "files.ai.needVision":
     "This is an image. Reading image content needs a vision model, which isn't available yet — I can't read it.",
   "files.ai.legacyDoc":
@@ -146,6 +152,8 @@ const vi: Translation<typeof en> = {
     "Trình duyệt web không truy cập được ổ đĩa. Hãy mở Korvane bằng ứng dụng desktop để chọn thư mục workspace.",
   "files.firstrun.choose": "Chọn thư mục…",
   "files.firstrun.useHome": "Dùng thư mục Home",
+  "files.locked.desc":
+    "Thư mục workspace được lưu cùng dữ liệu đang khoá. Hãy mở khoá để duyệt lại tập tin; thư mục chọn bây giờ sẽ không được ghi nhớ.",
   "files.tree.folders": "Thư mục",
   "files.tree.expand": "Mở rộng",
   "files.tree.collapse": "Thu gọn",
@@ -198,6 +206,7 @@ const vi: Translation<typeof en> = {
   "files.folder": "Thư mục",
   "files.selectAll.visible": "Chọn tất cả {n} mục đang hiện",
   "files.selectAll.clear": "Bỏ chọn",
+  "files.bulk.item": "mục",
   "files.bulk.items": "mục",
   "files.bulk.selected": "đã chọn",
   "files.bulk.scope": "Chỉ chọn được {m} mục đang hiện",
@@ -266,6 +275,9 @@ const vi: Translation<typeof en> = {
   "files.ai.tokensUnit": "token",
   "files.ai.summarizePrompt": "Tóm tắt giúp tôi tập tin “{name}”. Vui lòng trả lời bằng tiếng Việt.",
   "files.ai.unknownError": "Lỗi không xác định.",
+  "files.ai.read": "Đã đọc: {files}",
+  "files.ai.unread": "Không đọc được: {files}",
+  "files.ai.noneReadable": "Không tập tin nào đã chọn có văn bản đọc được, nên không gửi gì và không tốn token.",
   "files.ai.needVision": "Đây là ảnh. Đọc nội dung ảnh cần model xem ảnh (vision) — hiện chưa hỗ trợ, nên em chưa đọc được.",
   "files.ai.legacyDoc":
     "Đây là tệp .doc cũ (Word 97–2003), em không đọc trực tiếp được. Anh lưu lại thành .docx (File → Save As → Word Document) rồi em tóm tắt giúp.",

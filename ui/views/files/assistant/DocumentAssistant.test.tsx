@@ -40,7 +40,8 @@ function row(name: string): HTMLElement {
   if (!found) throw new Error(`no row ${name}`);
   return found;
 }
-const bubbles = () => Array.from(document.querySelectorAll(".assistant .ai-msg:not(.ai-msg--intro) .ai-msg__text")).map((el) => el.textContent);
+const bubbles = () =>
+  Array.from(document.querySelectorAll(".assistant .ai-msg:not(.ai-msg--intro) :is(.ai-msg__text, .ai-msg__answer)")).map((el) => el.textContent);
 const inference = () => machine.service.requestsTo("POST /inference");
 const storedThreads = () => machine.store.get("setting.files.threads") as Record<string, Array<Record<string, unknown>>> | undefined;
 
@@ -74,7 +75,7 @@ describe("document assistant", () => {
     expect(body.messages).toHaveLength(3);
     expect(body.messages[0]).toEqual({ role: "system", content: DEFAULT_SYSTEM_PROMPT });
     expect(body.messages[1].content).toMatch(
-      /^Context:\nFile: notes\.md\nPath: \/home\/ana\/Work\/notes\.md\nSize: 34 B\nModified: \d\d\/\d\d\/\d{4}, \d\d:\d\d\n\nContent:\nMeeting notes: ship on Friday\.$/,
+      /^Context:\nFile: notes\.md\nPath: notes\.md\nSize: 34 B\nModified: \d\d\/\d\d\/\d{4}, \d\d:\d\d\n\nContent:\nMeeting notes: ship on Friday\.$/,
     );
     expect(body.messages[2]).toEqual({ role: "user", content: "Summarize the file “notes.md” for me. Please answer in English." });
     expect(bubbles()).toEqual(["Summarize the file “notes.md” for me. Please answer in English.", "It says ship on Friday."]);
@@ -91,20 +92,88 @@ describe("document assistant", () => {
     expect(context.endsWith("y".repeat(16_001))).toBe(false);
   });
 
-  it("a question with two files selected and none previewed describes the folder and the selection", async () => {
-    signIn();
-    await renderFiles();
-    for (const name of ["old.doc", "notes.md"]) fireEvent.click(row(name).querySelector("input")!);
+  async function askAboutSelection(names: readonly string[], question: string) {
+    for (const name of names) fireEvent.click(row(name).querySelector("input")!);
     await settle(1);
     const field = screen.getByPlaceholderText("Ask about the selected file…");
-    fireEvent.change(field, { target: { value: "  Which is newer?  " } });
+    fireEvent.change(field, { target: { value: question } });
     fireEvent.keyDown(field, { key: "Enter" });
     await settle(8);
+    return field as HTMLTextAreaElement;
+  }
+
+  it("a question about selected files carries their text, the most relevant first, and the answer names them", async () => {
+    machine.disk
+      .file(`${ROOT}/Q3/menu.md`, "Latte 45,000\nIced milk coffee 29,000", 1_700_000_500)
+      .file(`${ROOT}/Q3/hours.txt`, "Open from 7:00 every day", 1_700_000_950);
+    machine.store.set("setting.files.root", ROOT);
+    signIn({ message: { content: "**Iced milk coffee** costs `29,000`." }, usage: { total_tokens: 10 }, model: "m", balance: 500 });
+    await renderFiles();
+    fireEvent.doubleClick(document.querySelector<HTMLElement>(`.file-row[data-path="${ROOT}/Q3"]`)!);
+    await settle(6);
+    for (const name of ["hours.txt", "menu.md"]) {
+      fireEvent.click(document.querySelector<HTMLElement>(`.file-row[data-path="${ROOT}/Q3/${name}"] input`)!);
+    }
+    await settle(1);
+    const field = screen.getByPlaceholderText("Ask about the selected file…");
+    fireEvent.change(field, { target: { value: "What does an iced milk coffee cost?" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await settle(8);
+
     const messages = (inference()[0].body as { messages: Array<{ content: string }> }).messages;
-    expect(messages[1].content).toBe(`Context:\nFolder: ${ROOT}\nSelected files: notes.md, old.doc`);
+    expect(messages[1].content).toBe(
+      [
+        "Context:\nFolder: Q3\nSelected files: Q3/hours.txt, Q3/menu.md",
+        "Excerpts of the selected files, the most relevant to the question first:",
+        "File: Q3/menu.md (excerpt 1 of 1)\nLatte 45,000\nIced milk coffee 29,000\n\n---\n\nFile: Q3/hours.txt (excerpt 1 of 1)\nOpen from 7:00 every day",
+      ].join("\n\n"),
+    );
+    expect(JSON.stringify(inference()[0].body)).not.toContain("/home/ana");
+    // The answer is drawn from its Markdown, and says which files were read.
+    const answer = document.querySelector(".ai-msg__answer")!;
+    expect(answer.querySelector("strong")?.textContent).toBe("Iced milk coffee");
+    expect(answer.querySelector("code")?.textContent).toBe("29,000");
+    expect(answer.textContent).not.toContain("**");
+    expect(screen.getByTestId("files-read").textContent).toBe("Read: Q3/hours.txt, Q3/menu.md");
+    await act(async () => settleWrites());
+    expect(storedThreads()?.[""]?.[1]).toMatchObject({ read: ["Q3/hours.txt", "Q3/menu.md"] });
+  });
+
+  it("a selection with an unreadable file sends the readable one and names the other as not read", async () => {
+    signIn();
+    await renderFiles();
+    const field = await askAboutSelection(["old.doc", "notes.md"], "  Which is newer?  ");
+    const messages = (inference()[0].body as { messages: Array<{ content: string }> }).messages;
+    expect(messages[1].content).toBe(
+      "Context:\nFolder: the workspace folder\nSelected files: notes.md, old.doc\n\n" +
+        "Excerpts of the selected files, the most relevant to the question first:\n\n" +
+        "File: notes.md (excerpt 1 of 1)\nMeeting notes: ship on Friday.\n\n" +
+        "These files were selected but their text could NOT be read, so their content is NOT available to you — do not guess what they contain: old.doc",
+    );
     expect(messages[2].content).toBe("Which is newer?");
-    expect((field as HTMLTextAreaElement).value).toBe("");
+    expect(screen.getByTestId("files-read").textContent).toBe("Read: notes.md");
+    expect(screen.getByTestId("files-unread").textContent).toBe("Not read: old.doc");
+    expect(field.value).toBe("");
     expect(machine.store.get("setting.files.ai.draft")).toBe("");
+  });
+
+  it("a selection of files without readable text is answered on the spot, sending and spending nothing", async () => {
+    signIn();
+    await renderFiles();
+    await askAboutSelection(["old.doc", "photo.png"], "What is in these?");
+    expect(inference()).toEqual([]);
+    expect(bubbles()).toEqual(["What is in these?", "None of the selected files has text I can read, so nothing was sent and nothing was spent."]);
+    expect(screen.getByTestId("files-unread").textContent).toBe("Not read: photo.png, old.doc");
+    expect(document.querySelector(".ai-msg__cost")).toBeNull();
+  });
+
+  it("a question with nothing selected names the current folder relative to the workspace", async () => {
+    signIn();
+    await renderFiles();
+    await askAboutSelection([], "What is here?");
+    expect((inference()[0].body as { messages: Array<{ content: string }> }).messages[1].content).toBe(
+      "Context:\nCurrent folder: the workspace folder",
+    );
   });
 
   it("shows a failure in the thread, without opening the sign-in dialog", async () => {

@@ -5,6 +5,8 @@ import { extractDocumentText } from "../../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../../platform/files";
 import type { FilesText } from "../../hooks/useFilesText";
 import { fileContext, folderContext, localAnswerKey } from "../model/context";
+import type { SelectedText } from "../model/selection";
+import { MAX_SELECTED_FILES, relativePath, selectionRequest } from "../model/selection";
 import type { AssistantMessage, Threads } from "../model/threads";
 import { GENERAL_THREAD, appendMessages, dropThreads, updateMessage } from "../model/threads";
 import type { AssistantDraft } from "./useAssistantDraft";
@@ -12,9 +14,17 @@ import { useAssistantDraft } from "./useAssistantDraft";
 import { useAssistantThreads } from "./useAssistantThreads";
 
 export interface FolderScope {
+  /** The workspace folder: paths sent to the service are relative to it. */
+  root: string;
   folder: string;
-  /** Names of the selected entries shown, in display order. */
-  selectedNames: readonly string[];
+  /** The selected entries shown, in display order. */
+  selected: readonly DirEntry[];
+}
+
+/** What the answer says about the files a question carried. */
+interface Sources {
+  read: string[];
+  unread: string[];
 }
 
 export interface DocumentAssistant {
@@ -24,14 +34,15 @@ export interface DocumentAssistant {
   inputRef: RefObject<HTMLTextAreaElement | null>;
   /** Sends the typed question: about `previewed`, or about the folder when no file is previewed. */
   submit(previewed: DirEntry | null, scope: FolderScope): void;
-  /** The fixed summary question about one file; the question field takes the focus. */
-  summarize(entry: DirEntry): void;
+  /** The fixed summary question about one file of the workspace `root`; the question field takes the focus. */
+  summarize(entry: DirEntry, root: string): void;
   dropPaths(paths: readonly string[]): void;
 }
 
 /**
- * The document assistant: one question at a time, each sent on its own with the file's text or
- * a folder description as its only context. Leaving the view aborts a running request.
+ * The document assistant: one question at a time, each sent on its own with the file's text, the
+ * selected files' text or a folder description as its only context, paths relative to the
+ * workspace. Leaving the view aborts a running request.
  */
 export function useDocumentAssistant(text: FilesText): DocumentAssistant {
   const { threads, update, nextId } = useAssistantThreads();
@@ -62,13 +73,14 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
   };
 
   const send = useCallback(
-    async (key: string, question: string, context: string) => {
+    async (key: string, question: string, context: string, sources?: Sources) => {
       const questionId = nextId();
       const answerId = nextId();
+      const named = sources === undefined ? {} : { read: sources.read, ...(sources.unread.length > 0 ? { unread: sources.unread } : {}) };
       update((now) =>
         appendMessages(now, key, [
           { id: questionId, role: "u", text: question },
-          { id: answerId, role: "a", text: "", generating: true },
+          { id: answerId, role: "a", text: "", generating: true, ...named },
         ]),
       );
       const change = (edit: (message: AssistantMessage) => AssistantMessage) =>
@@ -93,7 +105,7 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
   );
 
   const askAboutFile = useCallback(
-    async (entry: DirEntry, question: string) => {
+    async (entry: DirEntry, root: string, question: string) => {
       if (entry.is_dir || !begin()) return;
       try {
         const document = await extractDocumentText(entry);
@@ -105,7 +117,39 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
           update((now) => appendMessages(now, entry.path, local));
           return;
         }
-        await send(entry.path, question, fileContext(entry, document));
+        await send(entry.path, question, fileContext(entry, root, document));
+      } finally {
+        end();
+      }
+    },
+    [nextId, send, text, update],
+  );
+
+  /**
+   * A question about the selected files carries their text (the most relevant excerpts first) and
+   * its answer names the files read; when none of them has text, it is answered on the spot.
+   */
+  const askAboutSelection = useCallback(
+    async (scope: FolderScope, files: readonly DirEntry[], question: string) => {
+      if (!begin()) return;
+      try {
+        const documents = await Promise.all(files.slice(0, MAX_SELECTED_FILES).map((file) => extractDocumentText(file)));
+        const selected: SelectedText[] = files.map((file, index) => ({
+          relPath: relativePath(scope.root, file.path),
+          // Files past the limit are named as not read without being opened.
+          document: documents[index] ?? { text: "", ok: false },
+        }));
+        const request = selectionRequest(question, relativePath(scope.root, scope.folder), selected);
+        const unread = request.unread.map((file) => file.relPath);
+        if (request.read.length === 0) {
+          const local: AssistantMessage[] = [
+            { id: nextId(), role: "u", text: question },
+            { id: nextId(), role: "a", text: text("files.ai.noneReadable"), unread },
+          ];
+          update((now) => appendMessages(now, GENERAL_THREAD, local));
+          return;
+        }
+        await send(GENERAL_THREAD, question, request.context, { read: request.read, unread });
       } finally {
         end();
       }
@@ -119,20 +163,25 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
       if (question === "" || busy.current) return;
       draft.clearDraft();
       if (previewed !== null) {
-        void askAboutFile(previewed, question);
+        void askAboutFile(previewed, scope.root, question);
+        return;
+      }
+      const files = scope.selected.filter((entry) => !entry.is_dir);
+      if (files.length > 0) {
+        void askAboutSelection(scope, files, question);
         return;
       }
       if (!begin()) return;
-      void send(GENERAL_THREAD, question, folderContext(scope.folder, scope.selectedNames)).finally(end);
+      void send(GENERAL_THREAD, question, folderContext(scope.root, scope.folder)).finally(end);
     },
-    [askAboutFile, draft, send],
+    [askAboutFile, askAboutSelection, draft, send],
   );
 
   const summarize = useCallback(
-    (entry: DirEntry) => {
+    (entry: DirEntry, root: string) => {
       if (entry.is_dir) return;
       wantsFocus.current = true;
-      void askAboutFile(entry, text("files.ai.summarizePrompt", { name: entry.name }));
+      void askAboutFile(entry, root, text("files.ai.summarizePrompt", { name: entry.name }));
       inputRef.current?.focus();
     },
     [askAboutFile, text],

@@ -4,7 +4,7 @@ import { fileContext, fileHeader, folderContext, localAnswerKey } from "./contex
 
 const entry: DirEntry = {
   name: "notes.txt",
-  path: "/w/notes.txt",
+  path: "/home/ana/Work/notes.txt",
   is_dir: false,
   size: 1536,
   modified: new Date(2024, 0, 2, 3, 4).getTime() / 1000,
@@ -12,20 +12,24 @@ const entry: DirEntry = {
 };
 
 describe("assistant context", () => {
-  it("heads a file's context with its name, path, size and time", () => {
-    expect(fileHeader(entry)).toBe("File: notes.txt\nPath: /w/notes.txt\nSize: 1.5 KB\nModified: 02/01/2024, 03:04");
+  it("heads a file's context with its name, path relative to the workspace, size and time", () => {
+    expect(fileHeader(entry, "/home/ana/Work")).toBe("File: notes.txt\nPath: notes.txt\nSize: 1.5 KB\nModified: 02/01/2024, 03:04");
+    expect(fileHeader({ ...entry, path: "/home/ana/Work/Q3/notes.txt" }, "/home/ana/Work")).toContain("\nPath: Q3/notes.txt\n");
   });
 
   it.each([
     [false, "Content:\nhello"],
     [true, "Content (excerpt — file is longer):\nhello"],
   ])("truncated=%s labels the text %j", (truncated, tail) => {
-    expect(fileContext(entry, { text: "hello", truncated })).toBe(`${fileHeader(entry)}\n\n${tail}`);
+    expect(fileContext(entry, "/home/ana/Work", { text: "hello", truncated })).toBe(`${fileHeader(entry, "/home/ana/Work")}\n\n${tail}`);
   });
 
-  it("describes the folder, or the folder and the selected names", () => {
-    expect(folderContext("/w", [])).toBe("Current folder: /w");
-    expect(folderContext("/w", ["b.txt", "a.pdf"])).toBe("Folder: /w\nSelected files: b.txt, a.pdf");
+  it.each([
+    ["/home/ana/Work", "Current folder: the workspace folder"],
+    ["/home/ana/Work/Q3/bills", "Current folder: Q3/bills"],
+    ["/home/ana", "Current folder: .."],
+  ])("names the current folder %s relative to the workspace", (folder, expected) => {
+    expect(folderContext("/home/ana/Work", folder)).toBe(expected);
   });
 
   it.each([

@@ -6,25 +6,26 @@ import type { DirEntry } from "../../../../platform/files";
 import { formatSize } from "../../../../platform/format";
 import type { FilesTextKey } from "../../dictionary";
 import { formatModified } from "../../model/display";
+import { folderLabel, relativePath } from "./selection";
 
-export function fileHeader(entry: DirEntry): string {
+/** `root` is the workspace folder: the path sent is relative to it. */
+export function fileHeader(entry: DirEntry, root: string): string {
   return [
     `File: ${entry.name}`,
-    `Path: ${entry.path}`,
+    `Path: ${relativePath(root, entry.path)}`,
     `Size: ${formatSize(entry.size)}`,
     `Modified: ${formatModified(entry.modified)}`,
   ].join("\n");
 }
 
-export function fileContext(entry: DirEntry, document: Pick<DocumentText, "text" | "truncated">): string {
+export function fileContext(entry: DirEntry, root: string, document: Pick<DocumentText, "text" | "truncated">): string {
   const label = document.truncated ? "Content (excerpt — file is longer):" : "Content:";
-  return `${fileHeader(entry)}\n\n${label}\n${document.text}`;
+  return `${fileHeader(entry, root)}\n\n${label}\n${document.text}`;
 }
 
-/** Folder questions name the selected entries (in display order), or just the folder. */
-export function folderContext(folder: string, selectedNames: readonly string[]): string {
-  if (selectedNames.length === 0) return `Current folder: ${folder}`;
-  return `Folder: ${folder}\nSelected files: ${selectedNames.join(", ")}`;
+/** A question with nothing selected names the current folder, relative to the workspace. */
+export function folderContext(root: string, folder: string): string {
+  return `Current folder: ${folderLabel(relativePath(root, folder))}`;
 }
 
 const LOCAL_ANSWERS: Readonly<Record<string, FilesTextKey>> = {

@@ -34,6 +34,13 @@ describe("thread caps", () => {
     expect(capped["/w/a"][0]).toEqual(message(1));
   });
 
+  it("keeps the lists of files read and not read, and drops such lists that are not lists of names", () => {
+    const kept = message(2, { role: "a", text: "ok", read: ["menu.md", "Q3/prices.txt"], unread: ["photo.jpg"] });
+    const junk = { ...message(3, { role: "a", text: "junk" }), read: "menu.md", unread: [1, 2] };
+    const capped = capThreads({ "": [kept, junk] });
+    expect(capped[""]).toEqual([kept, { id: 3, role: "a", text: "junk" }]);
+  });
+
   it.each([null, "text", 42, [message(1)], undefined])("treats %j as no threads", (stored) => {
     expect(capThreads(stored)).toEqual({});
   });

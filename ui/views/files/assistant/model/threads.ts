@@ -8,6 +8,10 @@ export interface AssistantMessage {
   generating?: boolean;
   error?: boolean;
   cost?: string;
+  /** Assistant only: the files (relative to the workspace) whose text the question carried. */
+  read?: string[];
+  /** Assistant only: selected files whose text could not be read, so were not sent. */
+  unread?: string[];
 }
 
 export type Threads = Readonly<Record<string, readonly AssistantMessage[]>>;
@@ -24,6 +28,15 @@ function isMessage(value: unknown): value is AssistantMessage {
   return typeof message.id === "number" && (message.role === "u" || message.role === "a") && typeof message.text === "string";
 }
 
+const isNameList = (value: unknown): value is string[] => Array.isArray(value) && value.every((item) => typeof item === "string");
+
+/** A stored message as it is shown: lists of file names that are not lists of text are dropped. */
+function cleanMessage(message: AssistantMessage): AssistantMessage {
+  const { read, unread, ...rest } = message;
+  const clean: AssistantMessage = { ...rest, ...(isNameList(read) ? { read } : {}), ...(isNameList(unread) ? { unread } : {}) };
+  return clean.generating ? { ...clean, generating: false } : clean;
+}
+
 /**
  * Threads as they are kept: the 50 most recently created keys (key order is creation order),
  * no empty lists, the last 40 messages of each, and nothing marked as still generating.
@@ -37,7 +50,7 @@ export function capThreads(value: unknown): Threads {
     .slice(-MAX_THREADS);
   const capped: Record<string, AssistantMessage[]> = {};
   for (const [key, list] of kept) {
-    capped[key] = list.slice(-MAX_MESSAGES).map((message) => (message.generating ? { ...message, generating: false } : message));
+    capped[key] = list.slice(-MAX_MESSAGES).map(cleanMessage);
   }
   return capped;
 }
