@@ -53,7 +53,6 @@ export function ConfirmProvider({ children }: { children: ReactNode }) {
       {current !== undefined && (
         <Dialog
           key={current.id}
-          role="alertdialog"
           title={current.request.title}
           description={current.request.message}
           onDismiss={() => answer(false)}

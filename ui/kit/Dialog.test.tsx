@@ -90,6 +90,34 @@ describe("Dialog", () => {
     window.removeEventListener("keydown", page);
   });
 
+  it("leaves the focus on a control that took it with autoFocus, and still returns it to the opener", () => {
+    function AutoFocused() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Trash…
+          </button>
+          {open && (
+            <Dialog title="Move to Trash?" onDismiss={() => setOpen(false)}>
+              <Button onClick={() => setOpen(false)}>Cancel</Button>
+              <Button variant="danger" autoFocus>
+                Move to Trash
+              </Button>
+            </Dialog>
+          )}
+        </>
+      );
+    }
+    render(<AutoFocused />);
+    const opener = screen.getByRole("button", { name: "Trash…" });
+    opener.focus();
+    fireEvent.click(opener);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Move to Trash" }));
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" });
+    expect(document.activeElement).toBe(opener);
+  });
+
   it("a press inside the card does not close it", () => {
     render(<Opener />);
     open();
@@ -128,14 +156,14 @@ describe("useConfirm", () => {
     const asker = screen.getByRole("button", { name: "Delete all" });
     asker.focus();
     fireEvent.click(asker);
-    const dialog = screen.getByRole("alertdialog", { name: "Delete chat history?" });
+    const dialog = screen.getByRole("dialog", { name: "Delete chat history?" });
     expect(dialog.textContent).toContain("This cannot be undone.");
     expect(screen.getByRole("button", { name: "Delete" }).className).toContain("pill--danger");
     // The safe answer has the focus, so a stray Enter does not delete.
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" }));
     await act(async () => act_());
     expect(answers).toEqual([expected]);
-    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(document.activeElement).toBe(asker);
   });
 
@@ -149,9 +177,9 @@ describe("useConfirm", () => {
     const asker = screen.getByRole("button", { name: "Delete all" });
     fireEvent.click(asker);
     fireEvent.click(asker);
-    expect(screen.getAllByRole("alertdialog")).toHaveLength(1);
+    expect(screen.getAllByRole("dialog")).toHaveLength(1);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Delete" })));
-    expect(screen.getAllByRole("alertdialog")).toHaveLength(1);
+    expect(screen.getAllByRole("dialog")).toHaveLength(1);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })));
     expect(answers).toEqual([true, false]);
   });

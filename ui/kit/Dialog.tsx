@@ -1,5 +1,5 @@
 import type { KeyboardEvent, ReactNode, RefObject } from "react";
-import { useEffect, useId, useRef } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { pushLayer } from "./layers";
 import "./kit.css";
@@ -41,16 +41,17 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
   const titleId = useId();
   const descriptionId = useId();
   const card = useRef<HTMLDivElement>(null);
+  // Read while rendering, before a field inside takes the focus with autoFocus.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
   const dismiss = useRef(onDismiss);
   useEffect(() => {
     dismiss.current = onDismiss;
   });
 
   useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const element = card.current;
-    const first = initialFocus?.current ?? (element === null ? undefined : focusables(element)[0]) ?? element;
-    first?.focus({ preventScroll: true });
+    if (initialFocus?.current != null) initialFocus.current.focus({ preventScroll: true });
+    else if (element !== null && !element.contains(document.activeElement)) (focusables(element)[0] ?? element).focus({ preventScroll: true });
     const popLayer = pushLayer({ onEscape: () => dismiss.current?.() });
     return () => {
       popLayer();
@@ -59,7 +60,7 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
       if (lost && opener?.isConnected === true) opener.focus({ preventScroll: true });
     };
     // The focus is placed once, when the dialog opens.
-  }, []);
+  }, [opener]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.key !== "Tab" || card.current === null) return;

@@ -90,7 +90,8 @@ function place(menu: HTMLElement, anchor: MenuAnchor): void {
 export function Menu({ label, anchor, items, onClose, id, className }: MenuProps) {
   const menu = useRef<HTMLDivElement>(null);
   const trigger = useRef<HTMLElement | null>("element" in anchor ? anchor.element.current : null);
-  const opener = useRef<HTMLElement | null>(null);
+  // Read while rendering, before the menu takes the focus.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
   const closed = useRef(false);
 
   const close = useCallback(() => {
@@ -107,7 +108,6 @@ export function Menu({ label, anchor, items, onClose, id, className }: MenuProps
   });
 
   useEffect(() => {
-    opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const element = menu.current;
     const start =
       element?.querySelector<HTMLElement>('[aria-checked="true"]:not([aria-disabled="true"])') ??
@@ -117,10 +117,10 @@ export function Menu({ label, anchor, items, onClose, id, className }: MenuProps
       // Focus left inside the menu (now gone) or on the page body goes back to where it was.
       const now = document.activeElement;
       const lost = now === null || now === document.body || element?.contains(now) === true;
-      const back = opener.current ?? trigger.current;
+      const back = opener ?? trigger.current;
       if (lost && back?.isConnected === true) back.focus({ preventScroll: true });
     };
-  }, []);
+  }, [opener]);
 
   const enabled = (): HTMLElement[] =>
     Array.from(menu.current?.querySelectorAll<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])') ?? []);

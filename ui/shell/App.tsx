@@ -4,6 +4,7 @@ import { LanguageProvider } from "./language/LanguageProvider";
 import { ModulesProvider } from "./ModulesProvider";
 import { NavProvider } from "./nav/NavProvider";
 import { WindowShell } from "./WindowShell";
+import { ConfirmProvider } from "../kit/ConfirmProvider";
 
 const noModules: readonly ModuleDescriptor[] = [];
 
@@ -14,7 +15,9 @@ export function App({ modules = noModules }: { modules?: readonly ModuleDescript
       <LanguageProvider>
         <TokenProvider>
           <NavProvider initial="files">
-            <WindowShell />
+            <ConfirmProvider>
+              <WindowShell />
+            </ConfirmProvider>
           </NavProvider>
         </TokenProvider>
       </LanguageProvider>

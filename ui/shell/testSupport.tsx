@@ -9,6 +9,7 @@ import { NavProvider } from "./nav/NavProvider";
 import { useNav } from "./useNav";
 import type { ModuleDescriptor, ViewId } from "./moduleTypes";
 import { ModulesProvider } from "./ModulesProvider";
+import { ConfirmProvider } from "../kit/ConfirmProvider";
 
 /** Clean storage before each test and unmount after it. */
 export function useCleanShellTests(): void {
@@ -38,7 +39,9 @@ export function renderInShell(ui: ReactNode, initial: ViewId = "files", modules:
   return render(
     <ModulesProvider modules={modules}>
       <LanguageProvider>
-        <NavProvider initial={initial}>{ui}</NavProvider>
+        <NavProvider initial={initial}>
+          <ConfirmProvider>{ui}</ConfirmProvider>
+        </NavProvider>
       </LanguageProvider>
     </ModulesProvider>,
   );

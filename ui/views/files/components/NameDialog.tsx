@@ -2,7 +2,8 @@ import { useState } from "react";
 import { TextField } from "../../../kit/TextField";
 import { useFilesText } from "../hooks/useFilesText";
 import { nameProblem } from "../model/operations";
-import { Modal } from "./Modal";
+import { Button } from "../../../kit/Button";
+import { Dialog } from "../../../kit/Dialog";
 
 export interface NameRequest {
   mode: "create" | "rename";
@@ -33,7 +34,7 @@ export function NameDialog({ request, onCommit, onCancel, busy }: NameDialogProp
   };
 
   return (
-    <Modal title={create ? text("files.newFolder") : text("files.rename")} onCancel={onCancel}>
+    <Dialog title={create ? text("files.newFolder") : text("files.rename")} onDismiss={onCancel} className="files-modal" width={400}>
       <TextField
         name="name"
         className="files-modal__name"
@@ -60,13 +61,11 @@ export function NameDialog({ request, onCommit, onCancel, busy }: NameDialogProp
         }}
       />
       <div className="files-modal__actions">
-        <button type="button" className="pill" onClick={onCancel}>
-          {text("files.cancel")}
-        </button>
-        <button type="button" className="pill pill--accent" onClick={commit} disabled={busy}>
+        <Button onClick={onCancel}>{text("files.cancel")}</Button>
+        <Button variant="accent" onClick={commit} disabled={busy}>
           {create ? text("files.create") : text("files.save")}
-        </button>
+        </Button>
       </div>
-    </Modal>
+    </Dialog>
   );
 }

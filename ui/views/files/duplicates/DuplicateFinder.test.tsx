@@ -231,7 +231,7 @@ describe("duplicate finder", () => {
 
   it.each([
     ["the Close button", () => fireEvent.click(screen.getByRole("button", { name: "Close" }))],
-    ["the backdrop", () => fireEvent.mouseDown(document.querySelector(".files-modal-backdrop")!)],
+    ["the backdrop", () => fireEvent.mouseDown(document.querySelector(".kit-dialog__backdrop")!)],
     ["Escape", () => fireEvent.keyDown(window, { key: "Escape" })],
   ])("closes on %s", async (_, close) => {
     host(copies);

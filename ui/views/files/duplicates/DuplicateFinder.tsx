@@ -1,4 +1,3 @@
-import { Modal } from "../components/Modal";
 import { TrashDialog } from "../components/TrashDialog";
 import { lastComponent } from "../model/display";
 import { FinderBody } from "./components/FinderBody";
@@ -7,6 +6,8 @@ import { useDuplicateScan } from "./hooks/useDuplicateScan";
 import { useDuplicatesText } from "./hooks/useDuplicatesText";
 import { SCAN_DEPTH_LIMIT } from "./scan";
 import "./duplicates.css";
+import { Button } from "../../../kit/Button";
+import { Dialog } from "../../../kit/Dialog";
 
 export interface DuplicateFinderProps {
   /** The folder to scan, with its subfolders. */
@@ -28,7 +29,7 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
   return (
     <>
       {/* While the Trash confirmation is open, Escape belongs to it alone. */}
-      <Modal title={text("files.dup.find")} onCancel={trash.pending === null ? onClose : () => undefined} className="dup-finder">
+      <Dialog title={text("files.dup.find")} onDismiss={trash.pending === null ? onClose : undefined} className="files-modal dup-finder" width={720}>
         <p className="dup-sub">
           {text("files.dup.subPre")} <b>{lastComponent(root) || root}</b> {text("files.dup.subPost", { n: SCAN_DEPTH_LIMIT })}
         </p>
@@ -42,11 +43,11 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
         )}
         <div className="files-modal__actions">
           {/* Focus starts inside the dialog, so keyboard users are not left behind it. */}
-          <button type="button" className="pill" onClick={onClose} autoFocus>
+          <Button onClick={onClose} autoFocus>
             {text("files.close")}
-          </button>
+          </Button>
         </div>
-      </Modal>
+      </Dialog>
       {trash.pending !== null && (
         <TrashDialog entries={[trash.pending]} onCancel={trash.dismiss} onConfirm={() => void trash.confirm()} />
       )}

@@ -1,7 +1,7 @@
 import type { KeyboardEvent } from "react";
 import { useState } from "react";
 import { useSettingsText } from "../hooks/useSettingsText";
-import { Modal } from "./Modal";
+import { Dialog } from "../../../kit/Dialog";
 
 interface BackupPasswordDialogProps {
   title: string;
@@ -53,7 +53,7 @@ export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, err
   const shownError = refusal ?? error;
 
   return (
-    <Modal title={title} onDismiss={busy ? undefined : onCancel} className="settings-pw">
+    <Dialog title={title} onDismiss={busy ? undefined : onCancel} className="settings-modal settings-pw">
       <p className="settings-modal__body">{intro}</p>
       <p className="settings-rc__warn">{text("settings.backup.pw.warn")}</p>
       <input
@@ -93,6 +93,6 @@ export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, err
           {busy ? text("settings.backup.working") : okLabel}
         </button>
       </div>
-    </Modal>
+    </Dialog>
   );
 }

@@ -1,11 +1,10 @@
-import { useState } from "react";
 import { clearActivityLog, formatCacheSize } from "../activityLog";
 import { useActivityLogStats } from "../hooks/useActivityLogStats";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
-import { ConfirmDialog } from "./ConfirmDialog";
 import { SettingRow } from "./SettingRow";
 import { StatusNote } from "./StatusNote";
+import { useConfirm } from "../../../kit/useConfirm";
 
 const CLEARED_NOTE_MS = 3_500;
 
@@ -13,12 +12,19 @@ const CLEARED_NOTE_MS = 3_500;
 export function CacheRow() {
   const text = useSettingsText();
   const { count, chars } = useActivityLogStats();
-  const [confirming, setConfirming] = useState(false);
+  const confirm = useConfirm();
   const [note, showNote] = useTransientNote(CLEARED_NOTE_MS);
   const size = formatCacheSize(chars);
 
   const clear = async () => {
-    setConfirming(false);
+    const sure = await confirm({
+      danger: true,
+      title: text("settings.cache.confirmTitle"),
+      message: `${text("settings.cache.confirmMsgA")} ${count} ${text("settings.cache.confirmMsgB")} (~${size}). ${text("settings.cache.confirmMsgC")}`,
+      confirmLabel: text("settings.cache.clearNow"),
+      cancelLabel: text("settings.cancel"),
+    });
+    if (!sure) return;
     await clearActivityLog();
     showNote(
       count === 0
@@ -33,7 +39,7 @@ export function CacheRow() {
       title={text("settings.cache.title")}
       description={text("settings.cache.desc")}
       control={
-        <button type="button" className="pill" disabled={count === 0} onClick={() => setConfirming(true)}>
+        <button type="button" className="pill" disabled={count === 0} onClick={() => void clear()}>
           {count === 0
             ? text("settings.cache.nothing")
             : `${text("settings.cache.clearNow")} (${count} ${text("settings.cache.items")} · ~${size})`}
@@ -41,17 +47,6 @@ export function CacheRow() {
       }
     >
       <StatusNote note={note} />
-      {confirming && (
-        <ConfirmDialog
-          danger
-          title={text("settings.cache.confirmTitle")}
-          message={`${text("settings.cache.confirmMsgA")} ${count} ${text("settings.cache.confirmMsgB")} (~${size}). ${text("settings.cache.confirmMsgC")}`}
-          okLabel={text("settings.cache.clearNow")}
-          cancelLabel={text("settings.cancel")}
-          onOk={() => void clear()}
-          onCancel={() => setConfirming(false)}
-        />
-      )}
     </SettingRow>
   );
 }

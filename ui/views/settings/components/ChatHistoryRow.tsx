@@ -1,23 +1,29 @@
-import { useState } from "react";
 import { setSetting } from "../../../data/settings";
 import { saveValue } from "../../../data/workData";
 import { logActivity } from "../activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
-import { ConfirmDialog } from "./ConfirmDialog";
 import { SettingSwitch } from "./SettingSwitch";
 import { StatusNote } from "./StatusNote";
+import { useConfirm } from "../../../kit/useConfirm";
 
 const DELETED_NOTE_MS = 3_500;
 
 /** Whether chats are written to disk; turning it off offers to delete what is already stored. */
 export function ChatHistoryRow() {
   const text = useSettingsText();
-  const [offering, setOffering] = useState(false);
+  const confirm = useConfirm();
   const [note, showNote] = useTransientNote(DELETED_NOTE_MS);
 
-  const deleteHistory = async () => {
-    setOffering(false);
+  const offerToDelete = async () => {
+    const sure = await confirm({
+      danger: true,
+      title: text("settings.privacy.saveChat.delTitle"),
+      message: text("settings.privacy.saveChat.delMsg"),
+      confirmLabel: text("settings.privacy.saveChat.delOk"),
+      cancelLabel: text("settings.privacy.saveChat.delKeep"),
+    });
+    if (!sure) return;
     await saveValue("chat.threads", []);
     await setSetting("chat.drafts", {});
     void logActivity("Deleted chat history stored on this device");
@@ -30,20 +36,11 @@ export function ChatHistoryRow() {
       label={text("settings.privacy.saveChat")}
       description={text("settings.privacy.saveChat.desc")}
       defaultValue
-      onChanged={(on) => setOffering(!on)}
+      onChanged={(on) => {
+        if (!on) void offerToDelete();
+      }}
     >
       <StatusNote note={note} />
-      {offering && (
-        <ConfirmDialog
-          danger
-          title={text("settings.privacy.saveChat.delTitle")}
-          message={text("settings.privacy.saveChat.delMsg")}
-          okLabel={text("settings.privacy.saveChat.delOk")}
-          cancelLabel={text("settings.privacy.saveChat.delKeep")}
-          onOk={() => void deleteHistory()}
-          onCancel={() => setOffering(false)}
-        />
-      )}
     </SettingSwitch>
   );
 }

@@ -7,11 +7,11 @@ import { failureText } from "../backupFiles";
 import type { EncState } from "../hooks/useEncStatus";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
-import { ConfirmDialog } from "./ConfirmDialog";
 import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
 import { SettingRow } from "./SettingRow";
 import { StatusNote } from "./StatusNote";
 import { UnlockForm } from "./UnlockForm";
+import { useConfirm } from "../../../kit/useConfirm";
 
 interface EncryptionRowProps {
   /** As the data layer uses it; null while the first answer is awaited. */
@@ -27,13 +27,19 @@ const descKey = { off: "settings.enc.desc.off", on: "settings.enc.desc.on", lock
 /** At-rest encryption: turn it on (showing the recovery code once), or unlock a locked machine. */
 export function EncryptionRow({ state, reread, notice = null }: EncryptionRowProps) {
   const text = useSettingsText();
-  const [confirming, setConfirming] = useState(false);
+  const confirm = useConfirm();
   const [working, setWorking] = useState(false);
   const [code, setCode] = useState<string | null>(null);
   const [error, showError, clearError] = useTransientNote();
 
   const turnOn = async () => {
-    setConfirming(false);
+    const sure = await confirm({
+      title: text("settings.enc.confirmTitle"),
+      message: <EncryptionConsequences />,
+      confirmLabel: text("settings.enc.confirmOk"),
+      cancelLabel: text("common.cancel"),
+    });
+    if (!sure) return;
     setWorking(true);
     clearError();
     let recoveryCode: string;
@@ -79,7 +85,7 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
       className="pill pill--accent"
       disabled={!isDesktop || working}
       title={isDesktop ? undefined : text("settings.picker.desktopOnlyShort")}
-      onClick={() => setConfirming(true)}
+      onClick={() => void turnOn()}
     >
       {text(working ? "settings.enc.working" : "settings.enc.turnOn")}
     </button>
@@ -99,16 +105,6 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
       )}
       {state === "locked" && <UnlockForm />}
       <StatusNote note={error} />
-      {confirming && (
-        <ConfirmDialog
-          title={text("settings.enc.confirmTitle")}
-          message={<EncryptionConsequences />}
-          okLabel={text("settings.enc.confirmOk")}
-          cancelLabel={text("common.cancel")}
-          onOk={() => void turnOn()}
-          onCancel={() => setConfirming(false)}
-        />
-      )}
       {code !== null && <RecoveryCodeDialog code={code} onDone={finish} />}
     </SettingRow>
   );

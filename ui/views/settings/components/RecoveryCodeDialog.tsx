@@ -6,8 +6,8 @@ import { RECOVERY_CODE_FILE_NAME, recoveryCodeFileText } from "../backupFiles";
 import { copySecretToClipboard } from "../clipboard";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
-import { Modal } from "./Modal";
 import { StatusNote } from "./StatusNote";
+import { Dialog } from "../../../kit/Dialog";
 
 interface RecoveryCodeDialogProps {
   code: string;
@@ -57,7 +57,7 @@ export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
   };
 
   return (
-    <Modal title={text("settings.enc.rc.title")} width={520} className="settings-rc">
+    <Dialog title={text("settings.enc.rc.title")} width={520} className="settings-modal settings-rc">
       <p className="settings-modal__body">{text("settings.enc.rc.intro")}</p>
       <div className="settings-rc__code" data-testid="recovery-code-shown">
         {code}
@@ -81,6 +81,6 @@ export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
           {text("settings.enc.rc.done")}
         </button>
       </div>
-    </Modal>
+    </Dialog>
   );
 }

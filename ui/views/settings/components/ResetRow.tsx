@@ -1,16 +1,22 @@
-import { useState } from "react";
 import { resetSettings } from "../defaults";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { reloadPage } from "../reloadPage";
-import { ConfirmDialog } from "./ConfirmDialog";
 import { SettingRow } from "./SettingRow";
+import { useConfirm } from "../../../kit/useConfirm";
 
 /** Every setting back to its default, then a fresh start of the page. */
 export function ResetRow() {
   const text = useSettingsText();
-  const [confirming, setConfirming] = useState(false);
+  const confirm = useConfirm();
   const reset = async () => {
-    setConfirming(false);
+    const sure = await confirm({
+      danger: true,
+      title: text("settings.reset.confirmTitle"),
+      message: text("settings.reset.confirmMsg"),
+      confirmLabel: text("settings.reset.ok"),
+      cancelLabel: text("settings.cancel"),
+    });
+    if (!sure) return;
     await resetSettings();
     await reloadPage();
   };
@@ -20,22 +26,10 @@ export function ResetRow() {
       title={text("settings.reset.title")}
       description={text("settings.reset.desc")}
       control={
-        <button type="button" className="pill pill--danger" onClick={() => setConfirming(true)}>
+        <button type="button" className="pill pill--danger" onClick={() => void reset()}>
           {text("settings.reset.btn")}
         </button>
       }
-    >
-      {confirming && (
-        <ConfirmDialog
-          danger
-          title={text("settings.reset.confirmTitle")}
-          message={text("settings.reset.confirmMsg")}
-          okLabel={text("settings.reset.ok")}
-          cancelLabel={text("settings.cancel")}
-          onOk={() => void reset()}
-          onCancel={() => setConfirming(false)}
-        />
-      )}
-    </SettingRow>
+    />
   );
 }
