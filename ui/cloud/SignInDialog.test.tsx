@@ -137,7 +137,7 @@ describe("sign-in dialog", () => {
     openDialog();
     fireEvent.click(screen.getByRole("dialog"));
     expect(screen.queryByRole("dialog")).not.toBeNull();
-    fireEvent.click(screen.getByTestId("signin-backdrop"));
+    fireEvent.mouseDown(screen.getByTestId("signin-backdrop"));
     expect(screen.queryByRole("dialog")).toBeNull();
     openDialog();
     fireEvent.click(button("Close"));

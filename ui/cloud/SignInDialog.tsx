@@ -7,6 +7,7 @@ import { TOKEN_SETTING } from "./authToken";
 import { onSignInRequested } from "./cloudEvents";
 import { canVerify, cleanCode, isValidEmail, messageOf } from "./signInRules";
 import "./cloud.css";
+import { Dialog } from "../kit/Dialog";
 
 type Step = "email" | "code" | "done";
 
@@ -79,7 +80,6 @@ export function SignInDialog({ held = false }: { held?: boolean } = {}) {
     if (event.key === "Enter") void action();
   };
   const close = (): void => setRequested(false);
-  const closeLabel = t("common.close", "Close");
   const errorLine = error ? (
     <p className="signin-error" role="alert">
       {error}
@@ -87,14 +87,14 @@ export function SignInDialog({ held = false }: { held?: boolean } = {}) {
   ) : null;
 
   return (
-    <div className="signin-backdrop" data-testid="signin-backdrop" onClick={(event) => event.target === event.currentTarget && close()}>
-      <div className="signin-card" role="dialog" aria-modal="true" aria-labelledby="signin-title">
-        <div className="signin-head">
-          <b id="signin-title">{t("auth.title", "Sign in / Create account")}</b>
-          <button type="button" className="signin-close" aria-label={closeLabel} title={closeLabel} onClick={close}>
-            ×
-          </button>
-        </div>
+    <Dialog
+      title={t("auth.title", "Sign in / Create account")}
+      onDismiss={close}
+      closeLabel={t("common.close", "Close")}
+      className="signin-card"
+      testId="signin"
+      width={380}
+    >
         {step === "email" ? (
           <>
             <p className="signin-sub">{t("auth.emailSub", "We'll email you a 6-digit code. No password needed.")}</p>
@@ -140,7 +140,6 @@ export function SignInDialog({ held = false }: { held?: boolean } = {}) {
           </>
         ) : null}
         {step === "done" ? <p className="signin-sub">{t("auth.done", "Signed in — welcome!")}</p> : null}
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,6 +1,7 @@
 import type { KeyboardEvent, ReactNode, RefObject } from "react";
 import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
+import { Icon } from "./Icon";
 import { pushLayer } from "./layers";
 import "./kit.css";
 
@@ -23,6 +24,8 @@ export interface DialogProps {
   className?: string;
   /** A test id for the card; its backdrop gets the same id with "-backdrop". */
   testId?: string;
+  /** With `onDismiss`, a × button beside the title with this accessible name. */
+  closeLabel?: string;
 }
 
 const FOCUSABLE =
@@ -37,7 +40,7 @@ function focusables(card: HTMLElement): HTMLElement[] {
  * it opens, keeps Tab inside, closes on Escape or a press on the backdrop when `onDismiss` is
  * given, and gives the focus back to the element that had it before.
  */
-export function Dialog({ title, description, children, actions, onDismiss, initialFocus, role = "dialog", width = 440, className, testId }: DialogProps) {
+export function Dialog({ title, description, children, actions, onDismiss, initialFocus, role = "dialog", width = 440, className, testId, closeLabel }: DialogProps) {
   const titleId = useId();
   const descriptionId = useId();
   const card = useRef<HTMLDivElement>(null);
@@ -101,9 +104,16 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
         data-testid={testId}
         onKeyDown={onKeyDown}
       >
-        <h2 id={titleId} className="kit-dialog__title">
-          {title}
-        </h2>
+        <div className="kit-dialog__head">
+          <h2 id={titleId} className="kit-dialog__title">
+            {title}
+          </h2>
+          {closeLabel !== undefined && onDismiss !== undefined && (
+            <button type="button" className="kit-dialog__close" aria-label={closeLabel} title={closeLabel} onClick={onDismiss}>
+              <Icon name="close" size={16} />
+            </button>
+          )}
+        </div>
         {description !== undefined && (
           <div id={descriptionId} className="kit-dialog__description">
             {description}

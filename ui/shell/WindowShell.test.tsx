@@ -24,7 +24,7 @@ async function pass(ms: number) {
 
 const modalNames = () =>
   Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]')).map(
-    (dialog) => dialog.getAttribute("aria-label") ?? dialog.querySelector("#signin-title")?.textContent ?? "?",
+    (dialog) => dialog.getAttribute("aria-label") ?? document.getElementById(dialog.getAttribute("aria-labelledby") ?? "")?.textContent ?? "?",
   );
 
 const SIGN_IN = "Sign in / Create account";
