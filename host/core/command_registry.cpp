@@ -1,6 +1,7 @@
 #include "host/core/command_registry.hpp"
 
 #include <exception>
+#include <utility>
 
 namespace korvane {
 namespace {
@@ -104,6 +105,15 @@ void CommandRegistry::add_text(std::string name, RunsOn runs_on, std::vector<Arg
                                TextBody body) {
     Command command{name, runs_on, std::move(args), {}, {}, std::move(body)};
     m_commands.insert_or_assign(std::move(name), std::move(command));
+}
+
+void CommandRegistry::add_closing_step(std::function<void()> step) {
+    m_closing_steps.push_back(std::move(step));
+}
+
+void CommandRegistry::close() {
+    for (auto& step : std::exchange(m_closing_steps, {}))
+        step();
 }
 
 void CommandRegistry::add_deferred(std::string name, std::vector<ArgSpec> args, DeferredBody body) {

@@ -90,8 +90,17 @@ class CommandRegistry {
     // result as JSON text. No exception escapes.
     Result<std::string> run_as_text(const Command& command, const Args& args) const;
 
+    // For closing the program: a step that ends what the registered commands still have under
+    // way (network requests, worker threads), so that nothing answers or blocks once the window
+    // is gone. Steps run in the order they were added.
+    void add_closing_step(std::function<void()> step);
+    // Runs the closing steps, once; later calls do nothing. Main thread, after the window has
+    // gone and before the bridge joins its workers.
+    void close();
+
   private:
     std::map<std::string, Command, std::less<>> m_commands;
+    std::vector<std::function<void()>> m_closing_steps;
 };
 
 std::string unknown_command_message(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -153,6 +154,16 @@ TEST_F(CommandRegistryTest, ErrorValueOfABodyIsPassedOnUnchanged) {
     auto result = registry.call("refuses", Json::object());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Invalid path.");
+}
+
+TEST(CommandRegistryClosing, StepsRunOnceInTheOrderAdded) {
+    CommandRegistry registry;
+    std::vector<int> ran;
+    registry.add_closing_step([&] { ran.push_back(1); });
+    registry.add_closing_step([&] { ran.push_back(2); });
+    registry.close();
+    registry.close();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 } // namespace

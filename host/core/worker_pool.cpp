@@ -9,20 +9,28 @@ WorkerPool::WorkerPool(unsigned threads) {
 }
 
 WorkerPool::~WorkerPool() {
+    shutdown();
+}
+
+Accepted WorkerPool::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_stopping) {
+            m_jobs.push_back(std::move(job));
+            m_wake.notify_one();
+            return Accepted::Yes;
+        }
+    }
+    return Accepted::No; // `job` ends here, outside the lock
+}
+
+void WorkerPool::shutdown() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_wake.notify_all();
     m_threads.clear(); // joins
-}
-
-void WorkerPool::post(std::function<void()> job) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-    }
-    m_wake.notify_one();
 }
 
 void WorkerPool::run() {

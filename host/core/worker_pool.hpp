@@ -11,14 +11,24 @@
 
 namespace korvane {
 
+enum class Accepted { No, Yes };
+
 class WorkerPool {
   public:
     explicit WorkerPool(unsigned threads);
-    ~WorkerPool(); // finishes queued jobs, then joins
+    ~WorkerPool(); // shutdown()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void post(std::function<void()> job);
+    // Queues `job`. Once the pool is shutting down it takes no more: the job is destroyed here,
+    // on the calling thread, without running, and the answer is Accepted::No.
+    [[nodiscard]] Accepted post(std::function<void()> job);
+
+    // For closing the program: takes no more jobs, lets the threads finish the ones already
+    // queued (a save the page asked for still reaches the disk) and joins them. Whatever would
+    // wait long (a network request) must be stopped by its owner first. Returns once every
+    // thread has ended; later calls return at once. Not from one of the pool's own jobs.
+    void shutdown();
 
   private:
     void run();

@@ -159,6 +159,8 @@ struct Transfer {
     std::string status_text;
     Json headers = Json::object();
     CancelFlag cancelled;
+    // Set when the program is closing: every transfer of the plug-in stops, and none starts.
+    const std::atomic<bool>* closing = nullptr;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -200,12 +202,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Set when the program is closing: every transfer stops at its next progress call (libcurl
-// makes one at least every second, waiting or not), and none starts.
-std::atomic<bool> g_stopping{false};
-
 bool stopped(const Transfer& transfer) {
-    return g_stopping.load() || (transfer.cancelled && transfer.cancelled->load());
+    return (transfer.closing != nullptr && transfer.closing->load()) ||
+           (transfer.cancelled && transfer.cancelled->load());
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -306,7 +305,8 @@ Result<CurlList> build_header_list(const Args& args, Payload payload) {
     return list;
 }
 
-Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& cancels) {
+Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& cancels,
+                   const std::atomic<bool>& closing) {
     const std::string& url = args.text("url");
     const std::string refused_url = "The URL " + url + " is not allowed.";
     if (!http_url_allowed(url, api_base))
@@ -336,6 +336,7 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
         return fail(headers.error());
 
     Transfer transfer;
+    transfer.closing = &closing;
     auto rid = args.unsigned_integer("rid");
     if (rid) {
         auto flag = cancels.begin(*rid);
@@ -415,34 +416,31 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
 
 } // namespace
 
-void stop_http_requests() {
-    g_stopping.store(true);
-}
-
-void resume_http_requests() {
-    g_stopping.store(false);
-}
-
 void register_http_plugin(CommandRegistry& registry, std::string api_base) {
     // Once, before any worker can start a request.
     static std::once_flag curl_ready;
     std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     auto cancels = std::make_shared<CancelTable>();
+    auto closing = std::make_shared<std::atomic<bool>>(false);
     registry.add("plugin:http|fetch", RunsOn::Background,
                  {{"url", ArgType::Text},
                   {"method", ArgType::Text, Required::No},
                   {"headers", ArgType::Object, Required::No},
                   {"body", ArgType::Text, Required::No},
                   {"rid", ArgType::UnsignedInteger, Required::No}},
-                 [cancels, api_base = std::move(api_base)](const Args& args) {
-                     return fetch(args, api_base, *cancels);
+                 [cancels, closing, api_base = std::move(api_base)](const Args& args) {
+                     return fetch(args, api_base, *cancels, *closing);
                  });
     registry.add("plugin:http|cancel", RunsOn::Main, {{"rid", ArgType::UnsignedInteger}},
                  [cancels](const Args& args) -> Result<Json> {
                      cancels->cancel(*args.unsigned_integer("rid"));
                      return Json(nullptr);
                  });
+    // Closing: requests under way end within kCancelCheckMs with "Request cancelled.", and those
+    // that start later end before connecting, so no worker holds the process open waiting for a
+    // server.
+    registry.add_closing_step([closing] { closing->store(true); });
 }
 
 } // namespace korvane

@@ -8,13 +8,8 @@
 
 namespace korvane {
 
-// Registers plugin:http|fetch (background) and plugin:http|cancel (main thread).
+// Registers plugin:http|fetch (background) and plugin:http|cancel (main thread). Closing the
+// registry ends the requests under way within 50 ms and refuses later ones.
 void register_http_plugin(CommandRegistry& registry, std::string api_base);
-
-// For closing the program: transfers under way end within about a second with "Request
-// cancelled.", and requests that start later end before connecting, so no worker holds the
-// process open waiting for a server. resume_http_requests undoes it (tests).
-void stop_http_requests();
-void resume_http_requests();
 
 } // namespace korvane

@@ -1,6 +1,8 @@
 #include "host/shell/linux/http_plugin.hpp"
+#include "host/test_support/fake_main_thread.hpp"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -378,19 +380,18 @@ TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
 
 // Closing the program with a request waiting on a server that does not answer: the request ends
 // at once instead of holding a worker (and the process) until its two-minute limit.
-TEST_F(HttpPluginTest, StoppingForShutdownEndsAWaitingRequestAndAnyLaterOne) {
+TEST_F(HttpPluginTest, ClosingEndsAWaitingRequestAndAnyLaterOne) {
     auto arrived = m_arrived.get_future();
     std::optional<Result<Json>> outcome;
     std::chrono::steady_clock::time_point stopped_at;
     std::thread worker([&] { outcome.emplace(fetch({{"url", url("/slow")}})); });
     bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     stopped_at = std::chrono::steady_clock::now();
-    stop_http_requests();
+    m_registry.close();
     worker.join();
     auto took = std::chrono::steady_clock::now() - stopped_at;
     auto later = fetch({{"url", url("/echo")}});
     int connections = m_server.connections();
-    resume_http_requests();
     release_held();
     ASSERT_TRUE(reached_server);
     ASSERT_TRUE(outcome);
@@ -400,8 +401,61 @@ TEST_F(HttpPluginTest, StoppingForShutdownEndsAWaitingRequestAndAnyLaterOne) {
     ASSERT_FALSE(later);
     EXPECT_EQ(later.error(), "Request cancelled.");
     EXPECT_EQ(m_server.connections(), connections); // the later one never connected
-    auto resumed = fetch({{"url", url("/echo")}});
-    EXPECT_TRUE(resumed) << resumed.error();
+
+    // Another registry's plug-in is not closed with this one.
+    CommandRegistry other;
+    register_http_plugin(other, m_server.origin() + "/api/v1");
+    auto open = other.call("plugin:http|fetch", {{"url", url("/echo")}});
+    EXPECT_TRUE(open) << open.error();
+}
+
+// The program's closing order with fetches running on the worker pool and 200 more queued behind
+// them: the window goes (the main thread stops answering), the plug-in stops its requests, the
+// pool is drained. The pool's threads are joined promptly, no queued fetch connects, and no
+// reply runs.
+TEST_F(HttpPluginTest, ClosingWithManyQueuedFetchesJoinsThePoolAndAnswersNothing) {
+    constexpr int kQueued = 200;
+    test_support::FakeMainThread main_thread;
+    WorkerPool pool(2);
+    std::atomic<int> arrived{0};
+    std::promise<void> both_arrived;
+    m_server.route("/api/v1/slow2", [&](const SeenRequest&) {
+        if (++arrived == 2)
+            both_arrived.set_value();
+        std::unique_lock lock(m_hold_mutex);
+        m_hold.wait(lock, [this] { return m_released; });
+        return Answer{200, "OK", {}, "late"};
+    });
+    int answered = 0;
+    auto submit = [&](const std::string& path) {
+        run_in_background<Result<Json>>(
+            pool, main_thread,
+            [this, path] {
+                return fetch({{"url", url(path)}});
+            },
+            [&answered](const Result<Json>&) { ++answered; });
+    };
+    submit("/slow2");
+    submit("/slow2");
+    for (int i = 0; i < kQueued; ++i)
+        submit("/echo");
+    bool reached_server =
+        both_arrived.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    int connections = m_server.connections();
+
+    auto closing_began = std::chrono::steady_clock::now();
+    main_thread.close();
+    m_registry.close();
+    pool.shutdown();
+    auto took = std::chrono::steady_clock::now() - closing_began;
+    main_thread.close();
+    release_held();
+
+    ASSERT_TRUE(reached_server);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(m_server.connections(), connections);
+    EXPECT_EQ(main_thread.run_pending(), 0u);
+    EXPECT_EQ(answered, 0);
 }
 
 TEST_F(HttpPluginTest, CancelThatArrivesBeforeTheRequestStartsStillStopsIt) {

@@ -1,27 +1,40 @@
 #pragma once
-// Hands work from any thread to the GLib main loop.
+// The main thread of the GLib main loop (the default main context), which GTK and WebKit run on.
 
-#include "host/core/worker_pool.hpp"
+#include "host/shell/main_thread.hpp"
 
 #include <functional>
-#include <utility>
+#include <memory>
 
 namespace korvane {
 
-// Runs `work` once on the main loop's thread, soon: on a later turn of the loop, even when called
-// from the main thread itself. Safe to call from any thread.
-void run_on_main_loop(std::function<void()> work);
+// Queued work runs from an idle source of the default main context: on a later turn of the loop,
+// whichever thread posted it. Create, close and destroy it on the main thread.
+class GlibMainThread final : public QueuedMainThread {
+  public:
+    GlibMainThread();
+    ~GlibMainThread() override; // closes
+    GlibMainThread(const GlibMainThread&) = delete;
+    GlibMainThread& operator=(const GlibMainThread&) = delete;
 
-// Runs `work` on one of `pool`'s threads, then `done` with its result on the main loop. `done`
-// is moved along with the result, so it and everything it holds (replies of the web view, which
-// belong to the main thread) are also destroyed on the main loop's thread, never on a worker.
+  protected:
+    void wake() override;
+
+  private:
+    struct Target;
+    std::shared_ptr<Target> m_target;
+};
+
+// The program's main thread: the window, the bridge and the plug-ins answer through it. The
+// shell closes it when the window goes. Never destroyed.
+GlibMainThread& default_main_thread();
+
+// Shorthands for the default main thread.
+void run_on_main_loop(std::function<void()> work);
 template <typename T>
 void run_in_background(WorkerPool& pool, std::function<T()> work,
                        std::function<void(const T&)> done) {
-    pool.post([work = std::move(work), done = std::move(done)]() mutable {
-        T result = work();
-        run_on_main_loop([done = std::move(done), result = std::move(result)]() { done(result); });
-    });
+    run_in_background<T>(pool, default_main_thread(), std::move(work), std::move(done));
 }
 
 } // namespace korvane

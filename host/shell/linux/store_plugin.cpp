@@ -3,7 +3,6 @@
 #include "host/core/worker_pool.hpp"
 #include "host/shell/json_shape.hpp"
 #include "host/shell/kv_store.hpp"
-#include "host/shell/linux/main_loop.hpp"
 
 #include <map>
 #include <memory>
@@ -61,7 +60,8 @@ SyncBody with_store(std::shared_ptr<StoreState> state, Changes changes,
 
 } // namespace
 
-void register_store_plugin(CommandRegistry& registry, std::string app_data_dir) {
+void register_store_plugin(CommandRegistry& registry, MainThread& main_thread,
+                           std::string app_data_dir) {
     auto state = std::make_shared<StoreState>();
     state->folder = std::move(app_data_dir);
 
@@ -161,23 +161,24 @@ void register_store_plugin(CommandRegistry& registry, std::string app_data_dir) 
 
     // Serialising and flushing a large map takes tens of milliseconds: the main loop only takes
     // the snapshot, the writer thread does the rest and the answer comes back on the main loop.
-    registry.add_deferred("plugin:store|save", {rid}, [state](const Args& args, Reply reply) {
-        const std::string& name = args.text("rid");
-        auto it = state->open.find(name);
-        if (it == state->open.end())
-            return reply(fail("The store " + name + " is not loaded."));
-        std::weak_ptr<StoreState> weak = state;
-        StoreState* raw = state.get();
-        state->writer.post([raw, weak, name, snapshot = it->second.store.snapshot(),
-                            reply = std::move(reply)]() mutable {
-            if (auto known = raw->last_written.find(snapshot.path);
-                known != raw->last_written.end())
-                snapshot.last_seen = known->second;
-            auto outcome = write_snapshot(snapshot);
-            if (outcome)
-                raw->last_written[snapshot.path] = outcome.value().stamp;
-            run_on_main_loop(
-                [weak, name, outcome = std::move(outcome), reply = std::move(reply)]() {
+    registry.add_deferred(
+        "plugin:store|save", {rid}, [state, main = &main_thread](const Args& args, Reply reply) {
+            const std::string& name = args.text("rid");
+            auto it = state->open.find(name);
+            if (it == state->open.end())
+                return reply(fail("The store " + name + " is not loaded."));
+            std::weak_ptr<StoreState> weak = state;
+            StoreState* raw = state.get();
+            // Refused only while the program closes, when no answer can reach the page any more.
+            (void)state->writer.post([raw, weak, main, name, snapshot = it->second.store.snapshot(),
+                                      reply = std::move(reply)]() mutable {
+                if (auto known = raw->last_written.find(snapshot.path);
+                    known != raw->last_written.end())
+                    snapshot.last_seen = known->second;
+                auto outcome = write_snapshot(snapshot);
+                if (outcome)
+                    raw->last_written[snapshot.path] = outcome.value().stamp;
+                main->post([weak, name, outcome = std::move(outcome), reply = std::move(reply)]() {
                     if (!outcome)
                         return reply(fail(outcome.error()));
                     if (auto alive = weak.lock())
@@ -185,8 +186,11 @@ void register_store_plugin(CommandRegistry& registry, std::string app_data_dir) 
                             it->second.store.written(outcome.value());
                     reply(Json(nullptr));
                 });
+            });
         });
-    });
+
+    // Closing: the saves already asked for reach the disk, then the writer thread ends.
+    registry.add_closing_step([state] { state->writer.shutdown(); });
 }
 
 } // namespace korvane

@@ -1,9 +1,9 @@
 #include "host/shell/linux/store_plugin.hpp"
+#include "host/test_support/fake_main_thread.hpp"
 #include "host/test_support/temp_dir.hpp"
 
 #include <algorithm>
 #include <filesystem>
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -19,10 +19,10 @@ class StorePluginTest : public testing::Test {
   protected:
     void SetUp() override {
         m_app_data = m_root.path() / "share" / "app";
-        register_store_plugin(m_registry, m_app_data.string());
+        register_store_plugin(m_registry, m_main_thread, m_app_data.string());
     }
 
-    // Saves answer on the main loop once the writer thread is done: run it until they do.
+    // Saves answer on the main thread once the writer thread is done: run it until they do.
     Result<Json> call(const std::string& operation, Json args) {
         const Command* command = m_registry.find("plugin:store|" + operation);
         if (command == nullptr || command->runs_on != RunsOn::Deferred)
@@ -33,8 +33,8 @@ class StorePluginTest : public testing::Test {
         std::optional<Result<Json>> answer;
         command->deferred_body(decoded.value(),
                                [&](Result<Json> result) { answer = std::move(result); });
-        while (!answer)
-            g_main_context_iteration(nullptr, TRUE);
+        if (!m_main_thread.run_until([&] { return answer.has_value(); }))
+            return fail("no answer from " + operation);
         return std::move(*answer);
     }
     Json ok(const std::string& operation, Json args) {
@@ -49,6 +49,7 @@ class StorePluginTest : public testing::Test {
     // First, so that it goes last: the registry's stores are gone before their folder is.
     test_support::TempDir m_root{"storeplugin"};
     fs::path m_app_data;
+    test_support::FakeMainThread m_main_thread; // before the registry, which answers through it
     CommandRegistry m_registry;
 };
 
@@ -148,8 +149,7 @@ TEST_F(StorePluginTest, SavesAskedInARowLandInOrderAndAreNotTakenForSomeoneElses
     auto all_answered = [&] {
         return std::all_of(answers.begin(), answers.end(), [](auto& a) { return a.has_value(); });
     };
-    while (!all_answered())
-        g_main_context_iteration(nullptr, TRUE);
+    ASSERT_TRUE(m_main_thread.run_until(all_answered));
     for (auto& answer : answers)
         EXPECT_TRUE(*answer) << answer->error();
     EXPECT_EQ(file_contents("order.json"), (Json{{"n", 4}}));
@@ -211,6 +211,32 @@ TEST_F(StorePluginTest, ValuesNestedTooDeeplyAreRefusedAndTheStoreStaysUsable) {
     ok("save", {{"rid", "deep.json"}});
     ok("reload", {{"rid", "deep.json"}});
     EXPECT_EQ(ok("keys", {{"rid", "deep.json"}}), Json::array({"fits"}));
+}
+
+// Closing with saves still queued behind a slow one: every save reaches the disk before the
+// writer thread is joined, and none of them answers, since the window they would answer is gone.
+TEST_F(StorePluginTest, ClosingWritesTheQueuedSavesButAnswersNone) {
+    ok("load", {{"path", "closing.json"}});
+    const Command* save = m_registry.find("plugin:store|save");
+    ASSERT_NE(save, nullptr);
+    auto args = m_registry.decode(*save, {{"rid", "closing.json"}});
+    ASSERT_TRUE(args);
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) {
+        ok("set", {{"rid", "closing.json"}, {"key", "n"}, {"value", i}});
+        save->deferred_body(args.value(), [&answered](const Result<Json>&) { ++answered; });
+    }
+    m_main_thread.close(); // the window has gone
+    m_registry.close();    // returns once the writer thread has ended
+    EXPECT_EQ(file_contents("closing.json"), (Json{{"n", 19}}));
+    EXPECT_EQ(m_main_thread.run_pending(), 0u);
+    m_main_thread.close();
+    EXPECT_EQ(answered, 0);
+    // A save asked for after closing is refused by the writer: nothing more is written.
+    ok("set", {{"rid", "closing.json"}, {"key", "n"}, {"value", 20}});
+    save->deferred_body(args.value(), [&answered](const Result<Json>&) { ++answered; });
+    EXPECT_EQ(file_contents("closing.json"), (Json{{"n", 19}}));
+    EXPECT_EQ(answered, 0);
 }
 
 } // namespace

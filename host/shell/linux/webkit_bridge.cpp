@@ -157,6 +157,16 @@ WebKitBridge::~WebKitBridge() {
         g_signal_handler_disconnect(m_content_manager, m_handler_id);
 }
 
+void WebKitBridge::stop_answering() {
+    *m_answering = false;
+    m_view = nullptr;
+}
+
+void WebKitBridge::shutdown() {
+    stop_answering();
+    m_workers.shutdown();
+}
+
 void WebKitBridge::attach(WebKitWebView* view) {
     m_view = view;
 }
@@ -187,7 +197,11 @@ gboolean WebKitBridge::on_message(WebKitUserContentManager*, JSCValue* value,
     }
     GCharPtr text(jsc_value_to_string(value));
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    bridge->dispatch(text.get(), [pending](const std::string& answer) { pending->answer(answer); });
+    bridge->dispatch(text.get(),
+                     [pending, answering = bridge->m_answering](const std::string& answer) {
+                         if (*answering)
+                             pending->answer(answer);
+                     });
     return TRUE;
 }
 
@@ -201,7 +215,10 @@ void WebKitBridge::handle_scheme_request(WebKitURISchemeRequest* request) {
     }
     GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
     std::string message = read_all(body.get());
-    dispatch(message, [pending](const std::string& answer) { pending->answer(answer); });
+    dispatch(message, [pending, answering = m_answering](const std::string& answer) {
+        if (*answering)
+            pending->answer(answer);
+    });
 }
 
 void WebKitBridge::dispatch(std::string_view message, Respond respond) {

@@ -33,6 +33,13 @@ class WebKitBridge {
     // Messages are answered only while `view`'s top frame shows the app's own page.
     void attach(WebKitWebView* view);
 
+    // For closing, the moment the window goes: nothing more is answered; a reply that comes
+    // later is dropped. Main thread only.
+    void stop_answering();
+    // Then, once the loop has ended: stops taking background calls and joins the workers after
+    // they finish what they have. Main thread only.
+    void shutdown();
+
     // The pages that get the bridge object (a user-script URL pattern).
     static constexpr const char* kAppPages = "korvane://localhost/*";
 
@@ -57,6 +64,8 @@ class WebKitBridge {
     const CommandRegistry& m_registry;
     std::string m_token; // proves a message came from the bridge object, not another frame
     gulong m_handler_id = 0;
+    // False once shut down; the replies check it before they touch the page. Main thread only.
+    std::shared_ptr<bool> m_answering = std::make_shared<bool>(true);
     WorkerPool m_workers{2};
 };
 

@@ -4,7 +4,7 @@
 #include "host/core/identity.hpp"
 #include "host/shell/linux/dialog_plugin.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
-#include "host/shell/linux/http_plugin.hpp"
+#include "host/shell/linux/main_loop.hpp"
 #include "host/shell/linux/webkit_bridge.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 #include "host/shell/linux/window_plugin.hpp"
@@ -239,7 +239,14 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     limits.min_height = context.window.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
     gtk_window_set_role(GTK_WINDOW(window), context.window.label.c_str());
-    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // From the moment the window goes, nothing answers the page: queued answers and those the
+    // workers post later are dropped, so none reaches a web view that no longer exists.
+    g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](WebKitBridge* bridge) {
+                                 bridge->stop_answering();
+                                 default_main_thread().close();
+                                 gtk_main_quit();
+                             }),
+                             &bridge);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
                                           "user-content-manager", content.get(),
@@ -290,9 +297,13 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     gtk_window_present(GTK_WINDOW(window));
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
     gtk_main();
-    // The window is gone: requests still waiting on the network end now, so the workers the
-    // bridge joins on its way out are free within a second and the process ends.
-    stop_http_requests();
+    // The window is gone. Drain the workers while the bridge and the web context still exist:
+    // the plug-ins stop (network requests end within 50 ms, queued saves are written), the bridge
+    // stops answering and joins its workers, and whatever they answered meanwhile is dropped
+    // here, on the main thread.
+    registry.close();
+    bridge.shutdown();
+    default_main_thread().close();
     return {};
 }
 
