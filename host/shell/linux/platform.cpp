@@ -6,7 +6,7 @@
 #include "host/shell/linux/notification_plugin.hpp"
 #include "host/shell/linux/opener_plugin.hpp"
 #include "host/shell/linux/secret_keychain.hpp"
-#include "host/shell/linux/store_plugin.hpp"
+#include "host/shell/store_plugin.hpp"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 // writer thread and answered from the default main context.
 
 #include "host/shell/linux/main_loop.hpp"
-#include "host/shell/linux/store_plugin.hpp"
+#include "host/shell/store_plugin.hpp"
 #include "host/test_support/temp_dir.hpp"
 
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "host/shell/linux/store_plugin.hpp"
+#include "host/shell/store_plugin.hpp"
 
 #include "host/core/worker_pool.hpp"
 #include "host/shell/json_shape.hpp"

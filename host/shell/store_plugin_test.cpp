@@ -1,4 +1,4 @@
-#include "host/shell/linux/store_plugin.hpp"
+#include "host/shell/store_plugin.hpp"
 #include "host/test_support/fake_main_thread.hpp"
 #include "host/test_support/temp_dir.hpp"
 
