@@ -1,7 +1,7 @@
 #include "host/shell/platform.hpp"
 
+#include "host/shell/http_plugin.hpp"
 #include "host/shell/linux/gio_trash.hpp"
-#include "host/shell/linux/http_plugin.hpp"
 #include "host/shell/linux/main_loop.hpp"
 #include "host/shell/linux/notification_plugin.hpp"
 #include "host/shell/linux/opener_plugin.hpp"

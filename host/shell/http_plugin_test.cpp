@@ -1,4 +1,4 @@
-#include "host/shell/linux/http_plugin.hpp"
+#include "host/shell/http_plugin.hpp"
 #include "host/test_support/fake_main_thread.hpp"
 
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-#include "host/shell/linux/http_plugin.hpp"
+#include "host/shell/http_plugin.hpp"
 
 #include "host/core/identity.hpp"
 #include "host/core/utf8.hpp"
