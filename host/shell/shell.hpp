@@ -41,6 +41,10 @@ struct AppContext {
     // Called once, when the entry page has loaded and the view has drawn a frame (start-up
     // benchmarks). Empty in the program itself.
     std::function<void()> on_first_paint;
+    // Start-up and frame benchmarks: a script watching the page from a world of its own, and
+    // where its messages go. Empty in the program itself.
+    std::string bench_script;
+    std::function<void(const std::string&)> on_bench_message;
 };
 
 class Shell {

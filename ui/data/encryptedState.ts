@@ -5,6 +5,8 @@ import { appDataEntryExists } from "../platform/appData";
 import type { EncStatus } from "../platform/enc";
 import { ENCRYPTED_DATA_FILE_NAME, encLoad, encStatus } from "../platform/enc";
 import { isDesktop } from "../platform/host";
+import type { Reading } from "../platform/startState";
+import { claimStartState } from "../platform/startState";
 import type { DataMap } from "./dataMap";
 import { parseDataMap } from "./dataMap";
 import { announceStoreLocked, raiseToast } from "./events";
@@ -26,6 +28,11 @@ let generation = 0;
 let lastLocked = false;
 let noticeShown = false;
 
+function valueOf<T>(reading: Reading<T>): T {
+  if (reading.ok) return reading.value;
+  throw new Error(reading.error);
+}
+
 const notEncrypted = (): EncryptedState => ({ active: false, locked: false, map: {} });
 const locked = (): EncryptedState => ({ active: true, locked: true, map: {} });
 
@@ -36,9 +43,12 @@ const locked = (): EncryptedState => ({ active: true, locked: true, map: {} });
  */
 async function computeEncryptedState(): Promise<EncryptedState> {
   if (!isDesktop) return notEncrypted();
+  // The first computation of a run takes what the host handed over at start.
+  const claim = claimStartState("encryption");
+  const start = claim === null ? null : await claim;
   let status: EncStatus;
   try {
-    status = await encStatus();
+    status = start === null ? await encStatus() : valueOf(start.encryption);
   } catch {
     // The host could not answer (e.g. a broken keychain); look for the file ourselves.
     try {
@@ -51,7 +61,8 @@ async function computeEncryptedState(): Promise<EncryptedState> {
   if (!status.encrypted) return status.notice === undefined ? notEncrypted() : { ...notEncrypted(), notice: status.notice };
   if (!status.unlocked) return locked();
   try {
-    return { active: true, locked: false, map: parseDataMap(await encLoad()) };
+    const text = start?.dataMap === undefined ? await encLoad() : valueOf(start.dataMap);
+    return { active: true, locked: false, map: parseDataMap(text) };
   } catch {
     // A key that does not fit the file, or unreadable contents: the recovery code repairs it.
     return locked();

@@ -6,9 +6,11 @@
 // save carries it, and the save is retried.
 
 import { PLAIN_DATA_FILE_NAME } from "../platform/appData";
-import type { StoreHandle } from "../platform/store";
+import { claimStartState } from "../platform/startState";
+import type { OpenedStore, StoreHandle } from "../platform/store";
 import { storeClear, storeEntries, storeGet, storeOpen, storeSave, storeSet } from "../platform/store";
 import type { DataBackend, StoredValue } from "./dataBackend";
+import { SETTING_PREFIX } from "./dataMap";
 import { DataLayerError } from "./errors";
 import { saveFailed, saveSucceeded } from "./saveStatus";
 
@@ -27,9 +29,26 @@ function noteReadFailure(reason: unknown): void {
   unreadReason ??= reasonOf(reason);
 }
 
+/**
+ * The "setting." keys of the file as the host handed them over at start, kept up to date with
+ * every change known to be stored; null when settings are read from the host.
+ */
+let storedSettings: Map<string, unknown> | null = null;
+
+/** The store as the host opened it at start, when it did; otherwise opened now. */
+async function openStore(): Promise<OpenedStore> {
+  const claim = claimStartState("store");
+  const start = claim === null ? null : await claim;
+  if (start?.store?.ok === true) {
+    storedSettings = new Map(start.store.value.settings);
+    return start.store.value.opened;
+  }
+  return storeOpen(PLAIN_DATA_FILE_NAME);
+}
+
 function store(): Promise<StoreHandle> {
   if (openedStore === null) {
-    openedStore = storeOpen(PLAIN_DATA_FILE_NAME).then((opened) => {
+    openedStore = openStore().then((opened) => {
       // The host kept the file but could not read it whole (it moved a damaged file aside).
       if (opened.unreadReason !== null) noteReadFailure(opened.unreadReason);
       return opened.rid;
@@ -43,6 +62,7 @@ function store(): Promise<StoreHandle> {
 export function resetPlainStoreForTests(): void {
   openedStore = null;
   unreadReason = null;
+  storedSettings = null;
   unsaved.clear();
 }
 
@@ -62,6 +82,7 @@ async function saveUnsaved(): Promise<void> {
     saveFailed("plain", reasonOf(reason), saveUnsaved);
     throw reason;
   }
+  for (const [key, value] of carried) if (storedSettings !== null && key.startsWith(SETTING_PREFIX)) storedSettings.set(key, value);
   // A change made while this save ran is left for the next one.
   for (const [key, value] of carried) if (unsaved.get(key) === value) unsaved.delete(key);
   if (unsaved.size === 0) saveSucceeded("plain");
@@ -77,7 +98,12 @@ export const plainStoreBackend: DataBackend = {
     }
     let entry;
     try {
-      entry = await storeGet(await store(), key);
+      const rid = await store();
+      if (storedSettings !== null && key.startsWith(SETTING_PREFIX)) {
+        entry = { exists: storedSettings.has(key), value: storedSettings.get(key) };
+      } else {
+        entry = await storeGet(rid, key);
+      }
     } catch (reason) {
       noteReadFailure(reason);
       throw reason;
@@ -109,6 +135,7 @@ export const plainStoreBackend: DataBackend = {
   async restoreMap(map) {
     // The restored map replaces every change still waiting to be saved.
     unsaved.clear();
+    storedSettings = null;
     const rid = await store();
     try {
       await storeClear(rid);

@@ -19,7 +19,12 @@ export interface EncStatus {
 }
 
 export async function encStatus(): Promise<EncStatus> {
-  const answer = await invoke<Partial<EncStatus> | null>("enc_status");
+  return encStatusFrom(await invoke<unknown>("enc_status"));
+}
+
+/** The EncStatus in a host answer; fails with a TypeError when it is not one. */
+export function encStatusFrom(value: unknown): EncStatus {
+  const answer = typeof value === "object" && value !== null ? (value as Partial<EncStatus>) : null;
   if (typeof answer?.encrypted !== "boolean" || typeof answer.unlocked !== "boolean") {
     throw new TypeError("enc_status answered an unexpected value");
   }

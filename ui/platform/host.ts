@@ -5,6 +5,11 @@ export interface HostBridge {
   convertFileSrc(path: string): string;
   /** The cloud service's API base the host lets the page reach (its HTTP plug-in allows only this origin). */
   readonly apiBase?: string;
+  /**
+   * The host's answer to app_start_state, asked for by the bridge script before the page's own
+   * scripts run (read through platform/startState).
+   */
+  readonly startState?: Promise<unknown>;
 }
 
 declare global {

@@ -22,6 +22,11 @@ export async function storeOpen(path: string): Promise<OpenedStore> {
     path,
     autoSave: false,
   });
+  return openedStoreFrom(answer);
+}
+
+/** What plugin:store|load answered, as an OpenedStore. */
+export function openedStoreFrom(answer: { rid: string; movedAside?: unknown; unreadReason?: unknown }): OpenedStore {
   let unreadReason: string | null = null;
   if (typeof answer.unreadReason === "string" && answer.unreadReason !== "") unreadReason = answer.unreadReason;
   else if (typeof answer.movedAside === "string" && answer.movedAside !== "") {

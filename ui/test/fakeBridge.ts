@@ -13,6 +13,8 @@ export interface RecordedCall {
 
 export class FakeBridge implements HostBridge {
   readonly calls: RecordedCall[] = [];
+  /** What the bridge script's early app_start_state call answers; absent, as from an older host. */
+  startState?: Promise<unknown>;
   private readonly handlers = new Map<string, Handler>();
   private readonly failures = new Map<string, string>();
 

@@ -117,8 +117,11 @@ std::string WebKitBridge::page_script(const std::string& token, const std::strin
     });
   };
   const convertFileSrc = (path) => "asset://localhost/" + encodeURIComponent(path);
+  // Asked for now, while the page's own scripts still load: the state its first view needs.
+  const startState = invoke("app_start_state");
+  startState.catch(() => undefined);
   Object.defineProperty(window, "__KORVANE_HOST__", {
-    value: Object.freeze({ invoke, convertFileSrc, apiBase: @API_BASE@ }),
+    value: Object.freeze({ invoke, convertFileSrc, apiBase: @API_BASE@, startState }),
     writable: false,
     configurable: false,
   });

@@ -2,9 +2,11 @@
 // view; navigation never leaves the app's own origin.
 
 #include "host/core/identity.hpp"
+#include "host/shell/linux/bench_observer.hpp"
 #include "host/shell/linux/dialog_plugin.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
+#include "host/shell/linux/start_state.hpp"
 #include "host/shell/linux/webkit_bridge.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 #include "host/shell/linux/window_plugin.hpp"
@@ -214,6 +216,9 @@ class WebKitShell final : public Shell {
 };
 
 Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& registry) {
+    // First, so the keychain and the data file are read on a worker while GTK and the web
+    // process start.
+    register_start_state_command(registry);
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
 
@@ -226,9 +231,27 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
                          this);
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     WebKitBridge bridge(content.get(), registry, context.api_base);
+    if (!context.bench_script.empty())
+        add_bench_observer(content.get(), context.bench_script, context.on_bench_message);
     register_schemes(
         web_context.get(), context, WebKitBridge::kInvokePath,
         [&bridge](WebKitURISchemeRequest* request) { bridge.handle_scheme_request(request); });
+
+    // The view and its load come first: the web and network processes start and fetch the page
+    // while GTK builds and maps the window around it.
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
+                                          "user-content-manager", content.get(),
+                                          "is-controlled-by-automation", automated, nullptr));
+    g_object_ref_sink(m_view);
+    bridge.attach(m_view);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_developer_extras(settings, developer_tools_allowed(context));
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    if (context.on_first_paint)
+        watch_first_paint(m_view, context.on_first_paint);
+    webkit_web_view_load_uri(m_view, context.entry_url.c_str());
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
@@ -247,19 +270,10 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
                                  gtk_main_quit();
                              }),
                              &bridge);
-
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
-                                          "user-content-manager", content.get(),
-                                          "is-controlled-by-automation", automated, nullptr));
-    bridge.attach(m_view);
-    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
-    webkit_settings_set_enable_developer_extras(settings, developer_tools_allowed(context));
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     // window.close() and a WebDriver session's end ask the view to close: the window goes with it.
     g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
+    g_object_unref(m_view); // the window holds it now
     m_close = std::make_unique<PageFirstClose>(window, m_view);
 
     register_window_plugin(registry, GTK_WINDOW(window));
@@ -288,9 +302,6 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
             return Json();
         });
 
-    if (context.on_first_paint)
-        watch_first_paint(m_view, context.on_first_paint);
-    webkit_web_view_load_uri(m_view, context.entry_url.c_str());
     if (context.window.start_maximized)
         gtk_window_maximize(GTK_WINDOW(window));
     gtk_widget_show_all(window);
