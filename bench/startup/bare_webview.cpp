@@ -1,8 +1,13 @@
 // The peer for start-up figures: a plain GTK window with a WebKit view showing the same
-// embedded bundle through the same scheme, with no bridge, plug-ins or commands.
+// embedded bundle through the same scheme, with no bridge, plug-ins or commands (the page runs
+// as it does in a browser). --bench-script PATH adds the observer script; --hw never|on-demand|
+// always sets the hardware-acceleration policy (the engine's default otherwise), for comparing
+// frame times.
 
+#include "bench/startup/bench_args.hpp"
 #include "bench/startup/first_paint.hpp"
 #include "host/core/identity.hpp"
+#include "host/shell/linux/bench_observer.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 
 #include <cstring>
@@ -18,8 +23,21 @@ int main(int argc, char** argv) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    GtkWidget* view =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, nullptr));
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string script =
+        korvane::bench::read_script(korvane::bench::flag_value(argc, argv, "--bench-script"));
+    if (!script.empty())
+        korvane::add_bench_observer(content, script, korvane::bench::print_bench_message);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                              "user-content-manager", content, nullptr));
+    std::string hw = korvane::bench::flag_value(argc, argv, "--hw");
+    if (!hw.empty()) {
+        WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+        webkit_settings_set_hardware_acceleration_policy(
+            settings, hw == "never"    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                      : hw == "always" ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+    }
     static bool loaded = false;
     static bool fired = false;
     g_signal_connect(view, "load-changed",

@@ -1,6 +1,8 @@
 // The real program's start-up, reporting its first painted frame. With --exit it quits then;
-// otherwise it keeps running (for memory readings).
+// otherwise it keeps running (for memory readings). With --bench-script PATH the script watches
+// the page from a world of its own and its messages are printed as "bench …" lines.
 
+#include "bench/startup/bench_args.hpp"
 #include "bench/startup/first_paint.hpp"
 #include "host/app/app.hpp"
 
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
         if (exit_after_paint)
             gtk_main_quit();
     };
+    context->bench_script =
+        korvane::bench::read_script(korvane::bench::flag_value(argc, argv, "--bench-script"));
+    context->on_bench_message = korvane::bench::print_bench_message;
     auto services = korvane::create_host_services();
     korvane::register_host_commands(*registry, context.value(), services);
     auto shell = korvane::create_platform_shell();

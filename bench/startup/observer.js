@@ -1,0 +1,119 @@
+// Runs in the page of every program the start-up benchmark starts (the harness puts
+// `const BENCH = {...}` in front of it). It records when the shell is usable (the rail and the
+// active view's card in the page, and the frame after that drawn), reports first contentful
+// paint, then walks through the memory points and the frame probes, telling the harness each
+// step. In the WebKit programs it runs in a world of its own and posts to a message handler; in
+// Chromium it is a plain script of the page and posts to the harness's local server.
+(() => {
+  const config = BENCH;
+  const now = () => performance.timeOrigin + performance.now();
+  const send = (message) => {
+    const text = JSON.stringify(message);
+    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.korvaneBench;
+    if (handler) handler.postMessage(text);
+    else fetch("/__bench/report", { method: "POST", body: text, keepalive: true });
+  };
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  // Resolves at the start of the frame after the next one: the change made before the call has
+  // then been drawn.
+  const drawn = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(now()))));
+
+  // A page without the host keeps its data in localStorage: the returning user's settings are
+  // there before the app reads them.
+  for (const [key, value] of Object.entries(config.seed || {})) {
+    localStorage.setItem("korvane:" + key, JSON.stringify(value));
+  }
+
+  const ready = () => document.querySelector(config.rail) && document.querySelector(config.view);
+  let seen = false;
+  const watcher = new MutationObserver(() => {
+    if (seen || !ready()) return;
+    seen = true;
+    watcher.disconnect();
+    const inPage = now();
+    drawn().then(async (painted) => {
+      // Some engines queue the paint entry only after the frame is shown.
+      let fcp;
+      for (let tries = 0; tries < 50 && !fcp; tries += 1) {
+        fcp = performance.getEntriesByType("paint").find((entry) => entry.name === "first-contentful-paint");
+        if (!fcp) await sleep(20);
+      }
+      send({
+        kind: "usable",
+        navigationStart: performance.timeOrigin,
+        inPage,
+        painted,
+        fcp: fcp ? performance.timeOrigin + fcp.startTime : null,
+      });
+      if (config.steps) void walk();
+    });
+  });
+  watcher.observe(document, { childList: true, subtree: true, attributes: true });
+
+  const click = (selector) => {
+    const element = document.querySelector(selector);
+    if (!element) throw new Error("nothing matches " + selector);
+    element.click();
+  };
+  const railButton = (view) => `.rail [data-view="${view}"]`;
+  const waitFor = async (selector) => {
+    const end = performance.now() + 10000;
+    while (!document.querySelector(selector)) {
+      if (performance.now() > end) throw new Error("timed out waiting for " + selector);
+      await sleep(20);
+    }
+  };
+  // One change, timed from just before it to the frame that shows it.
+  const frame = async (change) => {
+    await sleep(250);
+    const start = now();
+    change();
+    return (await drawn()) - start;
+  };
+  // Types into a field the way a keyboard does, so the page's own handlers see the change.
+  const typeInto = (selector, text) => {
+    const field = document.querySelector(selector);
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    setter.call(field, text);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+
+  async function walk() {
+    try {
+      await sleep(5000);
+      send({ kind: "memory", label: "5 s after usable" });
+      await sleep(config.memoryPauseMs);
+      click(railButton("chat"));
+      await sleep(1000);
+      click(railButton("settings"));
+      await sleep(5000);
+      send({ kind: "memory", label: "after opening two views" });
+      await sleep(config.memoryPauseMs);
+
+      const frames = { "switch view": [], "open a menu": [], "filter a list": [] };
+      const cycle = ["files", "chat", "apps", "settings"];
+      for (let round = 0; round < config.frameRounds; round += 1) {
+        for (const view of cycle) {
+          frames["switch view"].push(await frame(() => click(railButton(view))));
+          await waitFor(`main.view[data-active-view="${view}"]`);
+        }
+      }
+      click(railButton("chat"));
+      await waitFor(config.menuButton);
+      for (let round = 0; round < config.frameRounds; round += 1) {
+        frames["open a menu"].push(await frame(() => click(config.menuButton)));
+        await waitFor(config.menu);
+        click(config.menuButton);
+      }
+      click(railButton("apps"));
+      await waitFor(config.filterField);
+      for (let round = 0; round < config.frameRounds; round += 1) {
+        frames["filter a list"].push(await frame(() => typeInto(config.filterField, round % 2 === 0 ? "no" : "")));
+      }
+      send({ kind: "frames", frames });
+    } catch (error) {
+      send({ kind: "error", message: String(error && error.stack ? error.stack : error) });
+    }
+    send({ kind: "done" });
+  }
+})();

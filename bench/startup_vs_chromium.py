@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Start-up, memory and frame times of Korvane against Chromium in app mode and a bare WebKitGTK
+view, all three showing the same UI bundle, alternated in one run.
+
+    scripts/with-desktop.sh python3 bench/startup_vs_chromium.py BUILD_DIR [--rounds 7]
+        [--full-rounds 2] [--only korvane,bare,chromium]
+
+`--only` also takes bare:never, bare:on-demand and bare:always: the bare view with that
+hardware-acceleration policy (the engine's default without one), to compare them in one run.
+
+Setup (once per machine, not part of the test command): `apt-get install chromium`. As root,
+Chromium runs with --no-sandbox.
+
+The programs:
+- korvane: BUILD_DIR/korvane_paint_probe, the real program (host, bridge, plug-ins, commands),
+  with the observer script added in a world of its own;
+- bare: BUILD_DIR/bare_webview, a GTK window holding one WebKit view of the embedded bundle with
+  no bridge (the page runs as it does in a browser);
+- chromium: `chromium --app=http://127.0.0.1:PORT/` of the same bundle (ui/dist) served by this
+  script, which puts the observer script at the top of index.html.
+
+Each is a returning user: Korvane's data file, and the page's localStorage in the other two,
+hold settings that skip the first-run tour and the daily grant, with the Files view active; the
+Chromium profile is made by a warm-up start and then kept.
+
+Figures, each the median over the rounds, with the load average when it was taken:
+- usable shell: from exec to the frame drawn after the rail and the Files card are in the page
+  (bench/startup/observer.js watches the page with a MutationObserver and waits two animation
+  frames), read back from the page after the run;
+- first contentful paint and navigation start, from exec;
+- memory over the process tree 5 s after usable and after opening two views: PSS, and the
+  resident pages counted once however many processes map them (from /proc/PID/pagemap, which
+  needs root);
+- frame after a change: from just before a click (switch view, open the chat's model menu) or an
+  input (the Apps catalog filter) to the frame that shows it.
+"""
+import argparse
+import http.server
+import json
+import os
+import queue
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from startup import memory_kib, tree  # PSS over the process tree, and the tree itself
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+SETTINGS = {
+    "setting.tour.seen": True,
+    "setting.token.autoDaily": False,
+    "setting.ui.activeModule": "files",
+    "setting.lang": "en",
+}
+OBSERVER_CONFIG = {
+    "rail": '.rail [data-view="files"]',
+    "view": 'main.view[data-active-view="files"] .files-card h1',
+    "menuButton": ".chat-model__chip",
+    "menu": ".chat-model__menu",
+    "filterField": ".search-field input",
+    "memoryPauseMs": 3000,
+    "frameRounds": 7,
+}
+
+
+def observer_source(seed, steps):
+    config = dict(OBSERVER_CONFIG, seed=seed, steps=steps)
+    with open(os.path.join(HERE, "startup", "observer.js")) as f:
+        return f"const BENCH = {json.dumps(config)};\n" + f.read()
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes and memory
+
+
+def resident_frames(pid):
+    """The physical frames of the process's resident pages."""
+    frames = set()
+    page = os.sysconf("SC_PAGE_SIZE")
+    try:
+        maps = open(f"/proc/{pid}/smaps").read().splitlines()
+        pagemap = os.open(f"/proc/{pid}/pagemap", os.O_RDONLY)
+    except OSError:
+        return frames
+    try:
+        start = end = None
+        for line in maps:
+            head = line.split()[0]
+            if "-" in head and not head.endswith(":"):
+                start, end = (int(x, 16) for x in head.split("-"))
+            elif line.startswith("Rss:") and int(line.split()[1]) > 0:
+                first, count = start // page, (end - start) // page
+                done = 0
+                while done < count:
+                    chunk = min(count - done, 65536)
+                    data = os.pread(pagemap, chunk * 8, (first + done) * 8)
+                    for value in struct.unpack(f"{len(data) // 8}Q", data):
+                        if value >> 63:  # present
+                            frames.add(value & ((1 << 55) - 1))
+                    done += chunk
+    finally:
+        os.close(pagemap)
+    return frames
+
+
+def memory(pid):
+    """PSS and unique resident pages (MiB) over the process tree."""
+    frames = set()
+    for p in tree(pid):
+        frames |= resident_frames(p)
+    return memory_kib(pid)[0] / 1024, len(frames) * os.sysconf("SC_PAGE_SIZE") / 2**20
+
+
+def end_tree(pid):
+    pids = tree(pid)
+    for p in pids:
+        try:
+            os.kill(p, signal.SIGTERM)
+        except OSError:
+            pass
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and any(os.path.exists(f"/proc/{p}") for p in pids):
+        time.sleep(0.05)
+    for p in pids:
+        try:
+            os.kill(p, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def load():
+    return "load %.2f" % os.getloadavg()[0]
+
+
+# ---------------------------------------------------------------------------------------------
+# The Chromium side: the bundle over HTTP, the observer's reports back
+
+
+class BundleServer:
+    def __init__(self, root):
+        self.messages = queue.Queue()
+        self.observer = ""
+        outer = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=root, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                path = self.path.split("?")[0]
+                if path == "/__bench/observer.js":
+                    return self.reply(outer.observer.encode(), "text/javascript")
+                if path in ("/", "/index.html"):
+                    with open(os.path.join(root, "index.html"), "rb") as f:
+                        page = f.read().replace(
+                            b"<head>", b'<head><script src="/__bench/observer.js"></script>', 1
+                        )
+                    return self.reply(page, "text/html")
+                return super().do_GET()
+
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                outer.messages.put(body.decode())
+                self.reply(b"", "text/plain")
+
+            def reply(self, body, kind):
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+        Handler.extensions_map = dict(Handler.extensions_map, **{".js": "text/javascript", ".mjs": "text/javascript"})
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+
+# ---------------------------------------------------------------------------------------------
+# The programs
+
+
+class Program:
+    def __init__(self, name, build, server, work):
+        self.name = name
+        self.kind, _, self.bare_hw = name.partition(":")
+        self.build = build
+        self.server = server
+        self.work = work
+        self.profile = os.path.join(work, "chromium-profile")
+
+    def start(self, steps):
+        """Starts the program; answers (process, message queue, exec time in epoch ms)."""
+        home = tempfile.mkdtemp(prefix=f"{self.kind}-home-", dir=self.work)
+        env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"))
+        env.pop("XDG_CONFIG_HOME", None)
+        browser_seed = dict(SETTINGS)
+        script = os.path.join(home, "observer.js")
+        if self.kind == "korvane":
+            data = os.path.join(home, ".local/share/au.com.brelinq.marrowfen")
+            os.makedirs(data)
+            with open(os.path.join(data, "korvane-data.json"), "w") as f:
+                json.dump(SETTINGS, f)
+            with open(script, "w") as f:
+                f.write(observer_source({}, steps))
+            argv = [os.path.join(self.build, "korvane_paint_probe"), "--bench-script", script]
+        elif self.kind == "bare":
+            with open(script, "w") as f:
+                f.write(observer_source(browser_seed, steps))
+            argv = [os.path.join(self.build, "bare_webview"), "--bench-script", script]
+            if self.bare_hw:
+                argv += ["--hw", self.bare_hw]
+        else:
+            self.server.observer = observer_source(browser_seed, steps)
+            while not self.server.messages.empty():
+                self.server.messages.get()
+            argv = [
+                "chromium",
+                f"--app=http://127.0.0.1:{self.server.port}/",
+                "--no-sandbox",
+                f"--user-data-dir={self.profile}",
+                "--no-first-run",
+                "--no-default-browser-check",
+                "--password-store=basic",
+                "--start-maximized",
+            ]
+        started = time.time() * 1000
+        proc = subprocess.Popen(
+            argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True
+        )
+        if self.kind == "chromium":
+            messages = self.server.messages
+        else:
+            messages = queue.Queue()
+
+            def read():
+                for line in proc.stdout:
+                    if line.startswith("bench "):
+                        messages.put(line[len("bench ") :])
+
+            threading.Thread(target=read, daemon=True).start()
+        return proc, messages, started
+
+    def stop(self, proc):
+        end_tree(proc.pid)
+        proc.wait(timeout=10)
+
+
+def next_message(messages, kind, timeout=90):
+    deadline = time.monotonic() + timeout
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise TimeoutError(f"no {kind} message")
+        message = json.loads(messages.get(timeout=left))
+        if message["kind"] == "error":
+            raise RuntimeError(message["message"])
+        if message["kind"] == kind:
+            return message
+
+
+def start_round(program):
+    proc, messages, started = program.start(steps=False)
+    try:
+        usable = next_message(messages, "usable")
+    finally:
+        program.stop(proc)
+    return {
+        "usable": usable["painted"] - started,
+        "in page": usable["inPage"] - started,
+        "fcp": (usable["fcp"] - started) if usable["fcp"] else float("nan"),
+        "navigation start": usable["navigationStart"] - started,
+        "load": os.getloadavg()[0],
+    }
+
+
+def full_round(program):
+    proc, messages, _ = program.start(steps=True)
+    result = {"memory": {}, "frames": {}}
+    try:
+        next_message(messages, "usable")
+        for _ in range(2):
+            point = next_message(messages, "memory")
+            pss, unique = memory(proc.pid)
+            result["memory"][point["label"]] = (pss, unique, os.getloadavg()[0])
+        result["frames"] = next_message(messages, "frames", timeout=180)["frames"]
+        result["frames load"] = os.getloadavg()[0]
+    finally:
+        program.stop(proc)
+    return result
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--full-rounds", type=int, default=2)
+    parser.add_argument("--only", default="korvane,bare,chromium")
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        sys.exit("unique resident pages need /proc/PID/pagemap frame numbers: run as root")
+    if shutil.which("chromium") is None and "chromium" in args.only:
+        sys.exit("chromium is not installed: apt-get install chromium")
+
+    work = tempfile.mkdtemp(prefix="korvane-startup-bench-")
+    server = BundleServer(os.path.join(REPO, "ui", "dist"))
+    programs = [Program(n, args.build, server, work) for n in args.only.split(",")]
+    print(f"start: {load()}; rounds {args.rounds}, full rounds {args.full_rounds}", flush=True)
+    try:
+        for program in programs:  # warm the page cache; Chromium makes its profile here
+            start_round(program)
+        starts = {p.name: [] for p in programs}
+        for round_no in range(args.rounds):
+            order = programs[round_no % len(programs) :] + programs[: round_no % len(programs)]
+            for program in order:
+                starts[program.name].append(start_round(program))
+            print(
+                f"round {round_no + 1}: "
+                + ", ".join(f"{n} {r[-1]['usable']:.0f} ms ({r[-1]['load']:.2f})" for n, r in starts.items()),
+                flush=True,
+            )
+        fulls = {p.name: [] for p in programs}
+        for round_no in range(args.full_rounds):
+            order = programs[round_no % len(programs) :] + programs[: round_no % len(programs)]
+            for program in order:
+                fulls[program.name].append(full_round(program))
+    finally:
+        server.server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("\nstart-up, median ms from exec (load average 1 min, median):")
+    print(f"{'program':10} {'usable':>8} {'in page':>8} {'FCP':>8} {'nav start':>10} {'load':>6}")
+    for name, rounds in starts.items():
+        row = [median([r[k] for r in rounds]) for k in ("usable", "in page", "fcp", "navigation start", "load")]
+        print(f"{name:10} {row[0]:8.0f} {row[1]:8.0f} {row[2]:8.0f} {row[3]:10.0f} {row[4]:6.2f}")
+    if "korvane" in starts:
+        ours = median([r["usable"] for r in starts["korvane"]])
+        for name in starts:
+            if name != "korvane":
+                peer = median([r["usable"] for r in starts[name]])
+                print(f"usable shell korvane / {name}: {ours / peer:.2f}x")
+
+    print("\nmemory, MiB over the process tree (median of full rounds): PSS / unique resident pages (load)")
+    labels = ["5 s after usable", "after opening two views"]
+    for name, rounds in fulls.items():
+        cells = []
+        for label in labels:
+            pss = median([r["memory"][label][0] for r in rounds])
+            unique = median([r["memory"][label][1] for r in rounds])
+            load_then = median([r["memory"][label][2] for r in rounds])
+            cells.append(f"{label}: {pss:.0f} / {unique:.0f} ({load_then:.2f})")
+        print(f"{name:10} " + "; ".join(cells))
+    if "korvane" in fulls:
+        for label in labels:
+            ours = median([r["memory"][label][1] for r in fulls["korvane"]])
+            for name in fulls:
+                if name != "korvane":
+                    peer = median([r["memory"][label][1] for r in fulls[name]])
+                    print(f"unique resident pages korvane / {name}, {label}: {ours / peer:.2f}x")
+
+    print("\nframe after a change, median ms (all probes of all full rounds; load):")
+    for name, rounds in fulls.items():
+        cells = []
+        for probe in ("switch view", "open a menu", "filter a list"):
+            values = [v for r in rounds for v in r["frames"].get(probe, [])]
+            cells.append(f"{probe} {median(values):.1f}")
+        print(f"{name:10} " + ", ".join(cells) + f" ({median([r['frames load'] for r in rounds]):.2f})")
+    print(f"\nend: {load()}")
+
+
+if __name__ == "__main__":
+    main()
