@@ -96,8 +96,8 @@ class FilesPage {
       [name],
     );
     assert.ok(opened, `no row ${name}`);
-    await this.app.waitFor(`document.querySelector(".ctx-menu")`);
-    await this.click(".ctx-menu .ctx-item__label", item);
+    await this.app.waitFor(`document.querySelector("[role=menu].kit-menu")`);
+    await this.click("[role=menu].kit-menu .kit-menu__label", item);
   }
 
   /** Types into a React-controlled field and presses Enter. */

@@ -112,9 +112,9 @@ describe("Undo on the real binary", () => {
       [name],
     );
     assert.ok(opened, `no row ${name}`);
-    await app.waitFor(`document.querySelector(".ctx-menu")`);
+    await app.waitFor(`document.querySelector("[role=menu].kit-menu")`);
     await app.session.execute(
-      `Array.from(document.querySelectorAll(".ctx-menu .ctx-item__label")).find((e) => e.textContent === "Move to Trash").closest("button").setAttribute("data-undo-test", "trash"); return true;`,
+      `Array.from(document.querySelectorAll("[role=menu].kit-menu .kit-menu__label")).find((e) => e.textContent === "Move to Trash").closest("button").setAttribute("data-undo-test", "trash"); return true;`,
     );
     await app.click('[data-undo-test="trash"]');
     await app.click(".files-modal .pill--danger");

@@ -23,7 +23,6 @@ import type { Presentation } from "./components/Toolbar";
 import { Toolbar } from "./components/Toolbar";
 import { TrashDialog } from "./components/TrashDialog";
 import { DuplicateFinder } from "./duplicates/DuplicateFinder";
-import { useDismiss } from "./hooks/useDismiss";
 import { useFileOperations } from "./hooks/useFileOperations";
 import { useFilesText } from "./hooks/useFilesText";
 import { useFolderListing } from "./hooks/useFolderListing";
@@ -38,9 +37,8 @@ import { isSortMode, keepShown, modeOfSort, sortOfMode, spaceTarget, tally } fro
 import type { EntryActions } from "./model/entryActions";
 import type { KindFilter } from "./model/kinds";
 import type { ListKeyCommand } from "./model/listKeys";
-import { listKeyCommand } from "./model/listKeys";
+import { editsText, listKeyCommand } from "./model/listKeys";
 import { lastComponent } from "./model/display";
-import { menuPosition } from "./model/menuPosition";
 
 const isPresentation = (value: unknown): value is Presentation => value === "list" || value === "grid";
 const isBoolean = (value: unknown): value is boolean => typeof value === "boolean";
@@ -165,16 +163,11 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
       },
       menu(entry, x, y) {
         setSortOpen(false);
-        setMenu({ entry, ...menuPosition(x, y, window.innerWidth, window.innerHeight) });
+        setMenu({ entry, x, y });
       },
     }),
     [navigate],
   );
-
-  useDismiss(menu !== null || sortOpen, () => {
-    setMenu(null);
-    setSortOpen(false);
-  });
 
   useGlobalKeys({
     onEscape: () => setPreviewed(null),
@@ -226,6 +219,20 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
     runListCommand(command, focused ?? undefined);
   };
 
+  // F2 and Delete work wherever the focus is inside the view (the tree, the toolbar, the preview),
+  // except in a text field; keys pressed in a menu or dialog over the view are theirs.
+  const onViewKey = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== "F2" && event.key !== "Delete") return;
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (!(event.target instanceof Node) || !event.currentTarget.contains(event.target) || editsText(event.target)) return;
+    // The entry last moved to in the list, or else the one chosen entry.
+    const current = shown.find((entry) => entry.path === cursor) ?? (selectedShown.length === 1 ? selectedShown[0] : undefined);
+    const command = listKeyCommand(event, shown, current?.path ?? null, 1);
+    if (command === null) return;
+    event.preventDefault();
+    runListCommand(command, current);
+  };
+
   const toggleSelectAll = () =>
     setSelection(selection.size >= shown.length ? NO_SELECTION : new Set(shown.map((entry) => entry.path)));
   const firstSelectedFile = selectedShown.find((entry) => !entry.is_dir) ?? null;
@@ -247,6 +254,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   return (
     <section
       className="files-view files-browser"
+      onKeyDown={onViewKey}
       style={{ gridTemplateColumns: `${treePane.width}px 5px minmax(0, 1fr) 5px ${aiPane.width}px` }}
     >
       <FolderTree
@@ -356,6 +364,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
           x={menu.x}
           y={menu.y}
           isHidden={hidden.has(menu.entry.path)}
+          onClose={() => setMenu(null)}
           actions={{
             quickLook: () => actions.quickLook(menu.entry),
             openExternal: () => void openWithDefaultApp(menu.entry.path),

@@ -1,6 +1,8 @@
+import { useRef } from "react";
+import { Icon } from "../../../kit/Icon";
+import { Menu } from "../../../kit/Menu";
 import { useFilesText } from "../hooks/useFilesText";
 import type { SortMode } from "../model/entries";
-import { Icon } from "../../../kit/Icon";
 
 const MODES: ReadonlyArray<{ mode: SortMode; key: "files.sort.recent" | "files.sort.name" | "files.sort.size" | "files.sort.type" }> = [
   { mode: 0, key: "files.sort.recent" },
@@ -16,42 +18,41 @@ interface SortMenuProps {
   onChange(mode: SortMode): void;
 }
 
-/** The "Sort" button and its menu; like the context menu, any click or scroll closes it. */
+/** The "Sort" button and its menu of orders, the current one checked. */
 export function SortMenu({ mode, open, onOpenChange, onChange }: SortMenuProps) {
   const text = useFilesText();
+  const button = useRef<HTMLButtonElement>(null);
   return (
-    <div className="sort-menu">
+    <>
       <button
+        ref={button}
         type="button"
         className="tool-btn"
         aria-haspopup="menu"
         aria-expanded={open}
-        onClick={(event) => {
-          // The view's close-on-any-click listener must not undo this click.
-          event.nativeEvent.stopImmediatePropagation();
-          onOpenChange(!open);
+        onClick={() => onOpenChange(!open)}
+        onKeyDown={(event) => {
+          if (event.key !== "ArrowDown") return;
+          event.preventDefault();
+          onOpenChange(true);
         }}
       >
         <Icon name="sort" size={14} />
         {text("files.sort")}
       </button>
       {open && (
-        <div className="ctx-menu sort-menu__list" role="menu">
-          {MODES.map((item) => (
-            <button
-              key={item.mode}
-              type="button"
-              role="menuitemradio"
-              aria-checked={mode === item.mode}
-              className="ctx-item"
-              onClick={() => onChange(item.mode)}
-            >
-              <span className="ctx-item__mark">{mode === item.mode && <Icon name="check" size={13} />}</span>
-              <span className="ctx-item__label">{text(item.key)}</span>
-            </button>
-          ))}
-        </div>
+        <Menu
+          label={text("files.sort")}
+          anchor={{ element: button, align: "end" }}
+          onClose={() => onOpenChange(false)}
+          items={MODES.map((item) => ({
+            id: String(item.mode),
+            label: text(item.key),
+            checked: mode === item.mode,
+            onSelect: () => onChange(item.mode),
+          }))}
+        />
       )}
-    </div>
+    </>
   );
 }

@@ -16,6 +16,15 @@ export interface KeyPress {
   altKey: boolean;
 }
 
+/** Whether a key pressed on `target` types or edits text there, so the view's shortcuts leave it alone. */
+export function editsText(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable || target.tagName === "TEXTAREA" || target.tagName === "SELECT") return true;
+  if (target.tagName !== "INPUT") return false;
+  const type = (target as HTMLInputElement).type;
+  return !["checkbox", "radio", "button", "submit", "reset", "range", "color", "file"].includes(type);
+}
+
 /**
  * What a key pressed in the list or grid does. `rowStep` is 1 in the list and the cards per row
  * in the grid, where left and right move by one.
