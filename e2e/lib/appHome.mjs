@@ -21,6 +21,13 @@ export function seedSettings(home, settings) {
   writeFileSync(file, JSON.stringify(data));
 }
 
+/** Writes work data (whole data-map keys, such as "chat.threads") into the home's data file before a start. */
+export function seedData(home, entries) {
+  const file = dataFile(home);
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, JSON.stringify({ ...storedData(home), ...entries }));
+}
+
 /** Resolves once the program no longer answers the driver (its window is gone). */
 export async function windowGone(app, timeoutMs = 10000) {
   const end = Date.now() + timeoutMs;

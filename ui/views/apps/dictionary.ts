@@ -5,6 +5,7 @@ const en = {
   "apps.subtitle": "Pick the integrations you need — all share your tokens & AI infrastructure.",
   "apps.tab.installed": "Installed",
   "apps.tab.discover": "Discover",
+  "apps.comingSoon": "Coming soon",
   "apps.search.placeholder": "Search apps by name or function…",
   "apps.cat.all": "All",
   "apps.cat.productivity": "Productivity",
@@ -62,6 +63,7 @@ const vi: Translation<typeof en> = {
   "apps.subtitle": "Chọn các tích hợp bạn cần — tất cả dùng chung token & hạ tầng AI của bạn.",
   "apps.tab.installed": "Đã cài",
   "apps.tab.discover": "Khám phá",
+  "apps.comingSoon": "Sắp có",
   "apps.search.placeholder": "Tìm ứng dụng theo tên hoặc chức năng…",
   "apps.cat.all": "Tất cả",
   "apps.cat.productivity": "Năng suất",
@@ -118,5 +120,3 @@ export const appsDictionary: Dictionary<typeof en> = { en, vi };
 
 export type AppsTextKey = keyof typeof en;
 
-/** The recommended apps' button reads the same in every language, so it has no dictionary entry. */
-export const comingSoonText = "Coming soon";

@@ -417,6 +417,6 @@ describe("select all", () => {
       fireEvent.click(chip("pdf"));
     });
     await settle(1);
-    expect(document.querySelector(".bulk-bar")?.textContent).toContain("1 items selected");
+    expect(document.querySelector(".bulk-bar")?.textContent).toContain("1 item selected");
   });
 });

@@ -1,6 +1,7 @@
 import { memo, useRef, useState } from "react";
 import type { ChatText } from "../hooks/useChatText";
 import { displayTitle, snippet, timeLabel } from "../threadList";
+import { shownLast } from "../storedTexts";
 import type { ChatThread } from "../types";
 import { Icon } from "../../../kit/Icon";
 
@@ -78,7 +79,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
             <Icon name="chat" size={15} className="chat-row__icon" />
             <span className="chat-row__title">{title}</span>
           </span>
-          <span className="chat-row__snippet">{snippet(thread.messages, text("chat.snippet.empty"))}</span>
+          <span className="chat-row__snippet">{snippet(shownLast(thread.messages, text), text("chat.snippet.empty"))}</span>
           <span className="chat-row__time">
             {timeLabel(thread.updatedAt, props.now, { today: text("chat.when.today"), yesterday: text("chat.when.yesterday") })}
           </span>

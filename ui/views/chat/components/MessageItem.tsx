@@ -6,6 +6,7 @@ import { AnswerBody } from "./AnswerBody";
 import { MessageActions } from "./MessageActions";
 import { UserAvatar } from "./UserAvatar";
 import { shownAnswer } from "../storedTexts";
+import { shownAnswer } from "../storedTexts";
 import { Icon } from "../../../kit/Icon";
 
 export interface MessageItemProps {
@@ -43,6 +44,7 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
     );
   }
 
+  const said = shownAnswer(message, text);
   const said = shownAnswer(message, text);
   let body;
   if (message.generating && message.text === "") body = <TypingIndicator />;

@@ -9,7 +9,7 @@ import { autoTitle, clockTime, neighbourAfterDelete, sortByRecent } from "../thr
 import { modelDisplayName } from "../turn";
 import type { ChatAttachment, ChatMessage, ChatThread, DraftAttachment } from "../types";
 import { DEFAULT_TITLE, DOCUMENTS_ONLY_QUESTION } from "../types";
-import { useChatRequest, GENERIC_MODEL_NAME } from "./useChatRequest";
+import { useChatRequest } from "./useChatRequest";
 import type { ChatText } from "./useChatText";
 import { useChatThreads } from "./useChatThreads";
 import { useDrafts } from "./useDrafts";
@@ -119,7 +119,7 @@ export function useChatSession(text: ChatText): ChatSession {
     onModel: (id) => setModel({ id, kind: "cloud" }),
     onSettled: scrollToNewest,
   });
-  const modelName = modelDisplayName(model.id, GENERIC_MODEL_NAME);
+  const modelName = modelDisplayName(model.id, text("chat.model.generic"));
 
   useEffect(() => {
     let shown = true;

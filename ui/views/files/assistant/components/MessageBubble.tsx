@@ -3,6 +3,8 @@ import { Icon } from "../../../../kit/Icon";
 import { MarkdownText } from "../../../../kit/MarkdownText";
 import { restate } from "../../../../shell/storedText";
 import { filesDictionary } from "../../dictionary";
+import { restate } from "../../../../shell/storedText";
+import { filesDictionary } from "../../dictionary";
 import { useFilesText } from "../../hooks/useFilesText";
 import type { AssistantMessage } from "../model/threads";
 

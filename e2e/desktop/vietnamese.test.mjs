@@ -1,0 +1,131 @@
+// Every view in Vietnamese on the real binary: no text drawn in the window may be the one the same
+// view draws in English, apart from names and units that read the same in both languages.
+//
+// Both walks start from the same home (signed in to the test's own korvane-cloud, a workspace with
+// two files, every app on, a conversation stored by an English session earlier) and open the views
+// in the same order with real clicks; only the language setting differs.
+
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { removeHome, seedData, seedSettings, shutDown } from "../lib/appHome.mjs";
+import { startCloud, stopCloud } from "../lib/cloudService.mjs";
+import { launchApp } from "../lib/launchApp.mjs";
+import { SignInDialog } from "../pages/signInDialog.mjs";
+import { ALL_VIEWS, EVERY_APP_ON, ViewWalk } from "../pages/viewWalk.mjs";
+
+/** Names, abbreviations and units that read the same in Vietnamese (shared with the dictionary test). */
+const SAME_IN_BOTH = new Set(JSON.parse(readFileSync(join(import.meta.dirname, "../../ui/app/sameInBothLanguages.json"), "utf8")).texts);
+/** A size with its unit ("1.2 KB"). */
+const SIZE = /^[\d.,]+ (B|KB|MB|GB|TB)$/;
+
+const EMAIL = "quan-ca-phe@example.com";
+/** The avatar's initials of that address. */
+const INITIALS = "QU";
+const WORKSPACE = "cua-hang";
+const FILES = { "bang-gia.csv": "Món,Giá\nCà phê sữa,25000\n", "thuc-don.txt": "Cà phê sữa đá\nTrà đào\n" };
+const THREAD = {
+  id: "thr_walk",
+  title: "Giá cà phê sữa",
+  updatedAt: Date.UTC(2026, 7, 24, 9),
+  messages: [
+    { id: "m_q1", role: "u", time: "09:00", text: "Giá cà phê sữa bao nhiêu?", refs: [] },
+    // Stored by an English session: the generic model name, the cost line and the stop are English.
+    {
+      id: "m_a1",
+      role: "a",
+      time: "09:00",
+      modelName: "AI model",
+      text: "Hai mươi lăm nghìn đồng.",
+      cost: "Used ~1,234 tokens · cloud · zero-retention",
+      generating: false,
+      stopped: false,
+      error: false,
+    },
+    { id: "m_q2", role: "u", time: "09:01", text: "Còn trà đào?", refs: [] },
+    { id: "m_a2", role: "a", time: "09:01", modelName: "AI model", text: "Generation stopped.", cost: null, generating: false, stopped: true, error: false },
+  ],
+};
+
+/** What the user wrote or named (the path to the workspace runs through the system's "tmp"). */
+const USER_DATA = new Set([
+  EMAIL,
+  INITIALS,
+  "tmp",
+  WORKSPACE,
+  ...Object.keys(FILES),
+  ...Object.values(FILES).map((text) => text.replace(/\s+/g, " ").trim()),
+  THREAD.title,
+  ...THREAD.messages.filter((m) => m.text !== "Generation stopped.").map((m) => m.text),
+]);
+
+const hasWords = (text) => /\p{L}{2,}/u.test(text);
+
+describe("Vietnamese on the real binary", () => {
+  let cloud;
+  let cloudData;
+  before(async () => {
+    cloudData = mkdtempSync(join(tmpdir(), "korvane-cloud-vi-"));
+    cloud = await startCloud(cloudData);
+  });
+  after(async () => {
+    await stopCloud(cloud);
+    rmSync(cloudData, { recursive: true, force: true });
+  });
+
+  /** Opens every view in `lang` and answers the texts each one draws (Files twice: with a selection too). */
+  async function walk(lang) {
+    const home = mkdtempSync(join(tmpdir(), `korvane-walk-${lang}-`));
+    const workspace = join(home, WORKSPACE);
+    mkdirSync(workspace);
+    for (const [name, text] of Object.entries(FILES)) writeFileSync(join(workspace, name), text);
+    seedSettings(home, {
+      lang,
+      "tour.seen": true,
+      "token.autoDaily": false,
+      "apps.enabled": EVERY_APP_ON,
+      "files.root": workspace,
+      "storage.root": workspace,
+      "chat.activeId": THREAD.id,
+    });
+    seedData(home, { "chat.threads": [THREAD] });
+    const app = await launchApp({ home, cloud });
+    try {
+      const views = new ViewWalk(app);
+      await views.ready();
+      await new SignInDialog(app).signIn(cloudData, EMAIL);
+      const shown = {};
+      for (const view of ALL_VIEWS) {
+        await views.open(view);
+        shown[view] = await views.visibleTexts();
+        if (view === "files") {
+          await app.click(`[data-path$="/bang-gia.csv"]`);
+          await app.waitFor("document.querySelector('.bulk-bar')");
+          shown["files, one file selected"] = await views.visibleTexts();
+        }
+      }
+      return shown;
+    } finally {
+      await shutDown(app);
+      await removeHome(home);
+    }
+  }
+
+  it("draws no English text of any view, apart from names and units", async () => {
+    const english = await walk("en");
+    const vietnamese = await walk("vi");
+    assert.deepEqual(Object.keys(vietnamese), Object.keys(english));
+    const leftEnglish = [];
+    for (const [view, texts] of Object.entries(vietnamese)) {
+      assert.ok(texts.length > 5, `${view} drew almost nothing: ${JSON.stringify(texts)}`);
+      const inEnglish = new Set(english[view]);
+      for (const text of texts) {
+        const expected = !hasWords(text) || SAME_IN_BOTH.has(text) || SIZE.test(text) || USER_DATA.has(text);
+        if (inEnglish.has(text) && !expected) leftEnglish.push(`${view}: ${text}`);
+      }
+    }
+    assert.deepEqual(leftEnglish, []);
+  });
+});
