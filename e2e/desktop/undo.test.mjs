@@ -84,8 +84,8 @@ describe("Undo on the real binary", () => {
     assert.deepEqual(await chatState(), { rows: ["Alpha plan", "Beta budget", "Gamma notes"], active: "Beta budget" });
 
     await app.click('.chat-row[data-thread="thr_b"] .chat-row__options');
-    await app.click('.chat-row[data-thread="thr_b"] [role=menuitem].danger');
-    await app.click('.chat-row[data-thread="thr_b"] .pill--danger');
+    await app.click("[role=menu].kit-menu .kit-menu__item--danger");
+    await app.click("[role=dialog] .pill--danger");
     await app.waitFor(`document.querySelector(".toast__action")`);
     assert.deepEqual(await chatState(), { rows: ["Alpha plan", "Gamma notes"], active: "Gamma notes" });
     await waitUntil(() => !(storedData(home)["chat.threads"] ?? []).some((t) => t.id === "thr_b"), "the delete to be written");

@@ -7,12 +7,14 @@ export type DismissReason = "escape" | "outside" | "scroll" | "resize";
 /**
  * The one dismiss rule of every popup of the app (menus, pickers): while `active`, Escape (when
  * this popup is the top layer), a press outside `inside` (the popup first, then the controls that
- * open it), a scroll outside the popup or a window resize call `onDismiss` with the reason.
+ * open it), a scroll outside the popup (unless the popup moves with the page) or a window resize
+ * call `onDismiss` with the reason.
  */
 export function useDismiss(
   active: boolean,
   inside: ReadonlyArray<RefObject<HTMLElement | null>>,
   onDismiss: (reason: DismissReason) => void,
+  { closeOnScroll = true }: { closeOnScroll?: boolean } = {},
 ): void {
   const latest = useRef({ inside, onDismiss });
   useEffect(() => {
@@ -26,6 +28,7 @@ export function useDismiss(
       if (!within(event.target)) latest.current.onDismiss("outside");
     };
     const onScroll = (event: Event) => {
+      if (!closeOnScroll) return;
       const popup = latest.current.inside[0]?.current;
       if (event.target instanceof Node && popup?.contains(event.target) === true) return;
       latest.current.onDismiss("scroll");
@@ -42,5 +45,5 @@ export function useDismiss(
       window.removeEventListener("scroll", onScroll, true);
       window.removeEventListener("resize", onResize);
     };
-  }, [active]);
+  }, [active, closeOnScroll]);
 }

@@ -306,9 +306,9 @@ describe("conversation column", () => {
     const deleteRow = async (title: string) => {
       const row = screen.getByText(title, { selector: ".chat-row__title" }).closest("li") as HTMLElement;
       fireEvent.click(within(row).getByRole("button", { name: "Conversation options" }));
-      fireEvent.click(within(row).getByRole("menuitem", { name: "Delete conversation" }));
-      expect(within(row).getByText("Delete this conversation? You can undo it for a few seconds.")).toBeTruthy();
-      fireEvent.click(within(row).getByRole("button", { name: "Delete" }));
+      fireEvent.click(within(screen.getByRole("menu", { name: title })).getByRole("menuitem", { name: "Delete conversation" }));
+      const question = await screen.findByRole("dialog", { name: "Delete this conversation? You can undo it for a few seconds." });
+      fireEvent.click(within(question).getByRole("button", { name: "Delete" }));
       await settle();
     };
 

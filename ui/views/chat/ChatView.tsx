@@ -27,17 +27,6 @@ export function ChatView() {
   const [popup, setPopup] = useState<Popup>(null);
   const [renamingId, setRenamingId] = useState<string | null>(null);
 
-  // A press outside every menu, picker, their buttons and the rename field closes the menus.
-  useEffect(() => {
-    if (popup === null) return;
-    const onPress = (event: MouseEvent) => {
-      if (event.target instanceof Element && event.target.closest("[data-chat-popup]")) return;
-      setPopup(null);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [popup]);
-
   const { select, newConversation, rename, remove } = session;
   const selectRow = useCallback(
     (id: string) => {

@@ -39,8 +39,8 @@ async function open(): Promise<(chatOpen: boolean) => void> {
 async function deleteRow(title: string, confirmWord = "Delete"): Promise<void> {
   const row = screen.getByText(title, { selector: ".chat-row__title" }).closest("li") as HTMLElement;
   fireEvent.click(row.querySelector(".chat-row__options") as HTMLElement);
-  fireEvent.click(row.querySelector("[role=menuitem].danger") as HTMLElement);
-  fireEvent.click(within(row).getByRole("button", { name: confirmWord }));
+  fireEvent.click(document.querySelector("[role=menu] .kit-menu__item--danger") as HTMLElement);
+  fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: confirmWord }));
   await settle();
 }
 

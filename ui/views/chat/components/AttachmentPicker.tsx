@@ -27,7 +27,7 @@ export function AttachmentPicker({ text, workspace, onPick }: AttachmentPickerPr
   else if (matching.length === 0) empty = text("chat.attach.noMatch");
 
   return (
-    <div className="chat-picker" role="dialog" aria-label={text("chat.attach.header")} data-chat-popup="">
+    <div className="chat-picker" role="dialog" aria-label={text("chat.attach.header")}>
       <p className="chat-picker__head">{text("chat.attach.header")}</p>
       <label className="search-field chat-picker__search">
         <Icon name="search" size={14} />

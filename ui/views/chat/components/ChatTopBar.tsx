@@ -21,7 +21,6 @@ export function ChatTopBar({ text, title, modelName, sourceTag, canRename, onRen
       <button
         type="button"
         className="iconbtn chat-top__rename"
-        data-chat-popup=""
         title={text("chat.rename.title")}
         aria-label={text("chat.rename.title")}
         disabled={!canRename}

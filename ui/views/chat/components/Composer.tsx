@@ -8,6 +8,7 @@ import { AttachmentPicker } from "./AttachmentPicker";
 import { ModelMenu } from "./ModelMenu";
 import { SizeEstimate } from "./SizeEstimate";
 import { Icon } from "../../../kit/Icon";
+import { useDismiss } from "../../../kit/useDismiss";
 
 const MAX_HEIGHT = 120;
 
@@ -33,6 +34,9 @@ export interface ComposerProps {
 
 /** The question box with its attachments, send or stop, and the request size. */
 export function Composer(props: ComposerProps) {
+  const clip = useRef<HTMLSpanElement>(null);
+  // The picker sits in the composer, so a scroll of the answers above does not move it.
+  useDismiss(props.pickerOpen, [clip], () => props.onPickerOpenChange(false), { closeOnScroll: false });
   const { text, value, attachments, running } = props;
   const field = useRef<HTMLTextAreaElement>(null);
   const workspace = useWorkspaceDocuments();
@@ -74,7 +78,7 @@ export function Composer(props: ComposerProps) {
         </ul>
       )}
       <div className="chat-composer__box">
-        <span className="chat-composer__clip" data-chat-popup="">
+        <span ref={clip} className="chat-composer__clip">
           <button
             type="button"
             className="iconbtn"

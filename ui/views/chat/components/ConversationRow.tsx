@@ -1,9 +1,11 @@
-import { memo, useRef, useState } from "react";
+import { memo, useRef } from "react";
 import type { ChatText } from "../hooks/useChatText";
 import { displayTitle, snippet, timeLabel } from "../threadList";
 import { shownLast } from "../storedTexts";
 import type { ChatThread } from "../types";
 import { Icon } from "../../../kit/Icon";
+import { Menu } from "../../../kit/Menu";
+import { useConfirm } from "../../../kit/useConfirm";
 
 export interface ConversationRowProps {
   thread: ChatThread;
@@ -30,7 +32,6 @@ function RenameField({ initial, label, onEnd }: { initial: string; label: string
   return (
     <input
       className="chat-row__rename"
-      data-chat-popup=""
       aria-label={label}
       defaultValue={initial}
       autoFocus
@@ -51,13 +52,19 @@ function RenameField({ initial, label, onEnd }: { initial: string; label: string
 export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
   const { thread, text, active, menuOpen } = props;
   const id = thread.id;
-  const [confirming, setConfirming] = useState(false);
+  const options = useRef<HTMLButtonElement>(null);
+  const confirm = useConfirm();
   const title = displayTitle(thread.title, text("chat.defaultTitle"));
   const classes = ["chat-row", active ? "active" : "", props.hidden ? "hide" : ""].filter(Boolean).join(" ");
 
-  const toggleMenu = () => {
-    setConfirming(false);
-    props.onMenuChange(id, !menuOpen);
+  const askToDelete = async () => {
+    const sure = await confirm({
+      danger: true,
+      title: text("chat.delete.confirm"),
+      confirmLabel: text("chat.delete"),
+      cancelLabel: text("chat.cancel"),
+    });
+    if (sure) props.onDelete(id);
   };
 
   return (
@@ -86,42 +93,27 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
         </button>
       )}
       <button
+        ref={options}
         type="button"
         className="chat-row__options"
-        data-chat-popup=""
         title={text("chat.options.title")}
         aria-label={text("chat.options.aria")}
         aria-haspopup="menu"
         aria-expanded={menuOpen}
-        onClick={toggleMenu}
+        onClick={() => props.onMenuChange(id, !menuOpen)}
       >
         <Icon name="dots" size={15} />
       </button>
       {menuOpen && (
-        <div className="chat-menu" role="menu" data-chat-popup="">
-          {confirming ? (
-            <div className="chat-menu__confirm">
-              <p>{text("chat.delete.confirm")}</p>
-              <div className="chat-menu__buttons">
-                <button type="button" className="pill" onClick={() => props.onMenuChange(id, false)}>
-                  {text("chat.cancel")}
-                </button>
-                <button type="button" className="pill pill--danger" onClick={() => props.onDelete(id)}>
-                  {text("chat.delete")}
-                </button>
-              </div>
-            </div>
-          ) : (
-            <>
-              <button type="button" role="menuitem" onClick={() => props.onRenameStart(id)}>
-                {text("chat.rename")}
-              </button>
-              <button type="button" role="menuitem" className="danger" onClick={() => setConfirming(true)}>
-                {text("chat.deleteConversation")}
-              </button>
-            </>
-          )}
-        </div>
+        <Menu
+          label={title}
+          anchor={{ element: options, align: "end" }}
+          onClose={() => props.onMenuChange(id, false)}
+          items={[
+            { id: "rename", icon: "pencil", label: text("chat.rename"), onSelect: () => props.onRenameStart(id) },
+            { id: "delete", icon: "trash", label: text("chat.deleteConversation"), danger: true, onSelect: () => void askToDelete() },
+          ]}
+        />
       )}
     </li>
   );

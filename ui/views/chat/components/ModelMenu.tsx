@@ -1,6 +1,7 @@
-import { useState } from "react";
-import type { ChatText } from "../hooks/useChatText";
+import { useRef, useState } from "react";
 import { Icon } from "../../../kit/Icon";
+import { Menu } from "../../../kit/Menu";
+import type { ChatText } from "../hooks/useChatText";
 
 export interface ModelMenuProps {
   text: ChatText;
@@ -13,9 +14,11 @@ export interface ModelMenuProps {
 /** The model chip: one automatic cloud entry, the service picks the model per request. */
 export function ModelMenu({ text, modelName, sourceTag, open, onOpenChange }: ModelMenuProps) {
   const [chosen, setChosen] = useState(true);
+  const chip = useRef<HTMLButtonElement>(null);
   return (
-    <span className="chat-model" data-chat-popup="">
+    <span className="chat-model">
       <button
+        ref={chip}
         type="button"
         className="chat-model__chip"
         aria-haspopup="menu"
@@ -26,24 +29,26 @@ export function ModelMenu({ text, modelName, sourceTag, open, onOpenChange }: Mo
         {modelName} · {sourceTag}
       </button>
       {open && (
-        <div className="chat-menu chat-model__menu" role="menu">
-          <button
-            type="button"
-            role="menuitemradio"
-            aria-checked={chosen}
-            className="chat-model__entry"
-            onClick={() => {
-              setChosen(true);
-              onOpenChange(false);
-            }}
-          >
-            <span className="chat-model__name">
-              {modelName} <span className="badge">{sourceTag}</span> <span className="badge">{text("chat.cloudTag")}</span>
-            </span>
-            <span className="chat-model__desc">{text("chat.model.qwen.desc")}</span>
-            {chosen && <Icon name="check" size={14} className="chat-model__check" />}
-          </button>
-        </div>
+        <Menu
+          label={text("chat.model.generic")}
+          anchor={{ element: chip, side: "above" }}
+          onClose={() => onOpenChange(false)}
+          className="chat-model__menu"
+          items={[
+            {
+              id: "cloud",
+              textValue: modelName,
+              label: (
+                <span className="chat-model__name">
+                  {modelName} <span className="badge">{sourceTag}</span> <span className="badge">{text("chat.cloudTag")}</span>
+                </span>
+              ),
+              description: text("chat.model.qwen.desc"),
+              checked: chosen,
+              onSelect: () => setChosen(true),
+            },
+          ]}
+        />
       )}
     </span>
   );
