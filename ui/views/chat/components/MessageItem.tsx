@@ -6,7 +6,6 @@ import { AnswerBody } from "./AnswerBody";
 import { MessageActions } from "./MessageActions";
 import { UserAvatar } from "./UserAvatar";
 import { shownAnswer } from "../storedTexts";
-import { shownAnswer } from "../storedTexts";
 import { Icon } from "../../../kit/Icon";
 
 export interface MessageItemProps {
@@ -44,7 +43,6 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
     );
   }
 
-  const said = shownAnswer(message, text);
   const said = shownAnswer(message, text);
   let body;
   if (message.generating && message.text === "") body = <TypingIndicator />;

@@ -3,8 +3,6 @@ import { Icon } from "../../../../kit/Icon";
 import { MarkdownText } from "../../../../kit/MarkdownText";
 import { restate } from "../../../../shell/storedText";
 import { filesDictionary } from "../../dictionary";
-import { restate } from "../../../../shell/storedText";
-import { filesDictionary } from "../../dictionary";
 import { useFilesText } from "../../hooks/useFilesText";
 import type { AssistantMessage } from "../model/threads";
 
