@@ -138,7 +138,7 @@ describe("app shell", () => {
     await app.click('.rail [data-view="apps"]');
     await app.waitFor("document.querySelector('[data-app=chat] .manage__button')");
     await app.click('[data-app="chat"] .manage__button');
-    await app.click('[data-app="chat"] .manage__item--danger');
+    await app.click("[role=menu].kit-menu .kit-menu__item--danger");
     await app.waitFor("!document.querySelector('.rail__dock [data-view=chat]')");
     assert.deepEqual((await page.snapshot()).dock, ["files", "accounting"]);
     assert.deepEqual(storedData(app.home)["setting.apps.enabled"], { files: true, chat: false, accounting: true });

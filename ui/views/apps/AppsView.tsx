@@ -11,6 +11,8 @@ import { useAppsText } from "./hooks/useAppsText";
 import { useEnabledApps } from "./hooks/useEnabledApps";
 import { useSlashFocus } from "./hooks/useSlashFocus";
 import { Icon } from "../../kit/Icon";
+import { EmptyState } from "../../kit/EmptyState";
+import { Tabs } from "../../kit/Tabs";
 
 const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.discover" }> = [
   { id: "installed", key: "apps.tab.installed" },
@@ -43,22 +45,12 @@ export function AppsView() {
         <p className="view-subtitle">{text("apps.subtitle")}</p>
       </header>
 
-      <div className="apps-tabs" role="tablist">
-        {tabs.map((entry) => (
-          <button
-            key={entry.id}
-            type="button"
-            role="tab"
-            data-tab={entry.id}
-            aria-selected={tab === entry.id}
-            className={tab === entry.id ? "apps-tab on" : "apps-tab"}
-            onClick={() => setTab(entry.id)}
-          >
-            {text(entry.key)}
-            <span className="apps-tab__count">{counts[entry.id]}</span>
-          </button>
-        ))}
-      </div>
+      <Tabs<AppsTab>
+        label={text("apps.title")}
+        value={tab}
+        onChange={setTab}
+        tabs={tabs.map((entry) => ({ id: entry.id, label: text(entry.key), count: counts[entry.id] }))}
+      />
 
       <div className="apps-toolbar">
         <label className="search-field">
@@ -103,7 +95,7 @@ export function AppsView() {
           />
         ))}
       </div>
-      {shown.size === 0 && <p className="apps-empty">{text("apps.empty")}</p>}
+      {shown.size === 0 && <EmptyState icon="search" title={text("apps.empty")} className="apps-empty" />}
 
       <section className="apps-rec">
         <h2 className="section-title">{text("apps.rec.title")}</h2>

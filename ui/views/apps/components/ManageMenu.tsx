@@ -1,8 +1,7 @@
-import type { KeyboardEvent } from "react";
 import { useRef } from "react";
-import { useAppsText } from "../hooks/useAppsText";
-import { useOutsidePress } from "../hooks/useOutsidePress";
 import { Icon } from "../../../kit/Icon";
+import { Menu } from "../../../kit/Menu";
+import { useAppsText } from "../hooks/useAppsText";
 
 interface ManageMenuProps {
   open: boolean;
@@ -14,17 +13,11 @@ interface ManageMenuProps {
 /** The "Manage" control of an enabled app: a menu to keep it on or turn it off. */
 export function ManageMenu({ open, onToggle, onClose, onDisable }: ManageMenuProps) {
   const text = useAppsText();
-  const area = useRef<HTMLDivElement>(null);
-  useOutsidePress(area, open, onClose);
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key === "Escape" && open) {
-      event.stopPropagation();
-      onClose();
-    }
-  };
+  const button = useRef<HTMLButtonElement>(null);
   return (
-    <div className="manage" ref={area} onKeyDown={onKeyDown}>
+    <div className="manage">
       <button
+        ref={button}
         type="button"
         className="manage__button"
         title={text("apps.manage.title")}
@@ -36,25 +29,15 @@ export function ManageMenu({ open, onToggle, onClose, onDisable }: ManageMenuPro
         <Icon name="dots" size={14} />
       </button>
       {open && (
-        <div className="manage__menu" role="menu">
-          <button type="button" role="menuitemradio" aria-checked="true" className="manage__item on" onClick={onClose}>
-            <Icon name="check" size={14} />
-            {text("apps.enabled")}
-          </button>
-          <button
-            type="button"
-            role="menuitemradio"
-            aria-checked="false"
-            className="manage__item manage__item--danger"
-            onClick={() => {
-              onDisable();
-              onClose();
-            }}
-          >
-            <span className="manage__spacer" aria-hidden="true" />
-            {text("apps.disable")}
-          </button>
-        </div>
+        <Menu
+          label={text("apps.manage.title")}
+          anchor={{ element: button, align: "end" }}
+          onClose={onClose}
+          items={[
+            { id: "enabled", label: text("apps.enabled"), checked: true, onSelect: () => undefined },
+            { id: "disable", label: text("apps.disable"), checked: false, danger: true, onSelect: onDisable },
+          ]}
+        />
       )}
     </div>
   );
