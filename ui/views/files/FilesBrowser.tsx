@@ -9,7 +9,6 @@ import { AssistantPanel } from "./assistant/AssistantPanel";
 import { useDocumentAssistant } from "./assistant/hooks/useDocumentAssistant";
 import { BulkBar } from "./components/BulkBar";
 import { ContextMenu } from "./components/ContextMenu";
-import { EmptyState } from "./components/EmptyState";
 import { FileGrid } from "./components/FileGrid";
 import { FileList } from "./components/FileList";
 import { FilterChips } from "./components/FilterChips";
@@ -39,6 +38,9 @@ import type { KindFilter } from "./model/kinds";
 import type { ListKeyCommand } from "./model/listKeys";
 import { editsText, listKeyCommand } from "./model/listKeys";
 import { lastComponent } from "./model/display";
+import { Button } from "../../kit/Button";
+import { EmptyState } from "../../kit/EmptyState";
+import { isDesktop } from "../../platform/host";
 
 const isPresentation = (value: unknown): value is Presentation => value === "list" || value === "grid";
 const isBoolean = (value: unknown): value is boolean => typeof value === "boolean";
@@ -240,14 +242,29 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const filtered = search.trim() !== "" || kind !== "all";
   const scope = useMemo(() => ({ root, folder, selected: selectedShown }), [root, folder, selectedShown]);
 
+  // Nothing to list: why, and the one thing to do about it.
   const emptyState = (
     <EmptyState
-      filtered={filtered}
-      onClearFilters={() => {
-        setKind("all");
-        setSearch("");
-      }}
-      onPickFolder={onChooseRoot}
+      className="files-empty"
+      icon="folder"
+      title={isDesktop ? text("files.empty.title") : text("files.empty.webTitle")}
+      body={isDesktop ? text(filtered ? "files.empty.noMatch" : "files.empty.noItems") : text("files.empty.webDesc")}
+      action={
+        isDesktop && filtered ? (
+          <Button
+            onClick={() => {
+              setKind("all");
+              setSearch("");
+            }}
+          >
+            {text("files.empty.clearFilters")}
+          </Button>
+        ) : (
+          <Button variant="accent" onClick={onChooseRoot}>
+            {text("files.pickFolder")}
+          </Button>
+        )
+      }
     />
   );
 
