@@ -1,6 +1,6 @@
-// The order and the filter of a table's rows, kept cheap for tens of thousands of rows: each
-// row's sort key is read once per data change (not once per comparison), an index array is
-// sorted over those keys, and a filter only walks the sorted order.
+// The order of a table's rows, kept cheap for tens of thousands of rows: each row's sort key is
+// read once per data change (not once per comparison), and an index array is sorted over those
+// keys; a filter then only walks the sorted rows.
 
 /** One value to sort by; a list compares element by element (a file type, then the name). */
 export type SortValue = string | number | readonly (string | number)[];
@@ -59,15 +59,12 @@ export function sortOrder(keys: readonly SortValue[], direction: SortDirection, 
   return order.sort((a, b) => groups[a] - groups[b] || byKey(a, b) || a - b);
 }
 
-/** The rows of `order` that pass the filter, in that order. */
-export function pickRows<Row>(rows: readonly Row[], order: readonly number[] | null, filter?: (row: Row) => boolean): readonly Row[] {
-  if (order === null) return filter === undefined ? rows : rows.filter(filter);
-  const picked: Row[] = [];
-  for (const index of order) {
-    const row = rows[index];
-    if (filter === undefined || filter(row)) picked.push(row);
-  }
-  return picked;
+/** The rows in the given order; the rows themselves when there is no order. */
+export function inOrder<Row>(rows: readonly Row[], order: readonly number[] | null): readonly Row[] {
+  if (order === null) return rows;
+  const ordered = new Array<Row>(order.length);
+  for (let i = 0; i < order.length; i++) ordered[i] = rows[order[i]];
+  return ordered;
 }
 
 /** The direction a header click gives: the column's first direction, then the other way. */

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import type { SortKeyOf, SortValue, TableSort } from "./tableRows";
-import { pickRows, readKeys, sortOrder } from "./tableRows";
+import { inOrder, readKeys, sortOrder } from "./tableRows";
 
 /** Rows in display order, with the sort they were put in; a DataTable shows them as they are. */
 export interface TableRows<Row> {
@@ -48,7 +48,8 @@ export function useTableRows<Row>(data: readonly Row[], options: TableRowsOption
     // not a reason to read every row again.
   }, [cache, sortName, direction, grouped]);
 
-  const rows = useMemo(() => pickRows(data, order, filter), [data, order, filter]);
+  const sorted = useMemo(() => inOrder(data, order), [data, order]);
+  const rows = useMemo(() => (filter === undefined ? sorted : sorted.filter(filter)), [sorted, filter]);
   const sortKey = sort?.key ?? null;
   return useMemo(() => ({ rows, sort: sortKey === null ? null : { key: sortKey, direction } }), [rows, sortKey, direction]);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { DirEntry } from "../../../platform/files";
-import { pickRows, readKeys, sortOrder } from "../../../kit/tableRows";
+import { inOrder, readKeys, sortOrder } from "../../../kit/tableRows";
 import { countKinds, ENTRY_SORT_KEYS, entryGroup, keepShown, modeOfSort, shownFilter, sortOfMode, spaceTarget, tally } from "./entries";
 import type { ShownRules, SortMode } from "./entries";
 
@@ -32,7 +32,7 @@ const names = (list: readonly DirEntry[]) => list.map((e) => e.name);
 function sortEntries(entries: readonly DirEntry[], mode: SortMode, reversed = false): readonly DirEntry[] {
   const sort = sortOfMode(mode, reversed);
   const keys = readKeys(entries, ENTRY_SORT_KEYS[sort.key as keyof typeof ENTRY_SORT_KEYS]);
-  return pickRows(entries, sortOrder(keys, sort.direction, entries.map(entryGroup)));
+  return inOrder(entries, sortOrder(keys, sort.direction, entries.map(entryGroup)));
 }
 
 const shownBy = (entries: readonly DirEntry[], rules: Partial<ShownRules>) =>
