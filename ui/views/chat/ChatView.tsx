@@ -10,8 +10,8 @@ import { MessageList } from "./components/MessageList";
 import { StartScreen } from "./components/StartScreen";
 import { useChatSession } from "./hooks/useChatSession";
 import { useChatText } from "./hooks/useChatText";
-import { displayTitle } from "./threadList";
-import { estimateTurn } from "./turn";
+import { displayTitle } from "./model/threadList";
+import { estimateTurn } from "./model/turn";
 import "./chat.css";
 
 type Popup = { kind: "options"; id: string } | { kind: "picker" } | { kind: "model" } | null;

@@ -8,7 +8,7 @@ import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { ChatView } from "./ChatView";
 import { resetFakes, settle, workspace } from "./test/fakes";
 import { activeTitle, rowTitles, storedSetting, storedThreads, thread, wallet } from "./test/renderChat";
-import type { ChatThread } from "./types";
+import type { ChatThread } from "./model/types";
 
 vi.mock("../../platform/files", async (original) => ({
   ...(await original<typeof import("../../platform/files")>()),

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import type { ChatText } from "../hooks/useChatText";
-import { matchesSearch, sortByRecent } from "../threadList";
-import type { ChatThread } from "../types";
+import { matchesSearch, sortByRecent } from "../model/threadList";
+import type { ChatThread } from "../model/types";
 import { ConversationRow } from "./ConversationRow";
 import { Icon } from "../../../kit/Icon";
 

@@ -1,8 +1,8 @@
 import { memo, useRef } from "react";
 import type { ChatText } from "../hooks/useChatText";
-import { displayTitle, snippet, timeLabel } from "../threadList";
-import { shownLast } from "../storedTexts";
-import type { ChatThread } from "../types";
+import { displayTitle, snippet, timeLabel } from "../model/threadList";
+import { shownLast } from "../model/storedTexts";
+import type { ChatThread } from "../model/types";
 import { Icon } from "../../../kit/Icon";
 import { Menu } from "../../../kit/Menu";
 import { useConfirm } from "../../../kit/useConfirm";

@@ -2,8 +2,8 @@ import { useRef } from "react";
 import { saveTextAs } from "../../../platform/dialogs";
 import { useFlash } from "../hooks/useFlash";
 import type { ChatText } from "../hooks/useChatText";
-import { conversationMarkdown, exportFileName } from "../markdownExport";
-import type { AssistantMessage, ChatThread } from "../types";
+import { conversationMarkdown, exportFileName } from "../model/markdownExport";
+import type { AssistantMessage, ChatThread } from "../model/types";
 import { Icon } from "../../../kit/Icon";
 
 const CONFIRM_MS = 1400;

@@ -1,11 +1,11 @@
 import { memo } from "react";
 import { TypingIndicator } from "../../../cloud/TypingIndicator";
 import type { ChatText } from "../hooks/useChatText";
-import type { ChatMessage, ChatThread } from "../types";
+import type { ChatMessage, ChatThread } from "../model/types";
 import { AnswerBody } from "./AnswerBody";
 import { MessageActions } from "./MessageActions";
 import { UserAvatar } from "./UserAvatar";
-import { shownAnswer } from "../storedTexts";
+import { shownAnswer } from "../model/storedTexts";
 import { Icon } from "../../../kit/Icon";
 
 export interface MessageItemProps {

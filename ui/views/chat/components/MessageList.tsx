@@ -2,7 +2,7 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useRef } from "react";
 import type { ChatText } from "../hooks/useChatText";
 import { useFollowNewest } from "../hooks/useFollowNewest";
-import type { ChatMessage, ChatThread } from "../types";
+import type { ChatMessage, ChatThread } from "../model/types";
 import { MessageItem } from "./MessageItem";
 import { Icon } from "../../../kit/Icon";
 

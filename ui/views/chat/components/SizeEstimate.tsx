@@ -1,6 +1,6 @@
 import type { ChatText } from "../hooks/useChatText";
-import type { TurnEstimate } from "../turn";
-import { formatEstimate } from "../turn";
+import type { TurnEstimate } from "../model/turn";
+import { formatEstimate } from "../model/turn";
 
 /** The request size shown under the composer while typing. */
 export function SizeEstimate({ estimate, composer, text }: { estimate: TurnEstimate; composer: string; text: ChatText }) {

@@ -2,7 +2,7 @@ import { act, render } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { setSetting } from "../../../data/settings";
 import { useCleanShellTests } from "../../../shell/testSupport";
-import type { ChatMessage } from "../types";
+import type { ChatMessage } from "../model/types";
 import { MessageItem } from "./MessageItem";
 
 useCleanShellTests();

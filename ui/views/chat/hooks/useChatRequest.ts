@@ -3,10 +3,10 @@ import { newId } from "../../../data/ids";
 import { requestSignIn } from "../../../cloud/cloudEvents";
 import { useAiAction } from "../../../cloud/useAiAction";
 import { notify } from "../../../shell/notify";
-import { clockTime } from "../threadList";
-import type { TurnDocument } from "../turn";
-import { buildContext, modelDisplayName, selectHistory } from "../turn";
-import type { AssistantMessage, ChatMessage } from "../types";
+import { clockTime } from "../model/threadList";
+import type { TurnDocument } from "../model/turn";
+import { buildContext, modelDisplayName, selectHistory } from "../model/turn";
+import type { AssistantMessage, ChatMessage } from "../model/types";
 import type { ChatText } from "./useChatText";
 import type { ChatThreads } from "./useChatThreads";
 

@@ -1,7 +1,7 @@
 import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { lastKnownLocked } from "../../../data/encryptedState";
 import { usePersistedCollection } from "../../../data/usePersistedCollection";
-import type { ChatThread } from "../types";
+import type { ChatThread } from "../model/types";
 
 export const THREADS_KEY = "chat.threads";
 const NO_THREADS: readonly ChatThread[] = [];

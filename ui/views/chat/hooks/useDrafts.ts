@@ -1,8 +1,8 @@
 import { useCallback, useMemo, useRef } from "react";
 import { trackWrite } from "../../../data/pendingWrites";
 import { getSetting, setSetting } from "../../../data/settings";
-import { readDrafts, withDraft, withoutDraft } from "../drafts";
-import type { ChatDraft, ChatDrafts, DraftAttachment } from "../types";
+import { readDrafts, withDraft, withoutDraft } from "../model/drafts";
+import type { ChatDraft, ChatDrafts, DraftAttachment } from "../model/types";
 
 export const DRAFTS_SETTING = "chat.drafts";
 

@@ -8,7 +8,7 @@ import { renderInShell } from "../../../shell/testSupport";
 import type { TokenWallet } from "../../../wallet/tokenWallet";
 import { TokenWalletContext } from "../../../wallet/tokenWallet";
 import { ChatView } from "../ChatView";
-import type { ChatThread } from "../types";
+import type { ChatThread } from "../model/types";
 import type { AskCall } from "./fakes";
 import { askCalls, settle } from "./fakes";
 

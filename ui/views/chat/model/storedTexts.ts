@@ -1,6 +1,6 @@
-import { restate } from "../../shell/storedText";
-import { chatDictionary } from "./dictionary";
-import type { ChatText } from "./hooks/useChatText";
+import { restate } from "../../../shell/storedText";
+import { chatDictionary } from "../dictionary";
+import type { ChatText } from "../hooks/useChatText";
 import type { AssistantMessage, ChatMessage } from "./types";
 
 /**

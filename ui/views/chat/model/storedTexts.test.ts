@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { chatDictionary } from "./dictionary";
+import { chatDictionary } from "../dictionary";
 import { shownAnswer, shownLast } from "./storedTexts";
 import type { AssistantMessage, ChatMessage } from "./types";
 
