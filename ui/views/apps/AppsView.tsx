@@ -1,12 +1,12 @@
 import { useMemo, useRef, useState } from "react";
 import { useModules } from "../../shell/useModules";
 import { useNav } from "../../shell/useNav";
-import type { AppId, CategoryId } from "./catalog";
-import { catalogAppsOf, categories, recommendedApps } from "./catalog";
+import type { AppId, CategoryId } from "./model/catalog";
+import { catalogAppsOf, categories, recommendedApps } from "./model/catalog";
 import { AppCard } from "./components/AppCard";
 import { RecommendedCard } from "./components/RecommendedCard";
-import type { AppsTab } from "./filter";
-import { isAppShown } from "./filter";
+import type { AppsTab } from "./model/filter";
+import { isAppShown } from "./model/filter";
 import { useAppsText } from "./hooks/useAppsText";
 import { useEnabledApps } from "./hooks/useEnabledApps";
 import { useSlashFocus } from "./hooks/useSlashFocus";

@@ -3,8 +3,8 @@
 
 import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { FilesMachine } from "./testing/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./testing/renderFiles";
+import type { FilesMachine } from "./test/renderFiles";
+import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
 
 let machine: FilesMachine;
 const ROOT = "/home/ana/Work";

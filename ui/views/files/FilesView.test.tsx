@@ -4,8 +4,8 @@ import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { setSetting } from "../../data/settings";
 import { setHostBridgeForTests } from "../../platform/host";
 import { withLockedHost } from "../../test/hostFixtures";
-import type { FilesMachine } from "./testing/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./testing/renderFiles";
+import type { FilesMachine } from "./test/renderFiles";
+import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
 
 let machine: FilesMachine;
 const ROOT = "/home/ana/Work";

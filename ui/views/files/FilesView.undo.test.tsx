@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { ToastHost } from "../../shell/toast/ToastHost";
-import type { FilesMachine } from "./testing/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./testing/renderFiles";
+import type { FilesMachine } from "./test/renderFiles";
+import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
 
 let machine: FilesMachine;
 const ROOT = "/home/ana/Work";

@@ -6,15 +6,15 @@ import { Rail } from "../../shell/rail/Rail";
 import { renderInShell } from "../../shell/testSupport";
 import { FakeService } from "../../test/fakeService";
 import { TokenWalletContext } from "../../wallet/tokenWallet";
-import { ACTIVITY_LOG_KEY } from "./activityLog";
-import { settingDefaults } from "./defaults";
+import { ACTIVITY_LOG_KEY } from "./model/activityLog";
+import { settingDefaults } from "./model/defaults";
 import { settingsDictionary } from "./dictionary";
-import { reloadPage } from "./reloadPage";
+import { reloadPage } from "./model/reloadPage";
 import { SettingsView } from "./SettingsView";
 import { FakeDesktop } from "./test/fakeDesktop";
 import { activityLabels, renderSettings, row, settle, useSettingsTestRun, wallet } from "./test/renderSettings";
 
-vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+vi.mock("./model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
 useSettingsTestRun();
 beforeEach(() => vi.mocked(reloadPage).mockClear());

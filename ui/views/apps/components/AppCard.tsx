@@ -1,6 +1,6 @@
 import { useLang } from "../../../shell/useLang";
-import type { CatalogApp } from "../catalog";
-import { categories } from "../catalog";
+import type { CatalogApp } from "../model/catalog";
+import { categories } from "../model/catalog";
 import { useAppsText } from "../hooks/useAppsText";
 import { ManageMenu } from "./ManageMenu";
 import { Icon } from "../../../kit/Icon";

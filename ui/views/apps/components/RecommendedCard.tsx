@@ -1,4 +1,4 @@
-import type { RecommendedApp } from "../catalog";
+import type { RecommendedApp } from "../model/catalog";
 import { useAppsText } from "../hooks/useAppsText";
 import { Icon } from "../../../kit/Icon";
 

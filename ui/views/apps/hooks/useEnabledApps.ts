@@ -1,6 +1,6 @@
 import { useCallback, useState } from "react";
 import { useSetting } from "../../../data/useSetting";
-import type { AppId } from "../catalog";
+import type { AppId } from "../model/catalog";
 import { useModules } from "../../../shell/useModules";
 import { defaultEnabled } from "../../../shell/viewRegistry";
 

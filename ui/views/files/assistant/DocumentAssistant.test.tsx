@@ -2,8 +2,8 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { DEFAULT_SYSTEM_PROMPT } from "../../../cloud/askAi";
 import { settleWrites } from "../../../data/pendingWrites";
-import type { FilesMachine } from "../testing/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "../testing/renderFiles";
+import type { FilesMachine } from "../test/renderFiles";
+import { desktopMachine, giveElementsASize, renderFiles, settle } from "../test/renderFiles";
 
 let machine: FilesMachine;
 const ROOT = "/home/ana/Work";

@@ -1,4 +1,4 @@
-import { clearActivityLog, formatCacheSize } from "../activityLog";
+import { clearActivityLog, formatCacheSize } from "../model/activityLog";
 import { useActivityLogStats } from "../hooks/useActivityLogStats";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";

@@ -1,6 +1,6 @@
 import { setSetting } from "../../../data/settings";
 import { saveValue } from "../../../data/workData";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { SettingSwitch } from "./SettingSwitch";

@@ -5,7 +5,7 @@ import { TOKEN_SETTING, USER_SETTING } from "../../../cloud/authToken";
 import { getSetting, setSetting } from "../../../data/settings";
 import { profileOf } from "../../../shell/rail/profile";
 import { useSettingsEvent } from "../../../shell/useSettingsEvent";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { SettingRow } from "./SettingRow";

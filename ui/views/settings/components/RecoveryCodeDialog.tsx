@@ -1,9 +1,9 @@
 import { useState } from "react";
 import { saveTextAs } from "../../../platform/dialogs";
 import { isDesktop } from "../../../platform/host";
-import { logActivity } from "../activityLog";
-import { RECOVERY_CODE_FILE_NAME, recoveryCodeFileText } from "../backupFiles";
-import { copySecretToClipboard } from "../clipboard";
+import { logActivity } from "../model/activityLog";
+import { RECOVERY_CODE_FILE_NAME, recoveryCodeFileText } from "../model/backupFiles";
+import { copySecretToClipboard } from "../model/clipboard";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { StatusNote } from "./StatusNote";

@@ -1,6 +1,6 @@
-import { resetSettings } from "../defaults";
+import { resetSettings } from "../model/defaults";
 import { useSettingsText } from "../hooks/useSettingsText";
-import { reloadPage } from "../reloadPage";
+import { reloadPage } from "../model/reloadPage";
 import { SettingRow } from "./SettingRow";
 import { useConfirm } from "../../../kit/useConfirm";
 

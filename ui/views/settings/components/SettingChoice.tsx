@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";
 

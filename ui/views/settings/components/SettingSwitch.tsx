@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";

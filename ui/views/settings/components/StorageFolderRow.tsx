@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { getSetting, setSetting } from "../../../data/settings";
 import { pickFolder } from "../../../platform/dialogs";
 import { isDesktop } from "../../../platform/host";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { SettingRow } from "./SettingRow";

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from "react";
 import { resetEncryptedStateCache } from "../../../data/encryptedState";
 import { encUnlockRecovery } from "../../../platform/enc";
-import { failureText } from "../backupFiles";
+import { failureText } from "../model/backupFiles";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useTransientNote } from "../hooks/useTransientNote";
-import { RELOAD_DELAY_MS, reloadPage } from "../reloadPage";
+import { RELOAD_DELAY_MS, reloadPage } from "../model/reloadPage";
 import { StatusNote } from "./StatusNote";
 
 /**

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
-import { onActivityLogChanged, readActivityLog } from "../activityLog";
+import { onActivityLogChanged, readActivityLog } from "../model/activityLog";
 
 export interface ActivityLogStats {
   count: number;

@@ -8,7 +8,7 @@ import { pickFile, saveTextAs } from "../../../platform/dialogs";
 import { backupDecrypt, backupEncrypt } from "../../../platform/enc";
 import { readTextFile } from "../../../platform/files";
 import { isDesktop } from "../../../platform/host";
-import { logActivity } from "../activityLog";
+import { logActivity } from "../model/activityLog";
 import {
   BACKUP_FILE_FILTER,
   encryptedBackupName,
@@ -17,8 +17,8 @@ import {
   isEncryptedBackupText,
   parseBackupMap,
   plainBackupName,
-} from "../backupFiles";
-import { RELOAD_DELAY_MS, reloadPage } from "../reloadPage";
+} from "../model/backupFiles";
+import { RELOAD_DELAY_MS, reloadPage } from "../model/reloadPage";
 import type { Note } from "./useTransientNote";
 import { useTransientNote } from "./useTransientNote";
 import { useSettingsText } from "./useSettingsText";

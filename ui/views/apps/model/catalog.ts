@@ -1,6 +1,6 @@
-import type { CatalogCard, CategoryId, ModuleDescriptor, ViewId } from "../../shell/moduleTypes";
-import type { AppsTextKey } from "./dictionary";
-import type { IconName } from "../../kit/Icon";
+import type { CatalogCard, CategoryId, ModuleDescriptor, ViewId } from "../../../shell/moduleTypes";
+import type { AppsTextKey } from "../dictionary";
+import type { IconName } from "../../../kit/Icon";
 
 export type { CategoryId };
 

@@ -1,8 +1,8 @@
 // The settings this view owns, with the values used when nothing is stored. The list is also the
 // reset set, in the order the reset writes it.
 
-import { setSetting } from "../../data/settings";
-import { saveValue } from "../../data/workData";
+import { setSetting } from "../../../data/settings";
+import { saveValue } from "../../../data/workData";
 import { clearActivityLog } from "./activityLog";
 
 export const SYNC_FOLDERS_KEY = "sync.folders";

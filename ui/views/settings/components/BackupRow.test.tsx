@@ -1,10 +1,10 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { reloadPage } from "./reloadPage";
-import { FakeDesktop, NEW_RECOVERY_CODE } from "./test/fakeDesktop";
-import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
+import { reloadPage } from "../model/reloadPage";
+import { FakeDesktop, NEW_RECOVERY_CODE } from "../test/fakeDesktop";
+import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "../test/renderSettings";
 
-vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+vi.mock("../model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
 useSettingsTestRun();
 beforeEach(() => vi.mocked(reloadPage).mockClear());

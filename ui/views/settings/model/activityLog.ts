@@ -1,7 +1,7 @@
 // The settings activity log (the view calls it its cache): newest first, capped, kept as work data.
 
-import { newId } from "../../data/ids";
-import { loadValue, saveValue } from "../../data/workData";
+import { newId } from "../../../data/ids";
+import { loadValue, saveValue } from "../../../data/workData";
 
 export const ACTIVITY_LOG_KEY = "settings.cache.log";
 export const ACTIVITY_LOG_CAP = 500;

@@ -1,8 +1,8 @@
 // What the backup and recovery-code flows write and read: default file names, the recovery-code
 // file, and telling an encrypted backup from a plain JSON export.
 
-import type { DataMap } from "../../data/dataMap";
-import { parseDataMap } from "../../data/dataMap";
+import type { DataMap } from "../../../data/dataMap";
+import { parseDataMap } from "../../../data/dataMap";
 
 export const RECOVERY_CODE_FILE_NAME = "korvane-recovery-code.txt";
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { FakeBridge } from "../../test/fakeBridge";
-import { startRun } from "../../test/freshModules";
-import { withEncryptedHost } from "../../test/hostFixtures";
+import { FakeBridge } from "../../../test/fakeBridge";
+import { startRun } from "../../../test/freshModules";
+import { withEncryptedHost } from "../../../test/hostFixtures";
 
 const realLocation = window.location;
 afterEach(() => {

@@ -1,6 +1,6 @@
 // After unlocking, restoring or resetting, every view starts again from the data layer.
 
-import { everyChangeSaved } from "../../data/pendingWrites";
+import { everyChangeSaved } from "../../../data/pendingWrites";
 
 /** Delay that lets the user read the "reloading…" note first. */
 export const RELOAD_DELAY_MS = 900;

@@ -1,12 +1,12 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { setSetting } from "../../data/settings";
-import { saveValue } from "../../data/workData";
-import { reloadPage } from "./reloadPage";
-import { FakeDesktop, RECOVERY_CODE } from "./test/fakeDesktop";
-import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "./test/renderSettings";
+import { setSetting } from "../../../data/settings";
+import { saveValue } from "../../../data/workData";
+import { reloadPage } from "../model/reloadPage";
+import { FakeDesktop, RECOVERY_CODE } from "../test/fakeDesktop";
+import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "../test/renderSettings";
 
-vi.mock("./reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
+vi.mock("../model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
 useSettingsTestRun();
 beforeEach(() => vi.mocked(reloadPage).mockClear());
