@@ -14,3 +14,7 @@ if (root) {
     </StrictMode>,
   );
 }
+
+// Only a web view driven by automation (the end-to-end tests and benchmarks) loads the table's
+// measuring stand; a user's window never does.
+if (navigator.webdriver) void import("./tableBench").then((bench) => bench.installTableBench());
