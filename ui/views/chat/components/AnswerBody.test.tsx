@@ -1,6 +1,6 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { ChatMessage } from "../types";
+import type { ChatMessage } from "../model/types";
 import { AnswerBody } from "./AnswerBody";
 import { MessageItem } from "./MessageItem";
 
