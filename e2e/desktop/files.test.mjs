@@ -87,6 +87,12 @@ class FilesPage {
   }
 
   async menu(name, item) {
+    await this.openMenu(name);
+    await this.click("[role=menu].kit-menu .kit-menu__label", item);
+  }
+
+  /** Opens the entry menu of a row at a point inside it, as a right click does. */
+  async openMenu(name) {
     const opened = await this.run(
       `const row = Array.from(document.querySelectorAll(".file-row")).find((r) => r.dataset.path.endsWith("/" + arguments[0]));
        if (!row) return false;
@@ -97,7 +103,16 @@ class FilesPage {
     );
     assert.ok(opened, `no row ${name}`);
     await this.app.waitFor(`document.querySelector("[role=menu].kit-menu")`);
-    await this.click("[role=menu].kit-menu .kit-menu__label", item);
+  }
+
+  /** The text of the focused menu item, or null when the focus is not in a menu. */
+  focusedMenuItem() {
+    return this.run(`const at = document.activeElement; return at?.closest("[role=menu]") ? at.textContent : null;`);
+  }
+
+  /** Presses keys on the element that has the focus, through the driver. */
+  async press(keys) {
+    await this.app.session.sendKeys(await this.app.session.findElement(":focus"), keys);
   }
 
   /** Types into a React-controlled field and presses Enter. */
@@ -208,6 +223,25 @@ describe("Files view on the real binary", () => {
     assert.ok(existsSync(join(work, "plan.txt")));
     assert.ok(!existsSync(join(work, "notes.txt")));
     await page.waitForRow("plan.txt");
+  });
+
+  it("works the entry menu with the keyboard, and F2 away from the list renames the chosen file", async () => {
+    const [DOWN, END, ESCAPE, F2] = ["\uE015", "\uE010", "\uE00C", "\uE032"];
+    await page.openMenu("brochure.pdf");
+    assert.match(await page.focusedMenuItem(), /Quick look/);
+    await page.press(DOWN);
+    assert.match(await page.focusedMenuItem(), /Open in external app/);
+    await page.press(END);
+    assert.match(await page.focusedMenuItem(), /Ask AI/);
+    await page.press(ESCAPE);
+    await app.waitFor(`!document.querySelector("[role=menu]")`);
+
+    await page.selectRow("brochure.pdf");
+    await app.session.sendKeys(await app.session.findElement(".files-toolbar .tool-btn[aria-haspopup=menu]"), F2);
+    await app.waitFor(`document.querySelector(".files-modal__name input")?.value === "brochure.pdf"`);
+    await page.press(ESCAPE);
+    await app.waitFor(`!document.querySelector(".files-modal")`);
+    assert.ok(existsSync(join(work, "brochure.pdf")));
   });
 
   it("copies a file into one folder and moves it into another", async () => {
