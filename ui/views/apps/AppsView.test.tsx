@@ -1,7 +1,11 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { appModules } from "../../app/modules";
+import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { getSetting, setSetting } from "../../data/settings";
+import { setHostBridgeForTests } from "../../platform/host";
+import { FakeBridge } from "../../test/fakeBridge";
+import { withLockedHost } from "../../test/hostFixtures";
 import { NavProbe, renderInShell, useCleanShellTests } from "../../shell/testSupport";
 import { AppsView } from "./AppsView";
 
@@ -93,6 +97,34 @@ describe("apps catalog", () => {
     await waitFor(async () =>
       expect(await getSetting("apps.enabled", null)).toEqual({ files: true, chat: true, accounting: true }),
     );
+  });
+
+  it("while the data is locked shows the locked notice and says a change cannot be kept instead of making it", async () => {
+    const bridge = new FakeBridge();
+    withLockedHost(bridge);
+    setHostBridgeForTests(bridge);
+    resetEncryptedStateCache();
+    const toasts: unknown[] = [];
+    const onToast = (event: Event) => toasts.push((event as CustomEvent<unknown>).detail);
+    window.addEventListener("korvane:toast", onToast);
+    try {
+      await renderCatalog();
+      await act(() => new Promise((done) => setTimeout(done, 0)));
+      expect(screen.getByTestId("locked-notice").textContent).toContain("unlock it before turning apps on or off");
+      fireEvent.click(tab("discover"));
+      fireEvent.click(enableButton("crm"));
+      await act(() => new Promise((done) => setTimeout(done, 0)));
+      expect(tab("installed").textContent).toBe("Installed2");
+      expect(toasts).toEqual([
+        { title: "Your data is locked", body: "Which apps are on is kept with your locked data: unlock it before turning apps on or off." },
+      ]);
+      fireEvent.click(screen.getByRole("button", { name: "Unlock" }));
+      expect(screen.getByTestId("active").textContent).toBe("settings");
+    } finally {
+      window.removeEventListener("korvane:toast", onToast);
+      setHostBridgeForTests(undefined);
+      resetEncryptedStateCache();
+    }
   });
 
   it("keeps the stored map when an app is enabled before the map has been read", async () => {

@@ -1,6 +1,10 @@
 import { useMemo, useRef, useState } from "react";
+import { raiseToast } from "../../data/events";
+import { LockedNotice } from "../../shell/LockedNotice";
+import { useLang } from "../../shell/useLang";
 import { useModules } from "../../shell/useModules";
 import { useNav } from "../../shell/useNav";
+import { useStoreLocked } from "../../shell/useStoreLocked";
 import type { AppId, CategoryId } from "./model/catalog";
 import { catalogAppsOf, categories, recommendedApps } from "./model/catalog";
 import { AppCard } from "./components/AppCard";
@@ -26,6 +30,8 @@ export function AppsView() {
   const { modules } = useModules();
   const catalogApps = useMemo(() => catalogAppsOf(modules), [modules]);
   const [enabled, setAppEnabled] = useEnabledApps();
+  const locked = useStoreLocked();
+  const { t } = useLang();
   const [tab, setTab] = useState<AppsTab>("installed");
   const [category, setCategory] = useState<CategoryId | "all">("all");
   const [search, setSearch] = useState("");
@@ -44,6 +50,7 @@ export function AppsView() {
         <h1 className="view-title">{text("apps.title")}</h1>
         <p className="view-subtitle">{text("apps.subtitle")}</p>
       </header>
+      {locked && <LockedNotice layout="strip" body={text("apps.locked.desc")} />}
 
       <Tabs<AppsTab>
         label={text("apps.title")}
@@ -90,7 +97,10 @@ export function AppsView() {
             shown={shown.has(app.id)}
             menuOpen={openMenu === app.id}
             onOpen={() => navigate(app.view)}
-            onEnabledChange={(on) => setAppEnabled(app.id, on)}
+            onEnabledChange={(on) =>
+              // A change could not be kept: say so rather than switch the app on until the next start.
+              locked ? raiseToast({ title: t("locked.title"), body: text("apps.locked.desc") }) : setAppEnabled(app.id, on)
+            }
             onMenuChange={(open) => setOpenMenu(open ? app.id : null)}
           />
         ))}

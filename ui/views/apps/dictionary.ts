@@ -3,6 +3,7 @@ import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 const en = {
   "apps.title": "Apps",
   "apps.subtitle": "Pick the integrations you need — all share your tokens & AI infrastructure.",
+  "apps.locked.desc": "Which apps are on is kept with your locked data: unlock it before turning apps on or off.",
   "apps.tab.installed": "Installed",
   "apps.tab.discover": "Discover",
   "apps.comingSoon": "Coming soon",
@@ -61,6 +62,7 @@ const en = {
 const vi: Translation<typeof en> = {
   "apps.title": "Ứng dụng",
   "apps.subtitle": "Chọn các tích hợp bạn cần — tất cả dùng chung token & hạ tầng AI của bạn.",
+  "apps.locked.desc": "Danh sách app đang bật được lưu cùng dữ liệu đang khoá: hãy mở khoá trước khi bật hoặc tắt app.",
   "apps.tab.installed": "Đã cài",
   "apps.tab.discover": "Khám phá",
   "apps.comingSoon": "Sắp có",
