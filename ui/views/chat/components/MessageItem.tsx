@@ -1,8 +1,8 @@
 import { memo } from "react";
 import { TypingIndicator } from "../../../cloud/TypingIndicator";
+import { MarkdownText } from "../../../kit/MarkdownText";
 import type { ChatText } from "../hooks/useChatText";
 import type { ChatMessage, ChatThread } from "../model/types";
-import { AnswerBody } from "./AnswerBody";
 import { MessageActions } from "./MessageActions";
 import { UserAvatar } from "./UserAvatar";
 import { shownAnswer } from "../model/storedTexts";
@@ -48,7 +48,7 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
   if (message.generating && message.text === "") body = <TypingIndicator />;
   else if (message.error) body = <p className="chat-msg__error">{message.text}</p>;
   else if (message.stopped) body = <p className="chat-msg__stopped">{said.text}</p>;
-  else body = <AnswerBody text={message.text} />;
+  else body = <MarkdownText text={message.text} className="chat-answer" />;
 
   return (
     <article className="chat-msg chat-msg--assistant" data-message={message.id} aria-busy={message.generating}>
