@@ -60,7 +60,8 @@ export function DateField(props: DateFieldProps) {
             props.onBlur?.();
           }}
           onChange={(event) => {
-            const typed = event.target.value.replace(/[^\d/]/g, "");
+            // Dots and dashes, as some people write dates, become slashes; letters never go in.
+            const typed = event.target.value.replace(/[.-]/g, "/").replace(/[^\d/]/g, "");
             setText(typed);
             const parsed = parseTypedDate(typed);
             if (parsed !== value) props.onChange(parsed);
