@@ -45,9 +45,10 @@ mapfile -t cpp_files < <(find host cloud tools bench fuzz -type f \( -name '*.cp
   -not -path '*/corpus/*' 2>/dev/null | sort)
 step clang-format clang-format --dry-run --Werror "${cpp_files[@]}"
 
-# The folders without GTK or WebKit headers: a translation unit there takes seconds, not tens of
-# seconds, which keeps this step within a few minutes on two cores.
-tidy_dirs='host/(core|crypto|enc|commands)|cloud'
+# The folders without GTK or WebKit headers (host/shell without its linux/ backend, which holds
+# the portable plug-ins): a translation unit there takes seconds, not tens of seconds, which keeps
+# this step within a few minutes on two cores.
+tidy_paths='host/(core|crypto|enc|commands)/.*|host/shell/[^/]+|cloud/.*'
 tidy() {
   if [ ! -f build/compile_commands.json ]; then
     echo "build/compile_commands.json is missing: configure the build first (scripts/build.sh)."
@@ -56,7 +57,7 @@ tidy() {
   local root
   root=$(pwd)
   mapfile -t tidy_files < <(grep -oE "\"file\": *\"[^\"]*\"" build/compile_commands.json | sed -E 's/"file": *"(.*)"/\1/' |
-    grep -E "^$root/($tidy_dirs)/.*\.cpp$" | sort -u)
+    grep -E "^$root/($tidy_paths)\.cpp$" | sort -u)
   [ "${#tidy_files[@]}" -gt 0 ] || { echo "no C++ sources found for clang-tidy in build/compile_commands.json"; return 1; }
   run-clang-tidy -p build -j "$(nproc)" -quiet "${tidy_files[@]/%/\$}" 2>&1 |
     sed 's/\x1b\[[0-9;]*m//g' | grep -vE '^(clang-tidy|Running clang-tidy|[0-9]+ warnings? (generated|treated as errors?)\.|Suppressed [0-9]+ warnings|Use -header-filter)'

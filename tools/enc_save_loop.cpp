@@ -5,8 +5,8 @@
 // The data key is a fixed test key held by an in-memory keychain: this tool never touches the
 // system keychain and must never be pointed at real data.
 
-#include "host/core/command_registry.hpp"
 #include "host/app/single_instance.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/crypto/base64.hpp"
 #include "host/crypto/store.hpp"
 #include "host/enc/disk_files.hpp"

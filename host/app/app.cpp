@@ -1,10 +1,10 @@
 #include "host/app/app.hpp"
 
-#include "host/core/identity.hpp"
 #include "host/commands/content_hash.hpp"
 #include "host/commands/fs_commands.hpp"
 #include "host/commands/keychain_commands.hpp"
 #include "host/commands/trash_restore.hpp"
+#include "host/core/identity.hpp"
 #include "host/enc/enc_commands.hpp"
 #include "host/shell/app_plugins.hpp"
 #include "host/shell/platform.hpp"

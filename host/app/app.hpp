@@ -1,8 +1,8 @@
 #pragma once
 // Wiring of the program: the plug-ins, the host commands and the application context.
 
-#include "host/core/command_registry.hpp"
 #include "host/app/start_options.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/keychain.hpp"
 #include "host/shell/shell.hpp"
 #include "host/shell/trash.hpp"

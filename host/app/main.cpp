@@ -2,8 +2,8 @@
 // with an 8 MiB stack, then run the shell until the main window closes.
 
 #include "host/app/app.hpp"
-#include "host/core/identity.hpp"
 #include "host/app/single_instance.hpp"
+#include "host/core/identity.hpp"
 #include "host/shell/linux/instance_watch.hpp"
 
 #include <cstdio>

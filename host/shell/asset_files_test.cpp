@@ -13,6 +13,8 @@
 namespace korvane {
 namespace {
 
+using namespace std::string_literals;
+
 namespace fs = std::filesystem;
 
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
@@ -55,7 +57,7 @@ class AssetFiles : public ::testing::Test {
 TEST_F(AssetFiles, ServesPreviewTypesWithTheTypeTheirNameAsksFor) {
     write("a.png", kPng);
     write("b.PDF", kPdf);
-    write("c.jpeg", "\xFF\xD8\xFF\xE0\0\x10JFIF");
+    write("c.jpeg", "\xFF\xD8\xFF\xE0\0\x10JFIF"s);
     write("d.svg",
           "\xEF\xBB\xBF  <?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     write("e.docx", std::string("PK\x03\x04\x14\0\0\0", 8));

@@ -213,7 +213,7 @@ class HttpPluginTest : public testing::Test {
         m_released = true;
         m_hold.notify_all();
     }
-    Result<Json> fetch(Json args) { return m_registry.call("plugin:http|fetch", args); }
+    Result<Json> fetch(Json args) { return m_registry.call("plugin:http|fetch", std::move(args)); }
     std::string url(const std::string& path) { return m_server.origin() + "/api/v1" + path; }
 
     std::mutex m_hold_mutex;

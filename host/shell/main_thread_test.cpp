@@ -1,5 +1,6 @@
 #include "host/shell/main_thread.hpp"
 #include "host/test_support/fake_main_thread.hpp"
+#include "host/test_support/thread_bound.hpp"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -13,23 +14,7 @@ namespace korvane {
 namespace {
 
 using test_support::FakeMainThread;
-
-// Records the thread it is destroyed on: it stands for a reply of the web view.
-class ThreadBound {
-  public:
-    ThreadBound(std::mutex& mutex, std::vector<std::thread::id>& ended)
-        : m_mutex(mutex), m_ended(ended) {}
-    ThreadBound(const ThreadBound&) = delete;
-    ThreadBound& operator=(const ThreadBound&) = delete;
-    ~ThreadBound() {
-        std::lock_guard lock(m_mutex);
-        m_ended.push_back(std::this_thread::get_id());
-    }
-
-  private:
-    std::mutex& m_mutex;
-    std::vector<std::thread::id>& m_ended;
-};
+using test_support::ThreadBound;
 
 TEST(QueuedMainThread, WorkPostedOnTheMainThreadWaitsForALaterTurnAndRunsInOrder) {
     FakeMainThread main_thread;

@@ -9,6 +9,8 @@
 namespace korvane {
 namespace {
 
+using namespace std::string_literals;
+
 namespace fs = std::filesystem;
 
 std::optional<std::string> real_path(const std::string& path) {
@@ -78,8 +80,8 @@ TEST(CheckPathInScope, RefusesEscapesAsWrittenAndAfterResolving) {
         {"/home/lan/.", "The path /home/lan/. is not allowed."},
         {"/home/lan/..hidden", ""}, // a name that merely starts with dots
         {"/home/lan/...", ""},
-        {std::string("/home/lan/a\0/../../etc", 23),
-         "The path " + std::string("/home/lan/a\0/../../etc", 23) + " is not allowed."},
+        {"/home/lan/a\0/../../etc"s,
+         "The path "s + "/home/lan/a\0/../../etc"s + " is not allowed."},
         {"home/lan/a.txt", "The path home/lan/a.txt is not allowed."},
         {"", "The path  is not allowed."},
         {"/etc/passwd", "The path /etc/passwd is outside the allowed folders."},

@@ -42,6 +42,14 @@ class StorePluginTest : public testing::Test {
         EXPECT_TRUE(result) << operation << ": " << result.error();
         return result ? result.value() : Json();
     }
+    // Asks for a save without waiting for its answer, as the bridge does.
+    void save_without_waiting(const std::string& rid, Reply reply) {
+        const Command* save = m_registry.find("plugin:store|save");
+        ASSERT_NE(save, nullptr);
+        auto args = m_registry.decode(*save, {{"rid", rid}});
+        ASSERT_TRUE(args) << args.error();
+        save->deferred_body(args.value(), std::move(reply));
+    }
     Json file_contents(const std::string& name) {
         return Json::parse(read_file(m_app_data / name));
     }
@@ -134,17 +142,13 @@ TEST_F(StorePluginTest, OperationsOnAStoreThatIsNotLoadedFail) {
 
 TEST_F(StorePluginTest, SavesAskedInARowLandInOrderAndAreNotTakenForSomeoneElses) {
     ok("load", {{"path", "order.json"}});
-    const Command* save = m_registry.find("plugin:store|save");
-    ASSERT_NE(save, nullptr);
-    auto args = m_registry.decode(*save, {{"rid", "order.json"}});
-    ASSERT_TRUE(args);
 
     // Five saves in flight at once, each after another change: the last change is what stays.
     std::vector<std::optional<Result<Json>>> answers(5);
     for (int i = 0; i < 5; ++i) {
         ok("set", {{"rid", "order.json"}, {"key", "n"}, {"value", i}});
-        save->deferred_body(args.value(),
-                            [&answers, i](Result<Json> result) { answers[i] = std::move(result); });
+        save_without_waiting(
+            "order.json", [&answers, i](Result<Json> result) { answers[i] = std::move(result); });
     }
     auto all_answered = [&] {
         return std::all_of(answers.begin(), answers.end(), [](auto& a) { return a.has_value(); });
@@ -213,18 +217,14 @@ TEST_F(StorePluginTest, ValuesNestedTooDeeplyAreRefusedAndTheStoreStaysUsable) {
     EXPECT_EQ(ok("keys", {{"rid", "deep.json"}}), Json::array({"fits"}));
 }
 
-// Closing with saves still queued behind a slow one: every save reaches the disk before the
-// writer thread is joined, and none of them answers, since the window they would answer is gone.
+// Closing with saves still queued: every one reaches the disk before the writer thread is
+// joined, and none of them answers, since the window they would answer is gone.
 TEST_F(StorePluginTest, ClosingWritesTheQueuedSavesButAnswersNone) {
     ok("load", {{"path", "closing.json"}});
-    const Command* save = m_registry.find("plugin:store|save");
-    ASSERT_NE(save, nullptr);
-    auto args = m_registry.decode(*save, {{"rid", "closing.json"}});
-    ASSERT_TRUE(args);
     int answered = 0;
     for (int i = 0; i < 20; ++i) {
         ok("set", {{"rid", "closing.json"}, {"key", "n"}, {"value", i}});
-        save->deferred_body(args.value(), [&answered](const Result<Json>&) { ++answered; });
+        save_without_waiting("closing.json", [&answered](const Result<Json>&) { ++answered; });
     }
     m_main_thread.close(); // the window has gone
     m_registry.close();    // returns once the writer thread has ended
@@ -234,7 +234,7 @@ TEST_F(StorePluginTest, ClosingWritesTheQueuedSavesButAnswersNone) {
     EXPECT_EQ(answered, 0);
     // A save asked for after closing is refused by the writer: nothing more is written.
     ok("set", {{"rid", "closing.json"}, {"key", "n"}, {"value", 20}});
-    save->deferred_body(args.value(), [&answered](const Result<Json>&) { ++answered; });
+    save_without_waiting("closing.json", [&answered](const Result<Json>&) { ++answered; });
     EXPECT_EQ(file_contents("closing.json"), (Json{{"n", 19}}));
     EXPECT_EQ(answered, 0);
 }

@@ -1,4 +1,5 @@
 #include "host/shell/linux/main_loop.hpp"
+#include "host/test_support/thread_bound.hpp"
 
 #include <atomic>
 #include <future>
@@ -13,20 +14,7 @@
 namespace korvane {
 namespace {
 
-// Stands for a reply of the web view: it must be released on the main loop's thread.
-class ThreadBoundReply {
-  public:
-    ThreadBoundReply(std::mutex& mutex, std::vector<std::thread::id>& released)
-        : m_mutex(mutex), m_released(released) {}
-    ~ThreadBoundReply() {
-        std::lock_guard lock(m_mutex);
-        m_released.push_back(std::this_thread::get_id());
-    }
-
-  private:
-    std::mutex& m_mutex;
-    std::vector<std::thread::id>& m_released;
-};
+using ThreadBoundReply = test_support::ThreadBound;
 
 TEST(RunInBackground, TheAnswerAndWhatItHoldsEndOnTheMainLoop) {
     constexpr int kCalls = 2000;

@@ -1,5 +1,5 @@
-#include "host/core/command_registry.hpp"
 #include "host/commands/keychain_commands.hpp"
+#include "host/core/command_registry.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/private_bus_for_tests.hpp"
 #include "host/shell/linux/secret_keychain.hpp"
