@@ -11,6 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Desktop } from "../e2e/lib/desktop.mjs";
+import { SETTLE_IN_PAGE } from "./pageSettle.mjs";
 
 const COUNT = Number(process.argv[2] ?? 50_000);
 const ROUNDS = Number(process.argv[3] ?? 7);
@@ -26,16 +27,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // Runs in the page: one stand through the four steps; each figure ends at the frame after the
 // change is in the page.
-const ROUND = `
-  const settle = (test, label) => new Promise((done, fail) => {
-    const end = performance.now() + 30000;
-    const check = () => {
-      if (test()) requestAnimationFrame(() => done());
-      else if (performance.now() > end) fail(new Error("timed out waiting for " + label));
-      else requestAnimationFrame(check);
-    };
-    check();
-  });
+const ROUND = `${SETTLE_IN_PAGE}
   const [kind, count, query] = a;
   const bench = window.korvaneTableBench;
   const stand = () => document.getElementById("table-bench");

@@ -11,6 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Desktop } from "../e2e/lib/desktop.mjs";
+import { SETTLE_IN_PAGE } from "./pageSettle.mjs";
 
 const COUNT = Number(process.argv[2] ?? 50_000);
 const ROUNDS = 5;
@@ -33,18 +34,6 @@ writeFileSync(
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Runs in the page: waits for a condition on the next animation frames, answers the elapsed time.
-const untilPainted = `
-  const settle = (test, label = String(test)) => new Promise((done, fail) => {
-    const end = performance.now() + 25000;
-    const check = () => {
-      if (test()) requestAnimationFrame(() => done());
-      else if (performance.now() > end) fail(new Error("timed out waiting for " + label));
-      else requestAnimationFrame(check);
-    };
-    check();
-  });`;
-
 const app = await Desktop.launch({ home });
 try {
   await app.waitFor(`document.querySelector('.file-row[data-path$="/big"]')`, 30000);
@@ -61,7 +50,7 @@ try {
     results.listDir.push(host.v.ms);
 
     const measure = async (name, body) => {
-      const answer = await app.evalAsync(`${untilPainted}
+      const answer = await app.evalAsync(`${SETTLE_IN_PAGE}
         const rowOf = (file) => document.querySelector('.file-row[data-path$="/' + file + '"]');
         const field = document.querySelector(".files-search input");
         const type = (text) => {
