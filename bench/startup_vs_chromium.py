@@ -6,7 +6,15 @@ view, all three showing the same UI bundle, alternated in one run.
         [--full-rounds 2] [--only korvane,bare,chromium]
 
 `--only` also takes bare:never, bare:on-demand and bare:always: the bare view with that
-hardware-acceleration policy (the engine's default without one), to compare them in one run.
+hardware-acceleration policy (the engine's default without one), to compare them in one run;
+and any program with "+NAME" from CSS_PROBES (bare:never+no-shadows): the page with that style
+sheet added, to see what a kind of drawing costs.
+
+    ... --shots DIR [--only ...]
+
+takes, instead of the figures, a picture of the screen with each view open in each program, in
+the dark and the light theme (DIR/PROGRAM-THEME-VIEW.png), to compare by eye what a setting or a
+style sheet changes.
 
 Setup (once per machine, not part of the test command): `apt-get install chromium`. As root,
 Chromium runs with --no-sandbox.
@@ -33,6 +41,32 @@ Figures, each the median over the rounds, with the load average when it was take
   needs root);
 - frame after a change: from just before a click (switch view, open the chat's model menu) or an
   input (the Apps catalog filter) to the frame that shows it.
+
+What the engine spends its frames on, drawing in software (Xvfb, no GPU; one run each, the load
+average beside it):
+- Hardware-acceleration policy, bare view, engine default against NEVER and ALWAYS (load 4-8):
+  menu 61 / 19 / 45 ms, view switch 142 / 96 / 167 ms, Apps filter 89 / 96 / 92 ms, resident
+  pages 379 / 274 / 370 MiB. Compositing through the software GL driver costs more than it
+  saves, so the program sets NEVER where there is no GPU render node (or the GL driver is told
+  to draw in software); with a GPU the engine's own choice stays.
+- Style sheets, the program with NEVER, each kind of drawing taken away in turn (load 0.7-2.7):
+  view switch / menu / filter / usable shell
+    as it was                   82 / 15 / 70 ms / 845 ms
+    no shadow on .window        35 / 17 / 24 ms / 627 ms
+    no shadows at all           42 / 11 / 24 ms / 710 ms
+    no filters                  74 / 17 / 47 ms / 826 ms
+    no gradients or masks       68 / 20 / 63 ms / 813 ms
+    Chromium, same page         17 / 16 / 16 ms / 679 ms
+  The one costly piece is the 80 px blurred shadow of .window, an element that fills the view:
+  the shadow lies wholly outside it and never shows, yet is blurred on every repaint. It is
+  gone; the other shadows, filters and gradients cost little each and stay as they look.
+  Pictures of every view in both themes (--shots) are the same pixel for pixel without the
+  window shadow; with NEVER they differ only in the anti-aliasing of round edges.
+
+With both, 7 start rounds and 2 full rounds (load 0.6-1.1): usable shell korvane 726 ms, bare
+view 776 ms, Chromium 553 ms; resident pages 267 / 359 / 423 MiB 5 s after usable and
+290 / 434 / 444 MiB after two views; frames korvane / Chromium: view switch 26 / 18 ms, menu
+11 / 16 ms, Apps filter 19 / 16 ms.
 """
 import argparse
 import http.server
@@ -59,6 +93,14 @@ SETTINGS = {
     "setting.ui.activeModule": "files",
     "setting.lang": "en",
 }
+# Style sheets that take one kind of drawing away, to measure what it costs in frames.
+CSS_PROBES = {
+    "no-window-shadow": ".window { box-shadow: none !important; }",
+    "no-shadows": "* { box-shadow: none !important; text-shadow: none !important; }",
+    "no-filters": "* { filter: none !important; backdrop-filter: none !important; }",
+    "no-gradients": "* { background-image: none !important; mask-image: none !important; }",
+    "no-transitions": "* { transition: none !important; animation: none !important; }",
+}
 OBSERVER_CONFIG = {
     "rail": '.rail [data-view="files"]',
     "view": 'main.view[data-active-view="files"] .files-card h1',
@@ -66,12 +108,13 @@ OBSERVER_CONFIG = {
     "menu": ".chat-model__menu",
     "filterField": ".search-field input",
     "memoryPauseMs": 3000,
+    "shotPauseMs": 1500,
     "frameRounds": 7,
 }
 
 
-def observer_source(seed, steps):
-    config = dict(OBSERVER_CONFIG, seed=seed, steps=steps)
+def observer_source(seed, steps, css="", shots=None):
+    config = dict(OBSERVER_CONFIG, seed=seed, steps=steps, css=css, shots=shots)
     with open(os.path.join(HERE, "startup", "observer.js")) as f:
         return f"const BENCH = {json.dumps(config)};\n" + f.read()
 
@@ -194,35 +237,38 @@ class BundleServer:
 class Program:
     def __init__(self, name, build, server, work):
         self.name = name
-        self.kind, _, self.bare_hw = name.partition(":")
+        program, _, probe = name.partition("+")
+        self.css = CSS_PROBES[probe] if probe else ""
+        self.kind, _, self.bare_hw = program.partition(":")
         self.build = build
         self.server = server
         self.work = work
         self.profile = os.path.join(work, "chromium-profile")
 
-    def start(self, steps):
+    def start(self, steps, settings=None, shots=None):
         """Starts the program; answers (process, message queue, exec time in epoch ms)."""
+        settings = dict(SETTINGS, **(settings or {}))
         home = tempfile.mkdtemp(prefix=f"{self.kind}-home-", dir=self.work)
         env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"))
         env.pop("XDG_CONFIG_HOME", None)
-        browser_seed = dict(SETTINGS)
+        browser_seed = settings
         script = os.path.join(home, "observer.js")
         if self.kind == "korvane":
             data = os.path.join(home, ".local/share/au.com.brelinq.marrowfen")
             os.makedirs(data)
             with open(os.path.join(data, "korvane-data.json"), "w") as f:
-                json.dump(SETTINGS, f)
+                json.dump(settings, f)
             with open(script, "w") as f:
-                f.write(observer_source({}, steps))
+                f.write(observer_source({}, steps, self.css, shots))
             argv = [os.path.join(self.build, "korvane_paint_probe"), "--bench-script", script]
         elif self.kind == "bare":
             with open(script, "w") as f:
-                f.write(observer_source(browser_seed, steps))
+                f.write(observer_source(browser_seed, steps, self.css, shots))
             argv = [os.path.join(self.build, "bare_webview"), "--bench-script", script]
             if self.bare_hw:
                 argv += ["--hw", self.bare_hw]
         else:
-            self.server.observer = observer_source(browser_seed, steps)
+            self.server.observer = observer_source(browser_seed, steps, self.css, shots)
             while not self.server.messages.empty():
                 self.server.messages.get()
             argv = [
@@ -301,6 +347,23 @@ def full_round(program):
     return result
 
 
+def shots(program, folder):
+    views = ["files", "chat", "apps", "settings", "accounting", "marketing", "email", "crm", "notes", "translate"]
+    for theme in ("dark", "light"):
+        proc, messages, _ = program.start(steps=False, settings={"setting.theme": theme}, shots=views)
+        try:
+            next_message(messages, "usable")
+            for _ in views:
+                shot = next_message(messages, "shot")
+                view = shot["view"]
+                if shot.get("missing"):
+                    continue
+                name = f"{program.name}-{theme}-{view}.png".replace(":", "_").replace("+", "_")
+                subprocess.run(["import", "-window", "root", os.path.join(folder, name)], check=True)
+        finally:
+            program.stop(proc)
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -311,6 +374,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--full-rounds", type=int, default=2)
     parser.add_argument("--only", default="korvane,bare,chromium")
+    parser.add_argument("--shots", default="")
     args = parser.parse_args()
     if os.geteuid() != 0:
         sys.exit("unique resident pages need /proc/PID/pagemap frame numbers: run as root")
@@ -320,6 +384,15 @@ def main():
     work = tempfile.mkdtemp(prefix="korvane-startup-bench-")
     server = BundleServer(os.path.join(REPO, "ui", "dist"))
     programs = [Program(n, args.build, server, work) for n in args.only.split(",")]
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        try:
+            for program in programs:
+                shots(program, args.shots)
+        finally:
+            server.server.shutdown()
+            shutil.rmtree(work, ignore_errors=True)
+        return
     print(f"start: {load()}; rounds {args.rounds}, full rounds {args.full_rounds}", flush=True)
     try:
         for program in programs:  # warm the page cache; Chromium makes its profile here

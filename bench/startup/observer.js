@@ -24,6 +24,14 @@
     localStorage.setItem("korvane:" + key, JSON.stringify(value));
   }
 
+  if (config.css) {
+    document.addEventListener("DOMContentLoaded", () => {
+      const style = document.createElement("style");
+      style.textContent = config.css;
+      document.head.append(style);
+    });
+  }
+
   const ready = () => document.querySelector(config.rail) && document.querySelector(config.view);
   let seen = false;
   const watcher = new MutationObserver(() => {
@@ -46,6 +54,7 @@
         fcp: fcp ? performance.timeOrigin + fcp.startTime : null,
       });
       if (config.steps) void walk();
+      if (config.shots) void shoot();
     });
   });
   watcher.observe(document, { childList: true, subtree: true, attributes: true });
@@ -77,6 +86,26 @@
     setter.call(field, text);
     field.dispatchEvent(new Event("input", { bubbles: true }));
   };
+
+  // Each view in turn, held still while the harness takes a picture of the screen.
+  async function shoot() {
+    try {
+      await sleep(1500);
+      for (const view of config.shots) {
+        if (!document.querySelector(railButton(view))) {
+          send({ kind: "shot", view, missing: true });
+          continue;
+        }
+        click(railButton(view));
+        await sleep(1500);
+        send({ kind: "shot", view });
+        await sleep(config.shotPauseMs);
+      }
+    } catch (error) {
+      send({ kind: "error", message: String(error && error.stack ? error.stack : error) });
+    }
+    send({ kind: "done" });
+  }
 
   async function walk() {
     try {
