@@ -192,7 +192,7 @@ describe("first start while signed out", () => {
         const open = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]'));
         window.__dialogs.most = Math.max(window.__dialogs.most, open.length);
         for (const d of open) {
-          const name = d.getAttribute("aria-label") ?? d.querySelector("#signin-title")?.textContent;
+          const name = d.getAttribute("aria-label") ?? document.getElementById(d.getAttribute("aria-labelledby"))?.textContent;
           if (!window.__dialogs.seen.includes(name)) window.__dialogs.seen.push(name);
         }
       }).observe(document.body, { childList: true, subtree: true });
