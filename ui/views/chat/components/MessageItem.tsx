@@ -31,7 +31,7 @@ export const MessageItem = memo(function MessageItem({ message, thread, text, so
           {message.refs.length > 0 && (
             <div className="chat-msg__refs">
               {message.refs.map((name, index) => (
-                <span key={index} className="chat-ref" title={name}>
+                <span key={index} className="md-ref chat-ref" title={name}>
                   <Icon name="document" size={12} />
                   {name}
                 </span>
