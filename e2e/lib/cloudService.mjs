@@ -15,12 +15,13 @@ export const CLOUD_PORT = 8787;
 const START_TIMEOUT_MS = 10000;
 
 /**
- * Starts korvane-cloud on a free loopback port and waits until it answers its health check.
+ * Starts korvane-cloud on a free loopback port and waits until it answers its health check;
+ * `extraArgs` go to the service as they are (an `--upstream` model server, for one).
  * Resolves to the child process with `port` and `api` (the API base to launch the app with) set;
  * rejects with the service's own output when it exits or does not answer in time.
  */
-export async function startCloud(dataDir) {
-  const child = spawn(cloudBinary, ["--port", "0", "--data", dataDir], { stdio: ["ignore", "ignore", "pipe"] });
+export async function startCloud(dataDir, extraArgs = []) {
+  const child = spawn(cloudBinary, ["--port", "0", "--data", dataDir, ...extraArgs], { stdio: ["ignore", "ignore", "pipe"] });
   let log = "";
   const spawnFailed = new Promise((_, reject) => child.once("error", reject));
   spawnFailed.catch(() => {});
