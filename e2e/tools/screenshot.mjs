@@ -1,10 +1,11 @@
 // Takes screenshots of the real app for a look by eye: one PNG per named state.
 //
-//   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [view ...]
+//   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [--size=WxH] [--prefix=NAME-] [view ...]
 //
-// settings.json holds settings ({"lang": "vi", "theme": "light"}) written into a fresh home
-// before the start; each view id given is opened from the rail in turn and shot as OUT_DIR/<view>.png.
-// Run inside scripts/with-desktop.sh.
+// settings.json holds settings ({"lang": "vi", "theme": "light", "ui.fontSize": "lg"}) written
+// into a fresh home before the start; each view id given is opened from the rail in turn and shot
+// as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
+// inner size (860x560 is the smallest the window allows). Run inside scripts/with-desktop.sh.
 
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,7 +13,14 @@ import { join } from "node:path";
 import { seedSettings } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
-const [outDir, settingsFile, ...views] = process.argv.slice(2);
+const flags = Object.fromEntries(
+  process.argv
+    .slice(2)
+    .filter((arg) => arg.startsWith("--"))
+    .map((arg) => arg.slice(2).split("=")),
+);
+const [outDir, settingsFile, ...views] = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const prefix = flags.prefix ?? "";
 if (!outDir) {
   console.error("usage: screenshot.mjs OUT_DIR [settings.json] [view ...]");
   process.exit(2);
@@ -27,6 +35,15 @@ try {
   await app.waitFor("document.querySelector('.rail [data-view]')");
   // The data map is read once after mount; give language, theme and the catalog time to follow it.
   await new Promise((r) => setTimeout(r, 1500));
+  if (flags.size) {
+    const [width, height] = flags.size.split("x").map(Number);
+    await app.invoke("plugin:window|toggle_maximize", {});
+    await app.waitFor("window.innerWidth < screen.width");
+    await app.session.setWindowRect({ width, height });
+    // The page zoom of the text size divides the CSS size; the window itself is what was asked.
+    await app.waitFor(`Math.abs(window.outerWidth - ${width}) <= 1 && Math.abs(window.outerHeight - ${height}) <= 1`);
+    await new Promise((r) => setTimeout(r, 500));
+  }
   for (const view of views.length > 0 ? views : ["files"]) {
     await app.session.execute(
       `const button = document.querySelector('.rail [data-view="' + arguments[0] + '"]');
@@ -36,8 +53,8 @@ try {
     );
     await new Promise((r) => setTimeout(r, 1200));
     const png = await app.session.screenshot();
-    writeFileSync(join(outDir, `${view}.png`), Buffer.from(png, "base64"));
-    console.log(join(outDir, `${view}.png`));
+    writeFileSync(join(outDir, `${prefix}${view}.png`), Buffer.from(png, "base64"));
+    console.log(join(outDir, `${prefix}${view}.png`));
   }
 } finally {
   await app.close();

@@ -272,7 +272,11 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
     <section
       className="files-view files-browser"
       onKeyDown={onViewKey}
-      style={{ gridTemplateColumns: `${treePane.width}px 5px minmax(0, 1fr) 5px ${aiPane.width}px` }}
+      // The side columns give way before the list does: in a narrow window they shrink to their
+      // share of the width, whatever width was dragged to.
+      style={{
+        gridTemplateColumns: `min(${treePane.width}px, 22%) 5px minmax(0, 1fr) 5px min(${aiPane.width}px, max(220px, 34%))`,
+      }}
     >
       <FolderTree
         root={root}

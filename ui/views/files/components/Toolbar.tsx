@@ -5,6 +5,7 @@ import type { ClipboardItem } from "../model/operations";
 import { Breadcrumbs } from "./Breadcrumbs";
 import { SortMenu } from "./SortMenu";
 import { Icon } from "../../../kit/Icon";
+import "./toolbar.css";
 
 export type Presentation = "list" | "grid";
 
