@@ -58,9 +58,9 @@ try {
           field.dispatchEvent(new Event("input", { bubbles: true }));
         };
         const sortBy = async (index) => {
-          document.querySelector(".sort-menu .tool-btn").click();
-          await settle(() => document.querySelector(".sort-menu__list"));
-          document.querySelectorAll(".sort-menu__list .ctx-item")[index].click();
+          Array.from(document.querySelectorAll('.files-toolbar button[aria-haspopup="menu"]')).find((b) => b.textContent.trim() === "Sort").click();
+          await settle(() => document.querySelector(".kit-menu"), "the sort menu");
+          document.querySelectorAll(".kit-menu .kit-menu__item")[index].click();
         };
         ${body}`, [COUNT]);
       if (!answer.ok) throw new Error(`${name}: ${answer.e}`);
