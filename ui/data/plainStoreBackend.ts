@@ -30,17 +30,20 @@ function noteReadFailure(reason: unknown): void {
 }
 
 /**
- * The "setting." keys of the file as the host handed them over at start, kept up to date with
- * every change known to be stored; null when settings are read from the host.
+ * The "setting." keys of the file as the host handed them over at start; null when settings are
+ * read from the host. It answers only the first read of each key: later reads go to the file,
+ * which other writers (a restored backup, the store plug-in called directly) may have changed.
  */
-let storedSettings: Map<string, unknown> | null = null;
+let startSettings: Map<string, unknown> | null = null;
+/** Keys read or written since the start, which the start snapshot no longer answers. */
+const settledKeys = new Set<string>();
 
 /** The store as the host opened it at start, when it did; otherwise opened now. */
 async function openStore(): Promise<OpenedStore> {
   const claim = claimStartState("store");
   const start = claim === null ? null : await claim;
   if (start?.store?.ok === true) {
-    storedSettings = new Map(start.store.value.settings);
+    startSettings = new Map(start.store.value.settings);
     return start.store.value.opened;
   }
   return storeOpen(PLAIN_DATA_FILE_NAME);
@@ -62,7 +65,8 @@ function store(): Promise<StoreHandle> {
 export function resetPlainStoreForTests(): void {
   openedStore = null;
   unreadReason = null;
-  storedSettings = null;
+  startSettings = null;
+  settledKeys.clear();
   unsaved.clear();
 }
 
@@ -82,7 +86,6 @@ async function saveUnsaved(): Promise<void> {
     saveFailed("plain", reasonOf(reason), saveUnsaved);
     throw reason;
   }
-  for (const [key, value] of carried) if (storedSettings !== null && key.startsWith(SETTING_PREFIX)) storedSettings.set(key, value);
   // A change made while this save ran is left for the next one.
   for (const [key, value] of carried) if (unsaved.get(key) === value) unsaved.delete(key);
   if (unsaved.size === 0) saveSucceeded("plain");
@@ -99,8 +102,9 @@ export const plainStoreBackend: DataBackend = {
     let entry;
     try {
       const rid = await store();
-      if (storedSettings !== null && key.startsWith(SETTING_PREFIX)) {
-        entry = { exists: storedSettings.has(key), value: storedSettings.get(key) };
+      if (startSettings !== null && key.startsWith(SETTING_PREFIX) && !settledKeys.has(key)) {
+        settledKeys.add(key);
+        entry = { exists: startSettings.has(key), value: startSettings.get(key) };
       } else {
         entry = await storeGet(rid, key);
       }
@@ -116,6 +120,7 @@ export const plainStoreBackend: DataBackend = {
 
   async write(key: string, value: unknown): Promise<void> {
     // Moved to the end, so the changes are replayed in the order they were made.
+    settledKeys.add(key);
     unsaved.delete(key);
     unsaved.set(key, value);
     await saveUnsaved();
@@ -135,7 +140,7 @@ export const plainStoreBackend: DataBackend = {
   async restoreMap(map) {
     // The restored map replaces every change still waiting to be saved.
     unsaved.clear();
-    storedSettings = null;
+    startSettings = null;
     const rid = await store();
     try {
       await storeClear(rid);

@@ -96,10 +96,28 @@ describe("a plain run started from the host's start state", () => {
     await run.settings.setSetting("lang", "en");
     expect(await run.settings.getSetting("lang", "vi")).toBe("en");
     expect(file.get("setting.lang")).toBe("en");
-    // Work data is still read from the store the host opened.
     expect(await run.workData.loadValue("notes.items", [])).toEqual(["a"]);
-    expect(bridge.argsOf("plugin:store|get")).toEqual([{ rid: "korvane-data.json", key: "notes.items" }]);
+    // A setting read again after its write comes from the file; work data from the store the host opened.
+    expect(bridge.argsOf("plugin:store|get")).toEqual([
+      { rid: "korvane-data.json", key: "setting.lang" },
+      { rid: "korvane-data.json", key: "notes.items" },
+    ]);
     expect(bridge.argsOf("plugin:store|load")).toEqual([]);
+  });
+
+  it("answers only the first read of a setting from the start, so a change by another writer is seen", async () => {
+    const file = new Map<string, unknown>([
+      ["setting.theme", "light"],
+      ["setting.lang", "vi"],
+    ]);
+    const { bridge, run } = await plainRun(file);
+    expect(await run.settings.getSetting("theme", "dark")).toBe("light");
+    // Written past the data layer (the store plug-in called directly), then announced.
+    file.set("setting.theme", "dark");
+    expect(await run.settings.getSetting("theme", "system")).toBe("dark");
+    // A key never read yet is still answered from the start.
+    expect(await run.settings.getSetting("lang", "en")).toBe("vi");
+    expect(bridge.argsOf("plugin:store|get")).toEqual([{ rid: "korvane-data.json", key: "setting.theme" }]);
   });
 
   it("reads settings from the host again after a restore", async () => {
