@@ -41,7 +41,7 @@ function newHome(prefix) {
 async function dismissOverlays(app) {
   for (let round = 0; round < 8; round++) {
     await app.session.execute(
-      `document.querySelector(".signin-close")?.click();
+      `document.querySelector(".signin-card .kit-dialog__close")?.click();
        Array.from(document.querySelectorAll("button")).find((b) => b.textContent.trim() === "Skip")?.click();
        return true;`,
     );

@@ -52,7 +52,7 @@ class DocumentsPage {
     await this.app.session.execute(`document.querySelector(".preview__actions .tool-btn--accent").click(); return true;`);
     await this.app.waitFor(
       `Array.from(document.querySelectorAll(".ai-msg--user .ai-msg__text")).some((m) => m.textContent.includes(${JSON.stringify(`“${name}”`)})) &&
-       Array.from(document.querySelectorAll(".ai-msg--assistant .ai-msg__text")).some((m) => m.textContent === ${JSON.stringify(expected)})`,
+       Array.from(document.querySelectorAll(".ai-msg--assistant :is(.ai-msg__text, .ai-msg__answer)")).some((m) => m.textContent === ${JSON.stringify(expected)})`,
       20000,
     );
   }

@@ -387,7 +387,7 @@ describe("document assistant against korvane-cloud", () => {
     await app.waitFor(`document.querySelector(".ai-msg__cost")`, 30000);
     const shown = await page.run(
       `return Array.from(document.querySelectorAll(".assistant .ai-msg:not(.ai-msg--intro)")).map((m) => ({
-         text: m.querySelector(".ai-msg__text")?.textContent ?? "",
+         text: m.querySelector(":is(.ai-msg__text, .ai-msg__answer)")?.textContent ?? "",
          error: !!m.querySelector(".ai-msg__text--error"),
          cost: m.querySelector(".ai-msg__cost")?.textContent ?? null,
        }));`,

@@ -233,7 +233,12 @@ describe("turning encryption on", () => {
     await app.session.execute(`document.querySelector('.rail [data-view="settings"]').click(); return true;`);
     await app.waitFor(`document.querySelector('[data-setting="notify.dnd"]')?.getAttribute("aria-checked") === "true"`);
     assert.deepEqual(JSON.parse(readFileSync(plainFile(home), "utf8"))["crm.contacts"], map["crm.contacts"]);
-    // And it can be turned on again.
+    // And it can be turned on again, from the file as it stands once the Settings view's first
+    // opening has stored its empty lists (the host refuses a map that lacks what the file holds).
+    const deadline = Date.now() + 10000;
+    while (!("sync.folders" in JSON.parse(readFileSync(plainFile(home), "utf8"))) && Date.now() < deadline) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
     const again = await app.invoke("enc_enable", { plaintextJson: readFileSync(plainFile(home), "utf8") });
     assert.equal(again.ok, true, again.error);
     assert.deepEqual((await app.invoke("enc_status", {})).value.encrypted, true);

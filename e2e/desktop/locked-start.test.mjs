@@ -81,7 +81,7 @@ describe("a locked start", () => {
 
   it("shows the locked notice with Unlock in AI Chat, All apps and a view still to come", async () => {
     // The sign-in invitation of a signed-out start may be up; put it away as a user would.
-    await app.session.execute(`document.querySelector(".signin-close")?.click(); return true;`);
+    await app.session.execute(`document.querySelector(".signin-card .kit-dialog__close")?.click(); return true;`);
     for (const [view, words] of [
       ["chat", /Your conversations are kept with your locked data/],
       ["apps", /unlock it before turning apps on or off/],

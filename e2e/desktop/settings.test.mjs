@@ -207,7 +207,7 @@ describe("encryption and backups in Settings", () => {
     // claim's sign-in invitation open over the page; put them away as a user would.
     for (let round = 0; round < 10; round++) {
       await app.session.execute(
-        `document.querySelector(".signin-close")?.click();
+        `document.querySelector(".signin-card .kit-dialog__close")?.click();
          Array.from(document.querySelectorAll("button")).find((b) => b.textContent.trim() === "Skip")?.click();
          return true;`,
       );
