@@ -1,20 +1,12 @@
 // The Files view's keyboard: the entry menu from the kit, and F2 and Delete wherever the focus is
 // inside the view except in text fields.
 
-import { cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { FilesMachine } from "./test/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
+import { fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { renderFiles, settle, TEST_ROOT, useFilesMachine } from "./test/renderFiles";
 
-let machine: FilesMachine;
-const ROOT = "/home/ana/Work";
-
-beforeAll(giveElementsASize);
-beforeEach(() => {
-  localStorage.clear();
-  machine = desktopMachine();
-});
-afterEach(cleanup);
+const filesMachine = useFilesMachine();
+const ROOT = TEST_ROOT;
 
 function row(name: string): HTMLElement {
   const found = Array.from(document.querySelectorAll<HTMLElement>(".file-row")).find((r) => r.dataset.path?.endsWith(`/${name}`));
@@ -23,8 +15,8 @@ function row(name: string): HTMLElement {
 }
 
 async function openWorkspace() {
-  machine.disk.folder(`${ROOT}/Docs`).file(`${ROOT}/notes.md`, "# Notes").file(`${ROOT}/budget.csv`, "a,b");
-  machine.store.set("setting.files.root", ROOT);
+  filesMachine().disk.folder(`${ROOT}/Docs`).file(`${ROOT}/notes.md`, "# Notes").file(`${ROOT}/budget.csv`, "a,b");
+  filesMachine().store.set("setting.files.root", ROOT);
   await renderFiles();
   await settle();
 }

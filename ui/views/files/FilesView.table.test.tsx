@@ -1,23 +1,15 @@
 // The Files list as a table: sorting from its header, range and whole selection, and column
 // widths kept as a setting.
 
-import { cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import type { FilesMachine } from "./test/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
+import { fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { renderFiles, settle, TEST_ROOT, useFilesMachine } from "./test/renderFiles";
 
-let machine: FilesMachine;
-const ROOT = "/home/ana/Work";
-
-beforeAll(giveElementsASize);
-beforeEach(() => {
-  localStorage.clear();
-  machine = desktopMachine();
-});
-afterEach(cleanup);
+const filesMachine = useFilesMachine();
+const ROOT = TEST_ROOT;
 
 async function openWorkspace() {
-  machine.disk
+  filesMachine().disk
     .folder(`${ROOT}/Docs`)
     .folder(`${ROOT}/Photos`)
     .file(`${ROOT}/report.pdf`, "%PDF-1.4 and more", 1_700_000_900)
@@ -26,7 +18,7 @@ async function openWorkspace() {
     .file(`${ROOT}/photo.png`, "png", 1_700_000_600)
     .file(`${ROOT}/notes.md`, "# Notes\nhello there", 1_700_000_500)
     .file(`${ROOT}/letter.docx`, "docx file", 1_700_000_400);
-  machine.store.set("setting.files.root", ROOT);
+  filesMachine().store.set("setting.files.root", ROOT);
   await renderFiles();
   await settle();
 }
@@ -47,19 +39,19 @@ describe("the list's header", () => {
     await settle();
     expect(rowNames()).toEqual(["Docs", "Photos", "budget.csv", "letter.docx", "logo.svg", "notes.md", "photo.png", "report.pdf"]);
     expect(header("Name").getAttribute("aria-sort")).toBe("ascending");
-    expect(machine.store.get("setting.files.sort")).toBe(1);
+    expect(filesMachine().store.get("setting.files.sort")).toBe(1);
 
     fireEvent.click(within(header("Name")).getByRole("button"));
     await settle();
     expect(rowNames()).toEqual(["Photos", "Docs", "report.pdf", "photo.png", "notes.md", "logo.svg", "letter.docx", "budget.csv"]);
     expect(header("Name").getAttribute("aria-sort")).toBe("descending");
-    expect(machine.store.get("setting.files.sort")).toBe(1);
+    expect(filesMachine().store.get("setting.files.sort")).toBe(1);
 
     fireEvent.keyDown(within(header("Size")).getByRole("button"), { key: "Enter" });
     await settle();
     expect(header("Size").getAttribute("aria-sort")).toBe("descending");
     expect(rowNames().slice(2)).toEqual(["notes.md", "report.pdf", "budget.csv", "letter.docx", "logo.svg", "photo.png"]);
-    expect(machine.store.get("setting.files.sort")).toBe(2);
+    expect(filesMachine().store.get("setting.files.sort")).toBe(2);
   });
 
   it("remembers a resized column under files.columns", async () => {
@@ -68,7 +60,7 @@ describe("the list's header", () => {
     fireEvent.keyDown(handle, { key: "ArrowRight", shiftKey: true });
     await settle();
     expect(handle.getAttribute("aria-valuenow")).toBe("200");
-    expect(machine.store.get("setting.files.columns")).toEqual({ check: 34, size: 90, modified: 200 });
+    expect(filesMachine().store.get("setting.files.columns")).toEqual({ check: 34, size: 90, modified: 200 });
   });
 });
 

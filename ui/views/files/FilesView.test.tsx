@@ -1,25 +1,17 @@
-import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { setSetting } from "../../data/settings";
 import { setHostBridgeForTests } from "../../platform/host";
 import { withLockedHost } from "../../test/hostFixtures";
-import type { FilesMachine } from "./test/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
+import { renderFiles, settle, TEST_ROOT, useFilesMachine } from "./test/renderFiles";
 
-let machine: FilesMachine;
-const ROOT = "/home/ana/Work";
-
-beforeAll(giveElementsASize);
-beforeEach(() => {
-  localStorage.clear();
-  machine = desktopMachine();
-});
-afterEach(cleanup);
+const filesMachine = useFilesMachine();
+const ROOT = TEST_ROOT;
 
 /** A workspace with a few files of every kind, already chosen as the root. */
 async function openWorkspace() {
-  machine.disk
+  filesMachine().disk
     .folder(`${ROOT}/Docs`)
     .folder(`${ROOT}/Photos`)
     .file(`${ROOT}/report.pdf`, "%PDF", 1_700_000_900)
@@ -28,7 +20,7 @@ async function openWorkspace() {
     .file(`${ROOT}/photo.png`, "png", 1_700_000_600)
     .file(`${ROOT}/notes.md`, "# Notes\nhello", 1_700_000_500)
     .file(`${ROOT}/letter.docx`, "docx", 1_700_000_400);
-  machine.store.set("setting.files.root", ROOT);
+  filesMachine().store.set("setting.files.root", ROOT);
   return renderFiles();
 }
 
@@ -59,34 +51,34 @@ describe("choosing the workspace", () => {
     expect(screen.getByText("Choose your workspace folder")).toBeTruthy();
     fireEvent.click(screen.getByText("Use Home folder"));
     await settle(6);
-    expect(machine.store.get("setting.files.root")).toBe("/home/ana");
-    expect(machine.store.get("setting.storage.root")).toBe("/home/ana");
+    expect(filesMachine().store.get("setting.files.root")).toBe("/home/ana");
+    expect(filesMachine().store.get("setting.storage.root")).toBe("/home/ana");
     expect(document.querySelector(".files-browser")).not.toBeNull();
   });
 
   it("takes a folder from the dialog, and a cancelled dialog changes nothing", async () => {
-    machine.disk.folder(ROOT);
+    filesMachine().disk.folder(ROOT);
     await renderFiles();
-    machine.bridge.answer("plugin:dialog|open", null);
+    filesMachine().bridge.answer("plugin:dialog|open", null);
     fireEvent.click(screen.getByText("Choose folder…"));
     await settle();
     expect(screen.getByText("Choose your workspace folder")).toBeTruthy();
-    machine.bridge.answer("plugin:dialog|open", ROOT);
+    filesMachine().bridge.answer("plugin:dialog|open", ROOT);
     fireEvent.click(screen.getByText("Choose folder…"));
     await settle(6);
-    expect(machine.store.get("setting.files.root")).toBe(ROOT);
+    expect(filesMachine().store.get("setting.files.root")).toBe(ROOT);
     expect(document.querySelector(".crumbs__here")?.textContent).toBe("Work");
   });
 
   it("falls back to the shared storage root", async () => {
-    machine.disk.file(`${ROOT}/a.txt`);
-    machine.store.set("setting.storage.root", ROOT);
+    filesMachine().disk.file(`${ROOT}/a.txt`);
+    filesMachine().store.set("setting.storage.root", ROOT);
     await renderFiles();
     expect(rowNames()).toEqual(["a.txt"]);
   });
 
   it("on a locked start shows the locked notice with Unlock, never the first-run card", async () => {
-    withLockedHost(machine.bridge);
+    withLockedHost(filesMachine().bridge);
     resetEncryptedStateCache();
     try {
       await renderFiles();
@@ -95,7 +87,7 @@ describe("choosing the workspace", () => {
       expect(within(notice).getByRole("button", { name: "Unlock" })).toBeTruthy();
       expect(screen.queryByText("Choose your workspace folder")).toBeNull();
       expect(screen.queryByText("Use Home folder")).toBeNull();
-      expect(machine.bridge.argsOf("list_dir")).toEqual([]);
+      expect(filesMachine().bridge.argsOf("list_dir")).toEqual([]);
     } finally {
       resetEncryptedStateCache();
     }
@@ -146,12 +138,12 @@ describe("listing, filters and sorting", () => {
     fireEvent.click(screen.getByText("Name A → Z"));
     await settle();
     expect(rowNames()).toEqual(["Docs", "Photos", "budget.csv", "letter.docx", "logo.svg", "notes.md", "photo.png", "report.pdf"]);
-    expect(machine.store.get("setting.files.sort")).toBe(1);
+    expect(filesMachine().store.get("setting.files.sort")).toBe(1);
   });
 
   it("reads a stored sort and presentation and ignores values it does not know", async () => {
-    machine.store.set("setting.files.sort", 2);
-    machine.store.set("setting.files.view", "table");
+    filesMachine().store.set("setting.files.sort", 2);
+    filesMachine().store.set("setting.files.view", "table");
     await openWorkspace();
     expect(rowNames().slice(2, 4)).toEqual(["notes.md", "budget.csv"]);
     expect(document.querySelector(".files-table")).not.toBeNull();
@@ -161,7 +153,7 @@ describe("listing, filters and sorting", () => {
     await openWorkspace();
     fireEvent.click(within(row("Docs")).getByText("Docs"));
     await settle();
-    machine.bridge.fail("list_dir", "Couldn't read folder: Permission denied (os error 13)");
+    filesMachine().bridge.fail("list_dir", "Couldn't read folder: Permission denied (os error 13)");
     fireEvent.click(screen.getByText("Reload"));
     await settle();
     expect(screen.getByText("This folder has no items, or it couldn't be read.")).toBeTruthy();
@@ -220,13 +212,13 @@ describe("hide list", () => {
     await menuItem("notes.md", "Hide from view");
     expect(previewName()).toBeNull();
     expect(rowNames()).not.toContain("notes.md");
-    expect(machine.store.get("setting.files.hidden")).toEqual([`${ROOT}/notes.md`]);
+    expect(filesMachine().store.get("setting.files.hidden")).toEqual([`${ROOT}/notes.md`]);
     fireEvent.click(screen.getByText("Show hidden"));
     await settle();
     expect(within(row("notes.md")).getByText("hidden")).toBeTruthy();
     const menu = await openMenu("notes.md");
     expect(within(menu).getByText("Unhide")).toBeTruthy();
-    expect(machine.store.get("setting.files.hidden.show")).toBe(true);
+    expect(filesMachine().store.get("setting.files.hidden.show")).toBe(true);
   });
 });
 
@@ -241,7 +233,7 @@ describe("changing files", () => {
       fireEvent.click(screen.getByText("Paste"));
       await settle();
       expect(message()).toBe("Copied “notes.md”.");
-      expect(machine.disk.has(`${ROOT}/${folder}/notes.md`)).toBe(true);
+      expect(filesMachine().disk.has(`${ROOT}/${folder}/notes.md`)).toBe(true);
       fireEvent.click(screen.getByLabelText("Go to parent folder"));
       await settle();
     }
@@ -251,7 +243,7 @@ describe("changing files", () => {
     fireEvent.click(screen.getByText("Paste"));
     await settle();
     expect(message()).toBe("Moved “budget.csv”.");
-    expect(machine.disk.has(`${ROOT}/budget.csv`)).toBe(false);
+    expect(filesMachine().disk.has(`${ROOT}/budget.csv`)).toBe(false);
     expect(screen.queryByText("Paste")).toBeNull();
   });
 
@@ -273,7 +265,7 @@ describe("changing files", () => {
     fireEvent.click(screen.getByText("Paste"));
     await settle();
     expect(message()).toBe("A folder can't be pasted into itself.");
-    expect(machine.bridge.argsOf("move_path")).toEqual([]);
+    expect(filesMachine().bridge.argsOf("move_path")).toEqual([]);
   });
 
   it.each([
@@ -293,7 +285,7 @@ describe("changing files", () => {
     expect(said).toBe(shown);
     expect(screen.queryByRole("dialog") !== null).toBe(stillOpen);
     const asked = name.trim() === "" || name.includes("/") ? 0 : 1;
-    expect(machine.bridge.argsOf("rename_path")).toHaveLength(asked);
+    expect(filesMachine().bridge.argsOf("rename_path")).toHaveLength(asked);
   });
 
   it("creates a folder in the current folder", async () => {
@@ -304,7 +296,7 @@ describe("changing files", () => {
     fireEvent.click(screen.getByText("Create"));
     await settle();
     expect(message()).toBe("Folder “Invoices” created.");
-    expect(machine.disk.has(`${ROOT}/Invoices`)).toBe(true);
+    expect(filesMachine().disk.has(`${ROOT}/Invoices`)).toBe(true);
     expect(rowNames()).toContain("Invoices");
   });
 
@@ -333,7 +325,7 @@ describe("changing files", () => {
     fireEvent.click(screen.getByText("Move to Trash"));
     fireEvent.click(within(screen.getByRole("dialog")).getByText("Move to Trash"));
     await settle();
-    expect(machine.bridge.argsOf("trash_paths")).toEqual([{ paths: [`${ROOT}/budget.csv`, `${ROOT}/logo.svg`, `${ROOT}/notes.md`] }]);
+    expect(filesMachine().bridge.argsOf("trash_paths")).toEqual([{ paths: [`${ROOT}/budget.csv`, `${ROOT}/logo.svg`, `${ROOT}/notes.md`] }]);
     expect(message()).toBe("Moved 3 items to the Trash.");
     expect(document.querySelector(".bulk-bar")).toBeNull();
     expect(previewName()).toBeNull();
@@ -342,7 +334,7 @@ describe("changing files", () => {
 
   it("a refused Trash shows the host's sentence and closes the question", async () => {
     await openWorkspace();
-    machine.bridge.fail("trash_paths", "Couldn't move to Trash: no trash on this volume");
+    filesMachine().bridge.fail("trash_paths", "Couldn't move to Trash: no trash on this volume");
     await menuItem("notes.md", "Move to Trash");
     fireEvent.click(within(screen.getByRole("dialog")).getByText("Move to Trash"));
     await settle();
@@ -377,7 +369,7 @@ describe("preview", () => {
   });
 
   it("a file it cannot show names its extension and points to Open", async () => {
-    machine.disk.file(`${ROOT}/archive.zip`, "zip");
+    filesMachine().disk.file(`${ROOT}/archive.zip`, "zip");
     await openWorkspace();
     fireEvent.click(row("archive.zip"));
     await settle();
@@ -386,7 +378,7 @@ describe("preview", () => {
 
   it("a text file that vanished shows the host's reason", async () => {
     await openWorkspace();
-    machine.disk.items.delete(`${ROOT}/notes.md`);
+    filesMachine().disk.items.delete(`${ROOT}/notes.md`);
     fireEvent.click(row("notes.md"));
     await settle();
     expect(document.querySelector(".preview__text")?.textContent).toBe(

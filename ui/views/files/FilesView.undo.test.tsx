@@ -1,25 +1,17 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 import { ToastHost } from "../../shell/toast/ToastHost";
-import type { FilesMachine } from "./test/renderFiles";
-import { desktopMachine, giveElementsASize, renderFiles, settle } from "./test/renderFiles";
+import { renderFiles, settle, TEST_ROOT, useFilesMachine } from "./test/renderFiles";
 
-let machine: FilesMachine;
-const ROOT = "/home/ana/Work";
-
-beforeAll(giveElementsASize);
-beforeEach(() => {
-  localStorage.clear();
-  machine = desktopMachine();
-});
-afterEach(cleanup);
+const filesMachine = useFilesMachine();
+const ROOT = TEST_ROOT;
 
 const rowNames = () => Array.from(document.querySelectorAll<HTMLElement>(".file-row")).map((row) => row.dataset.path?.split("/").pop());
 const message = () => document.querySelector(".files-message")?.textContent ?? null;
 
 async function openWorkspace() {
-  machine.disk.file(`${ROOT}/notes.md`, "# Notes").file(`${ROOT}/budget.csv`, "a,b").file(`${ROOT}/logo.svg`, "<svg/>");
-  machine.store.set("setting.files.root", ROOT);
+  filesMachine().disk.file(`${ROOT}/notes.md`, "# Notes").file(`${ROOT}/budget.csv`, "a,b").file(`${ROOT}/logo.svg`, "<svg/>");
+  filesMachine().store.set("setting.files.root", ROOT);
   render(<ToastHost />);
   return renderFiles();
 }
@@ -42,14 +34,14 @@ describe("undoing a move to the Trash", () => {
   ])("puts %j back through their records", async (names, buttonName, said) => {
     await openWorkspace();
     await trash(names);
-    for (const name of names) expect(machine.disk.has(`${ROOT}/${name}`)).toBe(false);
+    for (const name of names) expect(filesMachine().disk.has(`${ROOT}/${name}`)).toBe(false);
 
     await act(async () => fireEvent.click(screen.getByRole("button", { name: buttonName })));
     await settle();
 
-    const asked = machine.bridge.argsOf("restore_from_trash").map((args) => String(args.trashInfo));
+    const asked = filesMachine().bridge.argsOf("restore_from_trash").map((args) => String(args.trashInfo));
     expect(asked.sort()).toEqual(names.map((name) => `/trash/info/${name}.trashinfo`));
-    for (const name of names) expect(machine.disk.has(`${ROOT}/${name}`)).toBe(true);
+    for (const name of names) expect(filesMachine().disk.has(`${ROOT}/${name}`)).toBe(true);
     expect(message()).toBe(said);
     expect(rowNames()).toEqual(expect.arrayContaining([...names]));
     expect(screen.queryByRole("button", { name: buttonName })).toBeNull();
@@ -58,7 +50,7 @@ describe("undoing a move to the Trash", () => {
   it("shows the host's reason when the name is taken again", async () => {
     await openWorkspace();
     await trash(["notes.md"]);
-    machine.disk.file(`${ROOT}/notes.md`, "newer");
+    filesMachine().disk.file(`${ROOT}/notes.md`, "newer");
 
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Put back “notes.md” from the Trash" })));
     await settle();

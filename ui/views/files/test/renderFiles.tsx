@@ -1,7 +1,8 @@
 // Renders the Files view as the app does (language, wallet, navigation) over a fake bridge that
 // holds an in-memory disk, a plain data store and the cloud service behind the HTTP plug-in.
 
-import { act, render } from "@testing-library/react";
+import { act, cleanup, render } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach } from "vitest";
 import { setHostBridgeForTests } from "../../../platform/host";
 import { LanguageProvider } from "../../../shell/language/LanguageProvider";
 import { NavProvider } from "../../../shell/nav/NavProvider";
@@ -64,4 +65,25 @@ export async function renderFiles() {
 export function giveElementsASize(): void {
   Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 800 });
   Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 900 });
+}
+
+/** The workspace folder the Files tests choose as the root. */
+export const TEST_ROOT = "/home/ana/Work";
+
+/**
+ * Registers the hooks every Files view test file needs (sized elements, a fresh desktop machine
+ * and storage per test, unmounting after it) and answers the current test's machine.
+ */
+export function useFilesMachine(): () => FilesMachine {
+  let machine: FilesMachine | null = null;
+  beforeAll(giveElementsASize);
+  beforeEach(() => {
+    localStorage.clear();
+    machine = desktopMachine();
+  });
+  afterEach(cleanup);
+  return () => {
+    if (machine === null) throw new Error("the Files machine exists only inside a test");
+    return machine;
+  };
 }
