@@ -16,6 +16,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/files/assistant/assistant.css", ["files-view", "assistant"]],
   ["views/chat/chat.css", ["chat-view", "chat-model__menu"]],
   ["views/settings/settings.css", ["settings-view", "settings-modal"]],
+  ["views/apps/apps.css", ["apps-view"]],
   ["shell/reward/reward.css", ["reward-live"]],
   ["shell/tour/tour.css", ["tour"]],
   ["shell/locked.css", ["locked-notice"]],

@@ -17,6 +17,7 @@ import { useSlashFocus } from "./hooks/useSlashFocus";
 import { Icon } from "../../kit/Icon";
 import { EmptyState } from "../../kit/EmptyState";
 import { Tabs } from "../../kit/Tabs";
+import "./apps.css";
 
 const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.discover" }> = [
   { id: "installed", key: "apps.tab.installed" },
