@@ -61,7 +61,7 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::s
     auto store = std::make_shared<EncryptedStore>(keychain, std::move(app_data_dir),
                                                   DiskFiles(std::move(file_calls)));
 
-    registry.add("enc_status", RunsOn::Background, {}, [store](const Args&) -> Result<Json> {
+    registry.add("enc_status", RunsOn::Main, {}, [store](const Args&) -> Result<Json> {
         auto status = store->status();
         if (!status) {
             return fail(status.error());
@@ -77,7 +77,7 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::s
                  [store](const Args& args) -> Result<Json> {
                      return text_result(store->enable(args.text("plaintextJson")));
                  });
-    registry.add("enc_load", RunsOn::Background, {},
+    registry.add("enc_load", RunsOn::Main, {},
                  [store](const Args&) -> Result<Json> { return text_result(store->load()); });
     registry.add("enc_save", RunsOn::Background, {ArgSpec{"plaintextJson", ArgType::Text}},
                  [store](const Args& args) -> Result<Json> {

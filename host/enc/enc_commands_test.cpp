@@ -79,9 +79,9 @@ struct Harness {
 TEST(EncCommands, AreRegisteredWithTheirArgumentsAndThreads) {
     Harness h;
     const std::tuple<const char*, RunsOn, std::vector<std::string>> expected[] = {
-        {"enc_status", RunsOn::Background, {}},
+        {"enc_status", RunsOn::Main, {}},
         {"enc_enable", RunsOn::Background, {"plaintextJson"}},
-        {"enc_load", RunsOn::Background, {}},
+        {"enc_load", RunsOn::Main, {}},
         {"enc_save", RunsOn::Background, {"plaintextJson"}},
         {"enc_unlock_recovery", RunsOn::Main, {"recoveryCode"}},
         {"enc_replace_unreadable", RunsOn::Background, {"plaintextJson"}},
