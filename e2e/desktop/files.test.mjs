@@ -76,6 +76,11 @@ class FilesPage {
   async openFolder(name) {
     await this.click(`.file-row[data-path$="/${name}"] .file-row__label`);
     await this.app.waitFor(`document.querySelector(".crumbs__here")?.textContent === ${JSON.stringify(name)}`);
+    // The path shows the folder before its listing has arrived: wait until no row of the folder
+    // left behind is drawn.
+    await this.app.waitFor(
+      `Array.from(document.querySelectorAll(".file-row")).every((r) => r.dataset.path.slice(0, r.dataset.path.lastIndexOf("/")).endsWith("/" + ${JSON.stringify(name)}))`,
+    );
   }
 
   async goUp() {
@@ -183,6 +188,7 @@ describe("Files view on the real binary", () => {
 
   it("browses into a folder and back up", async () => {
     await page.openFolder("Clients");
+    await page.waitForRow("contract.txt");
     assert.deepEqual(await page.rows(), ["contract.txt"]);
     await page.goUp();
     await page.waitForRow("notes.txt");
