@@ -2,6 +2,7 @@ import type { CSSProperties, Ref } from "react";
 import { useLang } from "../useLang";
 import type { PopoverPosition } from "./placement";
 import type { TourStep } from "./tourSteps";
+import { Button } from "../../kit/Button";
 
 interface TourPopoverProps {
   step: TourStep;
@@ -51,13 +52,13 @@ export function TourPopover({ step, index, count, position, onSkip, onBack, onNe
         </button>
         <span className="tour__spacer" />
         {index > 0 && (
-          <button type="button" className="pill" onClick={onBack}>
+          <Button onClick={onBack}>
             {t("tour.back", "Back")}
-          </button>
+          </Button>
         )}
-        <button type="button" className="pill pill--accent" data-tour-primary onClick={onNext}>
+        <Button variant="accent" data-tour-primary onClick={onNext}>
           {last ? t("tour.finish", "Done") : t("tour.next", "Next")}
-        </button>
+        </Button>
       </div>
     </div>
   );

@@ -4,6 +4,7 @@ import { categories } from "../model/catalog";
 import { useAppsText } from "../hooks/useAppsText";
 import { ManageMenu } from "./ManageMenu";
 import { Icon } from "../../../kit/Icon";
+import { Button } from "../../../kit/Button";
 
 interface AppCardProps {
   app: CatalogApp;
@@ -65,9 +66,9 @@ export function AppCard({ app, enabled, shown, menuOpen, onOpen, onEnabledChange
             />
           </>
         ) : (
-          <button type="button" className="pill pill--accent" onClick={() => onEnabledChange(true)}>
+          <Button variant="accent" onClick={() => onEnabledChange(true)}>
             {text("apps.enable")}
-          </button>
+          </Button>
         )}
       </div>
     </article>

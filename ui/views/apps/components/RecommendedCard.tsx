@@ -1,6 +1,7 @@
 import type { RecommendedApp } from "../model/catalog";
 import { useAppsText } from "../hooks/useAppsText";
 import { Icon } from "../../../kit/Icon";
+import { Button } from "../../../kit/Button";
 
 export function RecommendedCard({ app }: { app: RecommendedApp }) {
   const text = useAppsText();
@@ -16,9 +17,9 @@ export function RecommendedCard({ app }: { app: RecommendedApp }) {
         </div>
       </div>
       <p className="app-card__desc">{text(app.descKey)}</p>
-      <button type="button" className="pill" disabled>
+      <Button disabled>
         {text("apps.comingSoon")}
-      </button>
+      </Button>
     </article>
   );
 }

@@ -4,6 +4,7 @@ import { matchesSearch, sortByRecent } from "../model/threadList";
 import type { ChatThread } from "../model/types";
 import { ConversationRow } from "./ConversationRow";
 import { Icon } from "../../../kit/Icon";
+import { Button } from "../../../kit/Button";
 
 export interface ConversationColumnProps {
   text: ChatText;
@@ -33,10 +34,9 @@ export function ConversationColumn(props: ConversationColumnProps) {
     <aside className="chat-side" style={{ width: props.width }}>
       <div className="chat-side__head">
         <h2 className="chat-side__title">{text("chat.sidebar.title")}</h2>
-        <button type="button" className="pill pill--accent chat-new" aria-label={text("chat.newChat.aria")} onClick={props.onNew}>
-          <Icon name="plus" size={14} />
+        <Button variant="accent" className="chat-new" icon="plus" aria-label={text("chat.newChat.aria")} onClick={props.onNew}>
           {text("chat.newChat")}
-        </button>
+        </Button>
       </div>
       <label className="search-field chat-side__search">
         <Icon name="search" size={14} />

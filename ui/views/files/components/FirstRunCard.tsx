@@ -1,6 +1,7 @@
 import { isDesktop } from "../../../platform/host";
 import { useFilesText } from "../hooks/useFilesText";
 import { Icon } from "../../../kit/Icon";
+import { Button } from "../../../kit/Button";
 
 /** Shown until a workspace root is chosen; outside the desktop app it only explains. */
 export function FirstRunCard({ onChoose, onUseHome }: { onChoose(): void; onUseHome(): void }) {
@@ -14,12 +15,12 @@ export function FirstRunCard({ onChoose, onUseHome }: { onChoose(): void; onUseH
       <p className="view-subtitle">{isDesktop ? text("files.firstrun.desc") : text("files.firstrun.descWeb")}</p>
       {isDesktop && (
         <div className="files-card__actions">
-          <button type="button" className="pill pill--accent" onClick={onChoose}>
+          <Button variant="accent" onClick={onChoose}>
             {text("files.firstrun.choose")}
-          </button>
-          <button type="button" className="pill" onClick={onUseHome}>
+          </Button>
+          <Button onClick={onUseHome}>
             {text("files.firstrun.useHome")}
-          </button>
+          </Button>
         </div>
       )}
     </div>

@@ -6,7 +6,7 @@ import type { DuplicatesText } from "../hooks/useDuplicatesText";
 import type { DuplicateGroup } from "../scan";
 import { totalWastedBytes } from "../scan";
 import { GroupCard, groupCardHeight } from "./GroupCard";
-import { Icon } from "../../../../kit/Icon";
+import { Button } from "../../../../kit/Button";
 
 /** Space between two group cards. */
 const GROUP_GAP = 8;
@@ -32,10 +32,9 @@ export function GroupList({ groups, text, onRescan, onTrash }: { groups: readonl
           <b>{groups.length.toLocaleString("en-US")}</b> {text(groups.length === 1 ? "files.dup.groupsOne" : "files.dup.groupsMany")} ·{" "}
           <b>{formatSize(totalWastedBytes(groups))}</b> {text("files.dup.wasted")}
         </span>
-        <button type="button" className="pill" title={text("files.dup.scanAgain")} onClick={onRescan}>
-          <Icon name="reload" size={13} />
+        <Button icon="reload" title={text("files.dup.scanAgain")} onClick={onRescan}>
           {text("files.dup.rescan")}
-        </button>
+        </Button>
       </div>
       <div ref={scroller} className="dup-scroller">
         <ul className="dup-groups" style={{ height: virtualizer.getTotalSize() }}>

@@ -1,5 +1,6 @@
 import type { DuplicatesText } from "../hooks/useDuplicatesText";
 import { Icon } from "../../../../kit/Icon";
+import { Button } from "../../../../kit/Button";
 
 interface ScanProgressProps {
   filesSeen: number;
@@ -26,9 +27,9 @@ export function ScanProgress({ filesSeen, comparing, text, onCancel }: ScanProgr
           {text("files.dup.files")}
         </span>
       )}
-      <button type="button" className="pill" onClick={onCancel}>
+      <Button onClick={onCancel}>
         {text("files.cancel")}
-      </button>
+      </Button>
     </div>
   );
 }
