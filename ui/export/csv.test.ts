@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { CsvCell, CsvSeparator } from "./csv";
-import { BYTE_ORDER_MARK, csvCell, guardFormula, matchColumns, normalizeHeader, readCsv, toCsv } from "./csv";
+import { BYTE_ORDER_MARK, csvCell, foldMarks, guardFormula, headerSeparator, matchColumns, normalizeHeader, readCsv, toCsv } from "./csv";
 
 describe("csvCell", () => {
   it.each<[string, CsvCell, string]>([
@@ -177,14 +177,68 @@ describe("readCsv", () => {
   });
 });
 
+describe("readCsv line numbers and malformed rows", () => {
+  it("gives each row the line it starts on, past blank lines and quoted line breaks", () => {
+    const table = readCsv('\n\nName,Note\r\nAn,"two\r\nlines"\n\nBình,x\n, \nChi,y');
+    expect(table.headerLine).toBe(3);
+    expect(table.rows.map((row) => row[0])).toEqual(["An", "Bình", "Chi"]);
+    expect(table.lines).toEqual([4, 7, 9]);
+    expect(table.problems).toEqual([]);
+  });
+
+  it.each<[string, string, { line: number; kind: string }[]]>([
+    ["a quoted cell never closed", 'Name,Note\nAn,ok\nBình,"open\nChi,z\n', [{ line: 3, kind: "badQuote" }]],
+    ["text after a closing quote", 'Name,Note\n\nAn,"x"y\nBình,ok', [{ line: 3, kind: "badQuote" }]],
+    ["a well-formed file", 'Name,Note\nAn,"a ""b"", c"\nBình,ok', []],
+  ])("reports %s with its line", (_, text, problems) => {
+    expect(readCsv(text).problems).toEqual(problems);
+  });
+});
+
+describe("headerSeparator", () => {
+  it.each<[string, string, CsvSeparator | null]>([
+    ["semicolons, decimal commas in the rows", "Họ tên;Số tiền;Ghi chú\nAn;1,5;a, b\nBình;2,75;c", ";"],
+    ["commas, semicolons inside a quoted header", '"Tên; họ",Email\nAn,a@x.vn', ","],
+    ["tabs", "Name\tPhone\tEmail\nAn\t1\t2", "\t"],
+    ["blank lines before the header", "\n  \nName;Phone\nAn;1", ";"],
+    ["one column", "Name\nAn", null],
+    ["a tie", "a,b;c\n1,2;3", null],
+  ])("%s", (_, text, separator) => {
+    expect(headerSeparator(text)).toBe(separator);
+  });
+
+  it("lets readCsv split a semicolon file whose rows hold more commas than semicolons", () => {
+    const table = readCsv("Họ tên;Ghi chú\nAn;a, b, c, d\nBình;e, f, g");
+    expect(table.separator).toBe(";");
+    expect(table.rows).toEqual([
+      ["An", "a, b, c, d"],
+      ["Bình", "e, f, g"],
+    ]);
+  });
+});
+
+describe("foldMarks", () => {
+  it.each([
+    ["Đặng Thị Hà", "dang thi ha"],
+    ["đường", "duong"],
+    ["Nguyễn", "nguyen"],
+    ["ABC", "abc"],
+  ])("%j → %j", (text, folded) => {
+    expect(foldMarks(text)).toBe(folded);
+  });
+});
+
 describe("normalizeHeader", () => {
   it.each([
     ["Họ tên", "hoten"],
     ["HO_TEN", "hoten"],
     ["  Full-Name ", "fullname"],
     ["\uFEFFFull name", "fullname"],
-    ["Số điện thoại", "sođienthoai"],
-    ["Điện thoại", "đienthoai"],
+    ["Số điện thoại", "sodienthoai"],
+    ["Điện thoại", "dienthoai"],
+    ["SĐT", "sdt"],
+    ["Giai đoạn", "giaidoan"],
+    ["ĐỊA CHỈ", "diachi"],
     ["E-mail", "email"],
     ["Ghi\tchú", "ghichu"],
   ])("%j → %j", (header, normalized) => {
@@ -202,16 +256,16 @@ describe("matchColumns", () => {
   ] as const satisfies readonly { field: Field; aliases: readonly string[] }[];
 
   it("finds Vietnamese headers written with marks, in any case and spacing", () => {
-    const mapping = matchColumns(["  HỌ TÊN ", "Ghi_chú", "E-Mail", "SĐT"], aliases);
-    expect(mapping.columns).toEqual({ name: 0, notes: 1, email: 2 });
+    const mapping = matchColumns(["  HỌ TÊN ", "Ghi_chú", "E-Mail", "SĐT", "Đơn vị"], aliases);
+    expect(mapping.columns).toEqual({ name: 0, phone: 3, notes: 1, email: 2 });
     expect(mapping.matches).toEqual([
       { field: "name", index: 0, header: "HỌ TÊN" },
-      { field: "phone", index: null, header: "" },
+      { field: "phone", index: 3, header: "SĐT" },
       { field: "email", index: 2, header: "E-Mail" },
       { field: "notes", index: 1, header: "Ghi_chú" },
     ]);
-    // "SĐT" keeps its "đ" and so is not "sdt"
-    expect(mapping.ignored).toEqual(["SĐT"]);
+    // "đ" reads as "d", so "SĐT" is "sdt"; a header no alias names is ignored
+    expect(mapping.ignored).toEqual(["Đơn vị"]);
   });
 
   it("tries aliases in order: an earlier alias wins over an earlier column", () => {

@@ -83,12 +83,28 @@ export interface CsvReadOptions {
   unguard?: boolean;
 }
 
+/** A row the reader could not take as it stands, by the line of the file it starts on (from 1). */
+export interface CsvProblem {
+  line: number;
+  /**
+   * A quoted cell is not closed where it should be (never closed, or text after its closing
+   * quote, as in "a"b): the rest of the file went into that cell.
+   */
+  kind: "badQuote";
+}
+
 export interface CsvTable {
   /** The first row with any non-blank cell; empty for a file without one. */
   header: string[];
   /** The later rows with any non-blank cell, in file order. Rows may be shorter or longer than the header. */
   rows: string[][];
   separator: CsvSeparator;
+  /** The line each row of `rows` starts on, counting from 1 (a quoted line break makes a row span lines). */
+  lines: number[];
+  /** The line the header starts on; 0 for a file without one. */
+  headerLine: number;
+  /** Malformed rows, in file order. */
+  problems: CsvProblem[];
 }
 
 const GUESSED_SEPARATORS: CsvSeparator[] = [",", ";", "\t"];
@@ -101,24 +117,77 @@ function isBlankRow(row: readonly string[]): boolean {
   return row.every((cell) => cell.trim() === "");
 }
 
-/** Never fails: a malformed quote ends up in the cell's text, as a spreadsheet would read it. */
+/**
+ * The separator the header line uses: the one of comma, semicolon and tab that occurs most often
+ * outside quotes in the first line with text. Headers hold no numbers, so a file written where
+ * the decimal mark is a comma ("1,5") is still told apart by its header. Null when the line holds
+ * none of them, or two equally often.
+ */
+export function headerSeparator(text: string): CsvSeparator | null {
+  const counts: Record<CsvSeparator, number> = { ",": 0, ";": 0, "\t": 0 };
+  let quoted = false;
+  let seenText = false;
+  for (const char of text) {
+    if (char === '"') quoted = !quoted;
+    else if (!quoted && (char === "\n" || char === "\r")) {
+      if (seenText) break;
+    } else if (!quoted && isSeparator(char)) counts[char] += 1;
+    else if (char.trim() !== "" && char !== BYTE_ORDER_MARK) seenText = true;
+  }
+  const ranked = GUESSED_SEPARATORS.slice().sort((a, b) => counts[b] - counts[a]);
+  const [best, second] = ranked;
+  return counts[best] > 0 && counts[best] > counts[second] ? best : null;
+}
+
+/**
+ * Never fails: a malformed quote ends up in the cell's text, as a spreadsheet would read it, and
+ * its row is listed in `problems` with its line.
+ */
 export function readCsv(text: string, options: CsvReadOptions = {}): CsvTable {
   const body = (text.startsWith(BYTE_ORDER_MARK) ? text.slice(1) : text).replace(/\r\n?/g, "\n");
   const wanted = options.separator ?? "auto";
-  const result = Papa.parse<string[]>(body, {
-    delimiter: wanted === "auto" ? "" : wanted,
+  const unguard = options.unguard ?? true;
+  const rows: string[][] = [];
+  const lines: number[] = [];
+  const problems: CsvProblem[] = [];
+  // Line numbers are counted as the parser moves on, so a large file is walked once.
+  let counted = 0;
+  let line = 1;
+  const lineAt = (position: number): number => {
+    for (let at = body.indexOf("\n", counted); at !== -1 && at < position; at = body.indexOf("\n", at + 1)) line += 1;
+    counted = Math.max(counted, position);
+    return line;
+  };
+  let rowStart = 0;
+  let separator: CsvSeparator = ",";
+  Papa.parse<string[]>(body, {
+    delimiter: wanted === "auto" ? (headerSeparator(body) ?? "") : wanted,
     delimitersToGuess: GUESSED_SEPARATORS,
     newline: "\n",
     header: false,
     dynamicTyping: false,
     skipEmptyLines: false,
+    step: (result) => {
+      if (isSeparator(result.meta.delimiter)) separator = result.meta.delimiter;
+      const start = rowStart;
+      rowStart = result.meta.cursor;
+      const row = result.data;
+      const badQuote = result.errors.some((error) => error.type === "Quotes");
+      if (isBlankRow(row) && !badQuote) return;
+      const rowLine = lineAt(start);
+      if (badQuote) problems.push({ line: rowLine, kind: "badQuote" });
+      rows.push(unguard ? row.map(unguardFormula) : row);
+      lines.push(rowLine);
+    },
   });
-  const separator = isSeparator(result.meta.delimiter) ? result.meta.delimiter : ",";
-  const unguard = options.unguard ?? true;
-  const rows = result.data
-    .filter((row) => !isBlankRow(row))
-    .map((row) => (unguard ? row.map(unguardFormula) : row));
-  return { header: rows[0] ?? [], rows: rows.slice(1), separator };
+  return {
+    header: rows[0] ?? [],
+    rows: rows.slice(1),
+    separator,
+    lines: lines.slice(1),
+    headerLine: lines[0] ?? 0,
+    problems,
+  };
 }
 
 /** The row's cell at `index`, trimmed; "" past the row's end or for a missing column. */
@@ -128,18 +197,25 @@ export function cellAt(row: readonly string[], index: number | null | undefined)
 }
 
 /**
- * A header name as it is compared: trimmed, tone and vowel marks taken off (decomposed, the
- * combining marks U+0300–U+036F dropped), lower-cased, and underscores, hyphens and white space
- * (the byte-order mark included) removed. "Họ tên", "ho_ten" and "HO-TEN" all become "hoten".
- * "đ" is a letter of its own, not a marked "d", and stays.
+ * Text as it is compared when tone and vowel marks must not matter: decomposed, the combining
+ * marks U+0300–U+036F dropped, "đ" and "Đ" read as "d" (they are letters of their own, which
+ * Unicode does not decompose), lower-cased. "Đặng" and "dang" fold to the same text.
  */
-export function normalizeHeader(text: string): string {
+export function foldMarks(text: string): string {
   return text
-    .trim()
     .normalize("NFD")
     .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase()
-    .replace(/[_\s\-\uFEFF]/g, "");
+    .replace(/[đĐ]/g, "d")
+    .toLowerCase();
+}
+
+/**
+ * A header name as it is compared: trimmed, folded (`foldMarks`), and underscores, hyphens and
+ * white space (the byte-order mark included) removed. "Họ tên", "ho_ten" and "HO-TEN" all become
+ * "hoten"; "Điện thoại" becomes "dienthoai".
+ */
+export function normalizeHeader(text: string): string {
+  return foldMarks(text.trim()).replace(/[_\s\-\uFEFF]/g, "");
 }
 
 export interface ColumnAliases<F extends string> {
