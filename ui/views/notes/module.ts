@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { NotesView } from "./NotesView";
+import { notesDictionary } from "./dictionary";
 
-// Until the view is built, the shell shows its icon and name.
 export const notesModule: ModuleDescriptor = {
   id: "notes",
   label: "AI Notes",
   group: "hidden",
   icon: "note",
+  component: NotesView,
+  dictionary: notesDictionary,
   catalog: {
     nameKey: "apps.notes.name",
     descKey: "apps.notes.desc",

@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { TranslateView } from "./TranslateView";
+import { translateDictionary } from "./dictionary";
 
-// Until the view is built, the shell shows its icon and name.
 export const translateModule: ModuleDescriptor = {
   id: "translate",
   label: "Translation",
   group: "hidden",
   icon: "translate",
+  component: TranslateView,
+  dictionary: translateDictionary,
   catalog: {
     appId: "translation",
     nameKey: "apps.translation.name",

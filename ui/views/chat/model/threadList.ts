@@ -3,16 +3,10 @@
 import type { ChatMessage, ChatThread } from "./types";
 import { DEFAULT_TITLE } from "./types";
 
+export type { DayWords } from "../../common/timeLabel";
+export { clockTime, timeLabel } from "../../common/timeLabel";
+
 const TITLE_LIMIT = 60;
-
-function twoDigits(n: number): string {
-  return String(n).padStart(2, "0");
-}
-
-/** "HH:MM", 24-hour, local time. */
-export function clockTime(date: Date): string {
-  return `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
-}
 
 /** The title a question gives a conversation: one line, at most 60 characters and "…". */
 export function autoTitle(question: string): string {
@@ -26,26 +20,6 @@ export function autoTitle(question: string): string {
 /** The untouched default title is shown in the interface language; any other title as stored. */
 export function displayTitle(title: string, defaultTitleText: string): string {
   return title === DEFAULT_TITLE ? defaultTitleText : title;
-}
-
-function sameDay(a: Date, b: Date): boolean {
-  return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
-}
-
-export interface DayWords {
-  today: string;
-  yesterday: string;
-}
-
-/** "Today · 14:05", "Yesterday · 23:59" or "04/03 · 09:30" (day/month, no year). */
-export function timeLabel(updatedAt: number, now: Date, words: DayWords): string {
-  const when = new Date(updatedAt);
-  const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
-  let day: string;
-  if (sameDay(when, now)) day = words.today;
-  else if (sameDay(when, yesterday)) day = words.yesterday;
-  else day = `${twoDigits(when.getDate())}/${twoDigits(when.getMonth() + 1)}`;
-  return `${day} · ${clockTime(when)}`;
 }
 
 /** The reference marker an answer uses for an attached document: "[[ref:" name "]]". */

@@ -1,17 +1,11 @@
-// The web view's clipboard; answers whether the text got there.
+// Copying a secret: it does not stay on the clipboard.
+
+import { copyToClipboard } from "../../../platform/clipboard";
+
+export { copyToClipboard };
 
 /** How long a copied secret may stay on the clipboard. */
 export const SECRET_CLIPBOARD_MS = 60_000;
-
-export async function copyToClipboard(text: string): Promise<boolean> {
-  try {
-    if (navigator.clipboard === undefined) return false;
-    await navigator.clipboard.writeText(text);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 /**
  * Copies a secret (the recovery code) and takes it off the clipboard after a minute if it is
