@@ -21,6 +21,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["shell/tour/tour.css", ["tour"]],
   ["shell/locked.css", ["locked-notice"]],
   ["cloud/cloud.css", ["signin-card", "ai-typing"]],
+  ["cloud/requestPayload.css", ["ai-payload", "ai-preview"]],
 ];
 
 /** Splits a selector list at its top-level commas (not those inside :is() or :not()). */

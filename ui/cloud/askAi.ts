@@ -1,10 +1,18 @@
 // The single kind of AI call: one chat-style request to the service's inference endpoint.
 
 import { getSetting } from "../data/settings";
+import type { AiText } from "./aiDictionary";
+import { aiTextIn } from "./aiDictionary";
 import { getAuthToken, signOut } from "./authToken";
 import { BURST_MESSAGES, BurstError } from "./burstError";
 import { announceBalance } from "./cloudEvents";
 import { apiUrl } from "./config";
+import type { ContextPart } from "./requestExcerpts";
+import { joinParts, maskExcerpts, splitContext } from "./requestExcerpts";
+import type { LoggedExcerpt, LoggedOutcome } from "./requestLog";
+import { MASK_SETTING, PREVIEW_SETTING, logEnabled, recordRequest } from "./requestLog";
+import { askToSend } from "./SendPreview";
+import { estimateTokens } from "./tokenCounts";
 import type { ServiceResponse } from "./serviceFetch";
 import { isAbortError, serviceFetch } from "./serviceFetch";
 
@@ -23,6 +31,8 @@ export interface AiRequest {
   system?: string;
   model?: string;
   noLangRule?: boolean;
+  /** The view that asks, named in the request log (the shared AI action fills it in). */
+  source?: string;
 }
 
 export interface AiResult {
@@ -40,7 +50,19 @@ export interface AiCallHooks {
    * with the cancellation; the new balance has been announced by then.
    */
   onAnswerAfterStop?(result: AiResult): void;
+  /** The words of the preview before documents leave, and the balance it subtracts from. */
+  preview?: { text: AiText; balance: number | null };
 }
+
+/** The user cancelled the request in its preview: nothing was sent and nothing spent. */
+export class RequestNotSent extends Error {
+  constructor() {
+    super("The request was cancelled in its preview; nothing was sent.");
+    this.name = "RequestNotSent";
+  }
+}
+
+const CONTEXT_LABEL = "Context:\n";
 
 const BROKER_ERROR_BODY_CHARS = 200;
 
@@ -51,7 +73,7 @@ export function buildMessages(request: AiRequest): ChatMessage[] {
   for (const entry of request.history ?? []) {
     if (entry.content.trim() !== "") messages.push({ role: entry.role, content: entry.content });
   }
-  if (request.context) messages.push({ role: "user", content: "Context:\n" + request.context });
+  if (request.context) messages.push({ role: "user", content: CONTEXT_LABEL + request.context });
   messages.push({ role: "user", content: request.question });
   return messages;
 }
@@ -62,6 +84,48 @@ async function answerLanguage(): Promise<"en" | "vi"> {
   } catch {
     return "en";
   }
+}
+
+async function switchedOn(key: string): Promise<boolean> {
+  try {
+    return (await getSetting<unknown>(key, false)) === true;
+  } catch {
+    return false;
+  }
+}
+
+/** What goes out: the request with its document excerpts masked when masking is on, and where they lie. */
+export interface OutgoingRequest {
+  messages: ChatMessage[];
+  excerpts: LoggedExcerpt[];
+  masked: number;
+}
+
+export function outgoingRequest(request: AiRequest, mask: boolean): OutgoingRequest {
+  let parts: ContextPart[] = request.context ? splitContext(request.context) : [];
+  let masked = 0;
+  if (mask) ({ parts, masked } = maskExcerpts(parts));
+  const context = joinParts(parts);
+  const messages = buildMessages({ ...request, context });
+  const excerpts: LoggedExcerpt[] = [];
+  if (context) {
+    const index = messages.length - 2;
+    let at = CONTEXT_LABEL.length;
+    for (const part of parts) {
+      if (part.kind === "excerpt") excerpts.push({ source: part.source, message: index, start: at, end: at + part.text.length });
+      at += part.text.length;
+    }
+  }
+  return { messages, excerpts, masked };
+}
+
+function estimateOf(request: AiRequest, messages: readonly ChatMessage[]): number {
+  const historyChars = messages.slice(1, request.context ? -2 : -1).reduce((sum, message) => sum + message.content.length, 0);
+  return estimateTokens({
+    historyChars,
+    inputChars: request.question.length,
+    contextChars: request.context ? messages[messages.length - 2].content.length - CONTEXT_LABEL.length : 0,
+  });
 }
 
 async function failureOf(response: ServiceResponse): Promise<Error> {
@@ -116,11 +180,38 @@ function resultOf(data: unknown, request: AiRequest): AiResult {
 export async function askAi(request: AiRequest, abortSignal?: AbortSignal, hooks: AiCallHooks = {}): Promise<AiResult> {
   const token = await getAuthToken();
   if (token === null) throw new BurstError("AUTH_REQUIRED", BURST_MESSAGES.signInRequired);
+  const [mask, preview, logging] = await Promise.all([switchedOn(MASK_SETTING), switchedOn(PREVIEW_SETTING), logEnabled()]);
+  const outgoing = outgoingRequest(request, mask);
   const body: { messages: ChatMessage[]; language?: "en" | "vi"; model?: string } = {
-    messages: buildMessages(request),
+    messages: outgoing.messages,
   };
   if (!request.noLangRule) body.language = await answerLanguage();
   if (request.model) body.model = request.model;
+  const estimatedTokens = estimateOf(request, outgoing.messages);
+
+  if (preview && outgoing.excerpts.length > 0) {
+    const text = hooks.preview?.text ?? aiTextIn(await answerLanguage());
+    const content = { ...outgoing, estimatedTokens, balance: hooks.preview?.balance ?? null };
+    const send = await askToSend(content, text, abortSignal);
+    if (abortSignal?.aborted) throw abortSignal.reason instanceof Error ? abortSignal.reason : new DOMException("Aborted", "AbortError");
+    if (!send) throw new RequestNotSent();
+  }
+
+  const log = (outcome: LoggedOutcome, result?: AiResult) => {
+    if (!logging) return;
+    void recordRequest({
+      time: Date.now(),
+      view: request.source ?? "",
+      model: result?.model ?? request.model ?? "",
+      messages: outgoing.messages,
+      ...(body.language ? { language: body.language } : {}),
+      excerpts: outgoing.excerpts,
+      masked: outgoing.masked,
+      estimatedTokens,
+      chargedTokens: result?.tokensSpent ?? 0,
+      outcome,
+    });
+  };
 
   const answerAfterStop = (late: ServiceResponse): void => {
     if (!late.ok) return;
@@ -139,11 +230,22 @@ export async function askAi(request: AiRequest, abortSignal?: AbortSignal, hooks
       onAnswerAfterAbort: answerAfterStop,
     });
   } catch (error) {
-    if (isAbortError(error) || abortSignal?.aborted) throw error;
+    if (isAbortError(error) || abortSignal?.aborted) {
+      log({ kind: "stopped" });
+      throw error;
+    }
+    log({ kind: "failed", error: BURST_MESSAGES.unreachable });
     throw new BurstError("BROKER_UNREACHABLE", BURST_MESSAGES.unreachable);
   }
-  if (!response.ok) throw await failureOf(response);
-  return resultOf(await response.json(), request);
+  try {
+    if (!response.ok) throw await failureOf(response);
+    const result = resultOf(await response.json(), request);
+    log({ kind: "answered", answerChars: result.answer.length }, result);
+    return result;
+  } catch (failure) {
+    log({ kind: "failed", error: failure instanceof Error ? failure.message : String(failure) });
+    throw failure;
+  }
 }
 
 /** Runs askAi and hands a non-empty answer to `onPiece` (once, whole) before returning. */

@@ -1,11 +1,12 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
+import { NavContext } from "../shell/nav/navContext";
 import { useLang } from "../shell/useLang";
 import { SPEND_REFRESH_DELAY_MS } from "../wallet/TokenProvider";
 import { useTokens } from "../wallet/useTokens";
 import type { AiTextKey } from "./aiDictionary";
-import { aiDictionary } from "./aiDictionary";
+import { aiDictionary, aiTextIn } from "./aiDictionary";
 import type { AiRequest, AiResult } from "./askAi";
-import { askAiStream } from "./askAi";
+import { RequestNotSent, askAiStream } from "./askAi";
 import type { BurstErrorCode } from "./burstError";
 import { BURST_MESSAGES, BurstError } from "./burstError";
 import { isAbortError } from "./serviceFetch";
@@ -66,6 +67,7 @@ const TEXT_OF_CODE: Readonly<Record<BurstErrorCode, AiTextKey>> = {
 
 /** The dictionary key for a failure, or null when the failure's own words are shown. */
 export function aiErrorKey(error: unknown): AiTextKey | null {
+  if (error instanceof RequestNotSent) return "ai.notSent";
   if (error instanceof BurstError) {
     if (error.code === "AUTH_REQUIRED" && error.message === BURST_MESSAGES.sessionExpired) return "ai.error.sessionExpired";
     return TEXT_OF_CODE[error.code];
@@ -80,16 +82,19 @@ export function aiErrorKey(error: unknown): AiTextKey | null {
  * request still running when the view goes away or `stop` is called.
  */
 export function useAiAction(options: AiActionOptions = {}): AiAction {
-  const { t } = useLang();
-  const { spend, refresh } = useTokens();
+  const { t, locale } = useLang();
+  const { spend, refresh, balance, loading, offline } = useTokens();
+  // The view that asks is the one shown; the request log names it.
+  const view = useContext(NavContext)?.active ?? "";
   const [runningCount, setRunningCount] = useState(0);
   const [error, setError] = useState<AiActionError | null>(null);
   const [answer, setAnswer] = useState<AiAnswer | null>(null);
   const controllers = useRef(new Set<AbortController>());
   const mounted = useRef(true);
-  const latest = useRef({ options, t, spend, refresh });
+  const knownBalance = loading || offline ? null : balance;
+  const latest = useRef({ options, t, locale, spend, refresh, view, knownBalance });
   useEffect(() => {
-    latest.current = { options, t, spend, refresh };
+    latest.current = { options, t, locale, spend, refresh, view, knownBalance };
   });
   const refreshTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
@@ -142,10 +147,12 @@ export function useAiAction(options: AiActionOptions = {}): AiAction {
       setRunningCount((n) => n + 1);
       setError(null);
       setAnswer(null);
-      const { onPiece, onStoppedCharge, ...aiRequest } = request;
+      const { onPiece, onStoppedCharge, ...asked } = request;
+      const aiRequest = { ...asked, source: asked.source ?? latest.current.view };
       try {
         const result = await askAiStream(aiRequest, (piece) => onPiece?.(piece), controller.signal, {
           onAnswerAfterStop: (late) => chargedAfterStop(late, onStoppedCharge),
+          preview: { text: aiTextIn(latest.current.locale), balance: latest.current.knownBalance },
         });
         if (controller.signal.aborted) {
           // Stopped just as the answer arrived: the service charged for it all the same.

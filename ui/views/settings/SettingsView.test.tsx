@@ -38,6 +38,7 @@ describe("the page", () => {
       "Appearance",
       "Language",
       "Privacy & data",
+      "AI activity",
       "About",
     ]);
   });

@@ -1,5 +1,6 @@
 import { AboutSection } from "./components/AboutSection";
 import { AccountRow } from "./components/AccountRow";
+import { AiActivityRows } from "./components/AiActivitySection";
 import { BackupRow } from "./components/BackupRow";
 import { CacheRow } from "./components/CacheRow";
 import { ChatHistoryRow } from "./components/ChatHistoryRow";
@@ -234,6 +235,10 @@ export function SettingsView() {
         />
         <ChatHistoryRow />
         <ResetRow />
+      </SettingsSection>
+
+      <SettingsSection id="ai-activity" title={text("settings.sec.aiActivity")}>
+        <AiActivityRows />
       </SettingsSection>
 
       <SettingsSection id="about" title={text("settings.sec.about")}>
