@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { FakeBridge } from "../test/fakeBridge";
-import { pickFile, pickFolder, saveTextAs } from "./dialogs";
+import { pickFile, pickFiles, pickFolder, saveTextAs } from "./dialogs";
 import { setHostBridgeForTests } from "./host";
 
 afterEach(() => {
@@ -28,6 +28,23 @@ describe("open dialogs", () => {
     expect(bridge.argsOf("plugin:dialog|open")).toEqual([
       { directory: false, multiple: false, filters: csv },
     ]);
+  });
+
+  it.each([
+    ["several paths", ["/a/x.pdf", "/b/y.txt"], ["/a/x.pdf", "/b/y.txt"]],
+    ["one path as text", "/a/x.pdf", ["/a/x.pdf"]],
+    ["a cancel", null, []],
+  ])("pickFiles asks for several files and answers %s", async (_, answer, paths) => {
+    const bridge = installBridge({ "plugin:dialog|open": answer });
+    expect(await pickFiles()).toEqual(paths);
+    expect(bridge.argsOf("plugin:dialog|open")).toEqual([{ directory: false, multiple: true }]);
+  });
+
+  it("pickFiles answers null when no dialog could be shown", async () => {
+    installBridge().fail("plugin:dialog|open", "no display");
+    expect(await pickFiles()).toBeNull();
+    setHostBridgeForTests(undefined);
+    expect(await pickFiles()).toBeNull();
   });
 
   it.each([

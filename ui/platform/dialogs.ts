@@ -39,6 +39,22 @@ export async function pickFile(filters: readonly FileFilter[] = []): Promise<str
 }
 
 /**
+ * The open dialog with several files allowed: the chosen paths, [] when cancelled, or null when no
+ * dialog could be shown (outside the desktop host, or the dialog failed), which a view may report.
+ */
+export async function pickFiles(): Promise<string[] | null> {
+  if (!isDesktop) return null;
+  try {
+    const answer = await invoke<unknown>("plugin:dialog|open", { directory: false, multiple: true });
+    if (typeof answer === "string") return [answer];
+    if (Array.isArray(answer)) return answer.filter((path): path is string => typeof path === "string" && path !== "");
+    return [];
+  } catch {
+    return null;
+  }
+}
+
+/**
  * The native save dialog, offering `defaultName`. Answers the chosen path, or null when
  * cancelled, outside the desktop host, or when the dialog failed.
  */

@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { emailDictionary } from "./dictionary";
+import { EmailView } from "./EmailView";
 
-// Until the view is built, the shell shows its icon and name.
 export const emailModule: ModuleDescriptor = {
   id: "email",
   label: "Email",
   group: "dock",
   icon: "mail",
+  component: EmailView,
+  dictionary: emailDictionary,
   catalog: {
     nameKey: "apps.email.name",
     descKey: "apps.email.desc",

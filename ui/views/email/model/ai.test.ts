@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { aiCostLine, greetingName, messageContext, nextTone, replyQuestion, summariesFromStore, summariesToStore, SUMMARY_CACHE_LIMIT, TONES, writeContext } from "./ai";
+import { greetingName, messageContext, nextTone, replyQuestion, summariesFromStore, summariesToStore, SUMMARY_CACHE_LIMIT, TONES, writeContext } from "./ai";
 import type { SummaryEntry } from "./ai";
 import { SAMPLE_MESSAGES } from "./samples";
 
@@ -44,10 +44,6 @@ describe("request texts", () => {
     ["  · Company", "there"],
   ])("quick reply to %j greets %j", (sender, name) => {
     expect(greetingName(sender)).toBe(name);
-  });
-
-  it("cost line groups tokens en-US style", () => {
-    expect(aiCostLine(12345)).toBe("Processed on the cloud · ~12,345 tokens · zero-retention");
   });
 });
 

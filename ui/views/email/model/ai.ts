@@ -43,11 +43,6 @@ export function greetingName(sender: string): string {
   return first === "" ? "there" : first;
 }
 
-/** "Processed on the cloud · ~1,234 tokens · zero-retention". */
-export function aiCostLine(tokens: number): string {
-  return `Processed on the cloud · ~${new Intl.NumberFormat("en-US").format(tokens)} tokens · zero-retention`;
-}
-
 export interface SummaryEntry {
   text: string;
   busy: boolean;

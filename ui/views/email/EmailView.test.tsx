@@ -1,0 +1,247 @@
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { saveValue } from "../../data/workData";
+import { setSetting } from "../../data/settings";
+import { useCleanShellTests } from "../../shell/testSupport";
+import { SAMPLE_MESSAGES } from "./model/samples";
+import {
+  answeringAskAiStream,
+  asks,
+  chooseMore,
+  click,
+  folderCount,
+  openFolder,
+  press,
+  readingPane,
+  renderEmail,
+  row,
+  rowIds,
+  settle,
+  spent,
+  storedMessages,
+  storedSetting,
+  summaryLine,
+  toastText,
+} from "./test/renderEmail";
+
+vi.mock("../../cloud/askAi", async (original) => ({
+  ...(await original<typeof import("../../cloud/askAi")>()),
+  askAiStream: vi.fn((...args: Parameters<typeof answeringAskAiStream>) => answeringAskAiStream(...args)),
+}));
+
+useCleanShellTests();
+beforeEach(() => {
+  asks.length = 0;
+  spent.length = 0;
+});
+
+async function typeInto(element: HTMLElement, value: string): Promise<void> {
+  await act(() => void fireEvent.change(element, { target: { value } }));
+  await settle();
+}
+const search = (value: string) => typeInto(screen.getByRole("searchbox"), value);
+
+describe("the mailbox", () => {
+  it("opens on the inbox with seed-1 selected and counts that read right", async () => {
+    await renderEmail();
+    expect(rowIds()).toEqual(SAMPLE_MESSAGES.map((message) => message.id));
+    expect(row("seed-1").getAttribute("aria-selected")).toBe("true");
+    expect(folderCount("inbox")).toBe("4");
+    expect(folderCount("starred")).toBe("1");
+    expect(summaryLine()).toBe("4 unread · 7 messages");
+    expect(readingPane().querySelector("h2")?.textContent).toBe("August payables reconciliation & payment schedule");
+  });
+
+  it("search hides rows, looks at the sender's address in any case, and says 1 message at 1", async () => {
+    await renderEmail();
+    await search("BAO.LE@HOABINH");
+    expect(rowIds()).toEqual(["seed-2"]);
+    expect(summaryLine()).toBe("1 of 7 messages match");
+    await search("no such words");
+    expect(rowIds()).toEqual([]);
+    expect(screen.getByText("No matching messages found")).toBeTruthy();
+    await search("");
+    await openFolder("starred");
+    expect(summaryLine()).toBe("1 message");
+  });
+
+  it("clicking an unread row reads it; blocking its sender hides it from the inbox and lowers the count", async () => {
+    await renderEmail();
+    await click(row("seed-2"));
+    expect(folderCount("inbox")).toBe("3");
+    await chooseMore("Block sender");
+    expect(toastText()).toBe("Blocked bao.le@hoabinh-vlxd.vn — its mail is hidden from Inbox");
+    expect(rowIds()).not.toContain("seed-2");
+    expect(await storedSetting("email.blocked")).toEqual(["bao.le@hoabinh-vlxd.vn"]);
+    // An unread message of a sender blocked in another case is hidden too.
+    await setSetting("email.blocked", ["BAO.LE@hoabinh-vlxd.vn", "HA.TRAN@MINHPHAT-TRADING.VN"]);
+    await settle();
+    expect(rowIds()).not.toContain("seed-1");
+    expect(folderCount("inbox")).toBe("2");
+    // Still under Starred.
+    await openFolder("starred");
+    expect(rowIds()).toEqual(["seed-1"]);
+  });
+
+  it("archive, spam, star and label move and mark the stored message", async () => {
+    await renderEmail();
+    await click(row("seed-5"));
+    await press("Archive", readingPane());
+    expect(toastText()).toBe("Message archived (local)");
+    await click(row("seed-6"));
+    await chooseMore("Report as spam");
+    await click(row("seed-7"));
+    await chooseMore("Follow up");
+    expect(toastText()).toBe("Labeled “Follow up”");
+    fireEvent.click(within(row("seed-3")).getByRole("button", { name: "Star" }));
+    await settle();
+    const stored = await storedMessages();
+    const byId = (id: string) => stored.find((message) => message.id === id);
+    expect(byId("seed-5")?.folder).toBe("archive");
+    expect(byId("seed-6")?.folder).toBe("spam");
+    expect(byId("seed-7")?.lbl).toEqual({ id: "lb-track", cls: "track", text: "Follow up", color: "var(--green)" });
+    expect(byId("seed-3")?.starred).toBe(true);
+    expect(folderCount("archive")).toBe("1");
+    expect(folderCount("spam")).toBe("1");
+  });
+
+  it("renaming a label shows on its rows at once", async () => {
+    await renderEmail();
+    fireEvent.click(screen.getByRole("button", { name: "Rename: Personal" }));
+    await settle();
+    await typeInto(screen.getByRole("textbox", { name: "Label name…" }), "Family");
+    await press("Save");
+    expect(toastText()).toBe("Label renamed");
+    expect(row("seed-3").querySelector(".email-chip")?.textContent).toBe("Family");
+  });
+
+  it("a body full of markup is shown as text and runs nothing", async () => {
+    const hostile = {
+      ...SAMPLE_MESSAGES[0],
+      id: "m_hostile",
+      sample: undefined,
+      body: '<script>window.__ran = 1</script><img src=x onerror="window.__ran = 2"><a href="javascript:window.__ran=3">click</a>',
+    };
+    await saveValue("email.messages", [hostile]);
+    await setSetting("email.blocked", []);
+    await renderEmail();
+    await click(row("m_hostile"));
+    const body = screen.getByTestId("email-body");
+    expect(body.textContent).toBe(hostile.body);
+    expect(body.querySelector("script, img, a")).toBeNull();
+    expect((window as unknown as { __ran?: number }).__ran).toBeUndefined();
+  });
+});
+
+describe("the composer", () => {
+  const field = (name: string) => screen.getByRole("textbox", { name }) as HTMLInputElement;
+  const to = () => screen.getByPlaceholderText("Enter recipient email…");
+
+  it("will not send without a recipient, then files the message in Sent with the signature", async () => {
+    await renderEmail();
+    await press("Compose");
+    await typeInto(field("Message"), "Body only");
+    await press(/^Send$/, screen.getByRole("dialog"));
+    expect(toastText()).toBe("Enter a recipient before sending");
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    const signature = screen.getByPlaceholderText("Your signature — added to sent mail & AI drafts (saved locally)");
+    await typeInto(signature, "Minh — Korvane");
+    fireEvent.blur(signature);
+    await typeInto(to(), "lan@x.vn");
+    await press(/^Send$/, screen.getByRole("dialog"));
+    expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
+    expect(summaryLine()).toBe("1 message");
+    const sent = (await storedMessages())[0];
+    expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "(no subject)" });
+    expect(readingPane().querySelector("h2")?.textContent).toBe("(no subject)");
+    expect(await storedSetting("email.signature")).toBe("Minh — Korvane");
+    expect(await storedSetting("email.compose.draft")).toBeNull();
+  });
+
+  it("writes the open composer 500 ms after the last change and brings it back on reopening", async () => {
+    const first = await renderEmail();
+    await press("Compose");
+    const typedAt = Date.now();
+    await typeInto(to(), "lan@x.vn");
+    await act(() => new Promise((done) => setTimeout(done, 450 - (Date.now() - typedAt))));
+    // Not yet: the composer waits for half a second of quiet.
+    expect(await storedSetting("email.compose.draft")).toBeUndefined();
+    await waitFor(async () => expect(await storedSetting("email.compose.draft")).toEqual({ to: "lan@x.vn", subj: "", body: "", attachments: [] }));
+    first.unmount();
+    await renderEmail();
+    expect((to() as HTMLInputElement).value).toBe("lan@x.vn");
+  });
+
+  it("closing with content saves a draft; opening the draft and sending removes it", async () => {
+    await renderEmail();
+    await press("Compose");
+    await typeInto(to(), "lan@x.vn");
+    await typeInto(field("Message"), "Plan for Friday");
+    await press("Close", screen.getByRole("dialog"));
+    expect(toastText()).toBe("Draft saved (local)");
+    await openFolder("drafts");
+    expect(folderCount("drafts")).toBe("1");
+    const draftId = rowIds()[0];
+    expect(readingPane().textContent).toContain("Select a message to read");
+    await click(row(draftId));
+    expect(screen.getByRole("dialog", { name: "Edit draft" })).toBeTruthy();
+    await press(/^Send$/, screen.getByRole("dialog"));
+    const stored = await storedMessages();
+    expect(stored.some((message) => message.id === draftId)).toBe(false);
+    expect(stored[0]).toMatchObject({ folder: "sent", body: "Plan for Friday" });
+  });
+});
+
+describe("the AI assistant", () => {
+  it("summarises once and shows the cached summary again without a request", async () => {
+    await renderEmail();
+    await press("Summarize");
+    expect(asks).toHaveLength(1);
+    expect(asks[0].request.question).toBe("Summarize the email below in 3–5 short bullet points in English, highlighting any action items.");
+    expect(asks[0].request.context).toContain("Subject: August payables reconciliation & payment schedule\nFrom: ");
+    await asks[0].answer("- Two invoices differ\n- Reply before Friday", 1234);
+    expect(spent).toEqual([1234]);
+    expect(readingPane().textContent).toContain("Processed on the cloud · ~1,234 tokens · zero-retention");
+    await press("Summarize");
+    await press("Summarize");
+    expect(asks).toHaveLength(1);
+    expect(readingPane().textContent).toContain("Two invoices differ");
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await storedSetting("email.summaries")).toMatchObject({ "seed-1": { text: "- Two invoices differ\n- Reply before Friday", error: false } });
+  });
+
+  it("drafts a reply in the chosen tone with the signature, and sends it to Sent", async () => {
+    await setSetting("email.signature", "Minh");
+    await renderEmail();
+    await press("Reply", readingPane());
+    expect(asks).toHaveLength(1);
+    expect(asks[0].request.question).toContain("in a formal tone.");
+    await asks[0].answer("Thank you, we will check.");
+    const box = screen.getByRole("textbox", { name: "AI-drafted reply" }) as HTMLTextAreaElement;
+    expect(box.value).toBe("Thank you, we will check.\n\nMinh");
+    await press("Tone: Formal");
+    await press("AI rewrite");
+    expect(asks[1].request.question).toContain("in a friendly tone.");
+    await asks[1].fail("The service is busy");
+    expect(box.value).toBe("(Couldn't generate a draft: The service is busy)");
+    await press("Confirm receipt");
+    expect(box.value).toBe("Hi Trần, thanks for your message — I've received it and will review it, getting back to you shortly.\n\nMinh");
+    await press(/^Send$/, readingPane());
+    const sent = (await storedMessages())[0];
+    expect(sent).toMatchObject({ folder: "sent", addr: "ha.tran@minhphat-trading.vn", subj: "Re: August payables reconciliation & payment schedule" });
+    expect(await storedSetting("email.reply.draft.seed-1")).toBe("");
+  });
+
+  it("the composer assistant writes the body and appends the signature", async () => {
+    await setSetting("email.signature", "Minh");
+    await renderEmail();
+    await press("Compose");
+    await press("Ask AI to write");
+    await typeInto(screen.getByRole("textbox", { name: "Ask AI to write" }), "ask for the invoice");
+    fireEvent.keyDown(screen.getByRole("textbox", { name: "Ask AI to write" }), { key: "Enter" });
+    await settle();
+    expect(asks[0].request.context).toBe("Request: ask for the invoice");
+    await asks[0].answer("Could you send the invoice?");
+    expect((screen.getByRole("textbox", { name: "Message" }) as HTMLTextAreaElement).value).toBe("Could you send the invoice?\n\nMinh");
+  });
+});
