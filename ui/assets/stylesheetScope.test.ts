@@ -17,6 +17,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/chat/chat.css", ["chat-view", "chat-model__menu"]],
   ["views/settings/settings.css", ["settings-view", "settings-modal"]],
   ["views/apps/apps.css", ["apps-view"]],
+  ["views/crm/crm.css", ["crm-view", "crm-modal"]],
   ["views/email/email.css", ["email-view", "email-modal"]],
   ["shell/reward/reward.css", ["reward-live"]],
   ["shell/tour/tour.css", ["tour"]],

@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { CrmView } from "./CrmView";
+import { crmDictionary } from "./dictionary";
 
-// Until the view is built, the shell shows its icon and name.
 export const crmModule: ModuleDescriptor = {
   id: "crm",
   label: "CRM — Customers",
   group: "dock",
   icon: "people",
+  component: CrmView,
+  dictionary: crmDictionary,
   catalog: {
     nameKey: "apps.crm.name",
     descKey: "apps.crm.desc",

@@ -1,0 +1,186 @@
+import { useRef, useState } from "react";
+import { Button } from "../../../kit/Button";
+import { Dialog } from "../../../kit/Dialog";
+import { Icon } from "../../../kit/Icon";
+import { pickFile } from "../../../platform/dialogs";
+import { isReadFailureText, listDir, readTextFile } from "../../../platform/files";
+import { formatSize } from "../../../platform/format";
+import { isDesktop } from "../../../platform/host";
+import { parentDir } from "../../../platform/paths";
+import type { CrmText } from "../hooks/useCrmText";
+import type { CsvColumn, DetectedColumn, ImportResult } from "../model/csvFormat";
+import { importContacts } from "../model/csvFormat";
+import { IMPORT_LIMIT_BYTES, refusalOf } from "../model/importFile";
+import type { Contact } from "../model/types";
+
+interface ImportDialogProps {
+  text: CrmText;
+  /** Stores the contacts; false when the store refused them (locked). */
+  onImported(contacts: readonly Contact[]): boolean;
+  onClose(): void;
+}
+
+const CLOSE_AFTER_MS = 1200;
+
+/** The picked file as text, or why it cannot be imported. */
+type Picked = { text: string } | { refusal: "tooLarge"; size: number } | { refusal: "readErr" } | null;
+
+async function pickOnDesktop(): Promise<Picked> {
+  const path = await pickFile([{ name: "CSV", extensions: ["csv", "txt"] }]);
+  if (path === null) return null;
+  // The size comes from the folder listing, so a huge file is refused before a byte of it is read.
+  const entry = (await listDir(parentDir(path), true)).find((item) => item.path === path);
+  const size = entry?.size ?? null;
+  if (refusalOf(size) === "tooLarge") return { refusal: "tooLarge", size: size ?? 0 };
+  const text = await readTextFile(path, IMPORT_LIMIT_BYTES + 1);
+  if (isReadFailureText(text) || refusalOf(size, text) === "notText") return { refusal: "readErr" };
+  if (new TextEncoder().encode(text).length > IMPORT_LIMIT_BYTES) return { refusal: "tooLarge", size: size ?? IMPORT_LIMIT_BYTES + 1 };
+  return { text };
+}
+
+const COLUMN_LABEL: Readonly<Record<CsvColumn, `crm.import.col.${CsvColumn}`>> = {
+  name: "crm.import.col.name",
+  company: "crm.import.col.company",
+  title: "crm.import.col.title",
+  phone: "crm.import.col.phone",
+  email: "crm.import.col.email",
+  stage: "crm.import.col.stage",
+  source: "crm.import.col.source",
+  region: "crm.import.col.region",
+  tags: "crm.import.col.tags",
+  notes: "crm.import.col.notes",
+};
+
+/** What the dialog says about an import. */
+export function importMessage(result: ImportResult, text: CrmText): { message: string; clean: boolean } {
+  if (result.error === "empty") return { message: text("crm.import.msg.empty"), clean: false };
+  if (result.error === "noName") return { message: text("crm.import.msg.noName"), clean: false };
+  if (result.error === "badQuote") return { message: text("crm.import.msg.badQuote", { line: result.errorLine ?? 0 }), clean: false };
+  const n = (count: number) => count.toLocaleString("en-US");
+  const parts: string[] = [];
+  if (result.contacts.length === 0) parts.push(text("crm.import.msg.noRows"));
+  else parts.push(result.contacts.length === 1 ? text("crm.import.msg.done.one") : text("crm.import.msg.done", { n: n(result.contacts.length) }));
+  if (result.skipped > 0) parts.push(result.skipped === 1 ? text("crm.import.msg.skipRows.one") : text("crm.import.msg.skipRows", { n: n(result.skipped) }));
+  if (result.malformedLines.length > 0) {
+    const lines = result.malformedLines.slice(0, 10).join(", ") + (result.malformedLines.length > 10 ? ", …" : "");
+    const count = result.malformedLines.length;
+    parts.push(count === 1 ? text("crm.import.msg.malformed.one", { lines }) : text("crm.import.msg.malformed", { n: n(count), lines }));
+  }
+  if (result.unknownStage > 0)
+    parts.push(result.unknownStage === 1 ? text("crm.import.msg.badStage.one") : text("crm.import.msg.badStage", { n: n(result.unknownStage) }));
+  if (result.ignored.length > 0) {
+    const head = result.ignored.length === 1 ? text("crm.import.msg.ignoredCols.one") : text("crm.import.msg.ignoredCols", { n: n(result.ignored.length) });
+    parts.push(`${head} ${result.ignored.join(", ")}`);
+  }
+  return { message: parts.join(" "), clean: parts.length === 1 && result.contacts.length > 0 };
+}
+
+/** Import contacts from a CSV file: pick, detect the columns, report, store in one change. */
+export function ImportDialog({ text, onImported, onClose }: ImportDialogProps) {
+  const [message, setMessage] = useState<{ text: string; error: boolean } | null>(null);
+  const [columns, setColumns] = useState<DetectedColumn[]>([]);
+  const [busy, setBusy] = useState(false);
+  const input = useRef<HTMLInputElement>(null);
+
+  const take = (picked: Picked) => {
+    if (picked === null) return;
+    setColumns([]);
+    if ("refusal" in picked) {
+      setMessage({
+        text: picked.refusal === "tooLarge" ? text("crm.import.msg.tooLarge", { size: formatSize(picked.size) }) : text("crm.import.msg.readErr"),
+        error: true,
+      });
+      return;
+    }
+    const result = importContacts(picked.text, new Date());
+    setColumns(result.columns);
+    const { message: said, clean } = importMessage(result, text);
+    if (result.error !== null || result.contacts.length === 0) {
+      setMessage({ text: said, error: true });
+      return;
+    }
+    if (!onImported(result.contacts)) return;
+    setMessage({ text: said, error: false });
+    if (clean) setTimeout(onClose, CLOSE_AFTER_MS);
+  };
+
+  const choose = async () => {
+    if (!isDesktop) {
+      input.current?.click();
+      return;
+    }
+    setBusy(true);
+    try {
+      take(await pickOnDesktop());
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <Dialog
+      title={text("crm.import.title")}
+      description={text("crm.import.sub")}
+      onDismiss={onClose}
+      closeLabel={text("crm.btn.close")}
+      width={520}
+      className="crm-modal"
+      testId="crm-import"
+      actions={
+        <>
+          <Button onClick={onClose}>{text("crm.btn.close")}</Button>
+          <Button variant="accent" icon="download" disabled={busy} onClick={() => void choose()}>
+            {text("crm.import.chooseFile")}
+          </Button>
+        </>
+      }
+    >
+      <button type="button" className="crm-drop" disabled={busy} onClick={() => void choose()}>
+        <Icon name="sheet" size={22} />
+        <span>
+          {text("crm.import.dropPre")}
+          <u>{text("crm.import.dropLink")}</u>
+        </span>
+        <span className="crm-muted">{busy ? text("crm.import.reading") : text("crm.import.hint")}</span>
+      </button>
+      <input
+        ref={input}
+        type="file"
+        accept=".csv,text/csv"
+        hidden
+        onChange={(event) => {
+          const file = event.target.files?.[0];
+          event.target.value = "";
+          if (file === undefined) return;
+          if (refusalOf(file.size) === "tooLarge") {
+            take({ refusal: "tooLarge", size: file.size });
+            return;
+          }
+          void file.text().then(
+            (content) => take(refusalOf(file.size, content) === null ? { text: content } : { refusal: "readErr" }),
+            () => take({ refusal: "readErr" }),
+          );
+        }}
+      />
+      {message !== null && (
+        <p className={message.error ? "crm-error" : "crm-ok"} role="status" data-testid="crm-import-message">
+          {message.text}
+        </p>
+      )}
+      {columns.some((column) => column.found) && (
+        <div className="crm-mapping">
+          <h3 className="crm-section__title">{text("crm.import.detected")}</h3>
+          <dl>
+            {columns.map((column) => (
+              <div key={column.field} className="crm-mapping__row">
+                <dt>{column.found ? column.header : <i>{text("crm.import.notFound")}</i>}</dt>
+                <dd>→ {text(COLUMN_LABEL[column.field])}</dd>
+              </div>
+            ))}
+          </dl>
+        </div>
+      )}
+      <p className="crm-muted">{text("crm.import.footNote")}</p>
+    </Dialog>
+  );
+}
