@@ -1,7 +1,7 @@
 // Lint of the UI: typescript-eslint's recommended rules, and the layer rules of the UI folders.
 //
 // Layers run one way, each importing only from the layers under it:
-//   platform → data/documents/export/kit → shell/cloud/wallet → views → app root
+//   platform → data/documents/export/kit/search → shell/cloud/wallet → views → app root
 // `views/common` holds what several views share; a view never imports another view.
 // Only `platform` calls the host: the bridge object and the command names live there, and the
 // rest of the UI calls the typed functions it exports.
@@ -15,6 +15,7 @@ const elements = [
   { type: "documents", pattern: "documents", partialMatch: false },
   { type: "export", pattern: "export", partialMatch: false },
   { type: "kit", pattern: "kit", partialMatch: false },
+  { type: "search", pattern: "search", partialMatch: false },
   { type: "shell", pattern: "shell", partialMatch: false },
   { type: "cloud", pattern: "cloud", partialMatch: false },
   { type: "wallet", pattern: "wallet", partialMatch: false },
@@ -32,13 +33,15 @@ const below = {
   export: ["platform"],
   // The shared components and design tokens: nothing above the data layer.
   kit: ["platform", "data"],
-  shell: ["platform", "data", "documents", "export", "kit", "cloud", "wallet"],
-  cloud: ["platform", "data", "documents", "export", "kit", "shell", "wallet"],
-  wallet: ["platform", "data", "documents", "export", "kit", "shell", "cloud"],
-  "views-common": ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "assets"],
-  view: ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "views-common", "assets"],
-  app: ["platform", "data", "documents", "export", "kit", "shell", "cloud", "wallet", "views-common", "view", "assets"],
-  "test-support": ["platform", "data", "documents", "shell", "cloud", "wallet"],
+  // Matching and the index (pure code and its worker): imports nothing of the app.
+  search: [],
+  shell: ["platform", "data", "documents", "export", "kit", "search", "cloud", "wallet"],
+  cloud: ["platform", "data", "documents", "export", "kit", "search", "shell", "wallet"],
+  wallet: ["platform", "data", "documents", "export", "kit", "search", "shell", "cloud"],
+  "views-common": ["platform", "data", "documents", "export", "kit", "search", "shell", "cloud", "wallet", "assets"],
+  view: ["platform", "data", "documents", "export", "kit", "search", "shell", "cloud", "wallet", "views-common", "assets"],
+  app: ["platform", "data", "documents", "export", "kit", "search", "shell", "cloud", "wallet", "views-common", "view", "assets"],
+  "test-support": ["platform", "data", "documents", "search", "shell", "cloud", "wallet"],
 };
 
 const layerPolicies = Object.entries(below).map(([from, to]) => ({
@@ -48,7 +51,7 @@ const layerPolicies = Object.entries(below).map(([from, to]) => ({
 
 const layerMessage =
   "ui/{{ from.element.path }} may not import ui/{{ to.element.path }}: layers import only downwards " +
-  "(platform → data/documents/export/kit → shell/cloud/wallet → views → app), and a view never imports another view";
+  "(platform → data/documents/export/kit/search → shell/cloud/wallet → views → app), and a view never imports another view";
 
 // Tests and test support set a layer up from any layer under the views (a data test may close the
 // window through the shell), and may take the app's module list from the app root; a view's tests
@@ -64,6 +67,7 @@ const testPolicy = {
           "documents",
           "export",
           "kit",
+          "search",
           "shell",
           "cloud",
           "wallet",

@@ -17,11 +17,11 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/chat/chat.css", ["chat-view", "chat-model__menu"]],
   ["views/settings/settings.css", ["settings-view", "settings-modal"]],
   ["views/apps/apps.css", ["apps-view"]],
-  ["views/crm/crm.css", ["crm-view", "crm-modal"]],
   ["views/email/email.css", ["email-view", "email-modal"]],
   ["shell/reward/reward.css", ["reward-live"]],
   ["shell/tour/tour.css", ["tour"]],
   ["shell/locked.css", ["locked-notice"]],
+  ["shell/search/search.css", ["search-palette", "search-field"]],
   ["cloud/cloud.css", ["signin-card", "ai-typing"]],
   ["cloud/requestPayload.css", ["ai-payload", "ai-preview"]],
 ];

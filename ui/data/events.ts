@@ -3,6 +3,8 @@
 
 export const SETTING_CHANGED_EVENT = "korvane:setting";
 export const STORE_LOCKED_EVENT = "korvane:store-locked";
+/** Work data was written: the key and the value written, for whoever keeps a view of it (the search). */
+export const WORK_DATA_EVENT = "korvane:work-data";
 /** Shown by the shell's toast host. */
 export const TOAST_EVENT = "korvane:toast";
 
@@ -38,6 +40,27 @@ function dispatch(event: Event): void {
 
 export function announceSettingChanged(key: string): void {
   dispatch(new CustomEvent<SettingChangedDetail>(SETTING_CHANGED_EVENT, { detail: { key } }));
+}
+
+export interface WorkDataDetail {
+  key: string;
+  value: unknown;
+}
+
+export function announceWorkData(key: string, value: unknown): void {
+  dispatch(new CustomEvent<WorkDataDetail>(WORK_DATA_EVENT, { detail: { key, value } }));
+}
+
+/** Calls `listener` with each work-data key written from now on and the value written. */
+export function onWorkData(listener: (key: string, value: unknown) => void): () => void {
+  const handle = (event: Event): void => {
+    const detail: unknown = (event as CustomEvent<unknown>).detail;
+    if (typeof detail === "object" && detail !== null && "key" in detail && typeof detail.key === "string" && "value" in detail) {
+      listener(detail.key, detail.value);
+    }
+  };
+  window.addEventListener(WORK_DATA_EVENT, handle);
+  return () => window.removeEventListener(WORK_DATA_EVENT, handle);
 }
 
 export function announceStoreLocked(): void {

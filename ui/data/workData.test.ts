@@ -1,5 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { BACKEND_NAMES, startBackendRun } from "../test/backendRuns";
+import { FakeBridge } from "../test/fakeBridge";
+import { startRun } from "../test/freshModules";
+import { withLockedHost } from "../test/hostFixtures";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -101,5 +104,48 @@ describe("encrypted writes", () => {
     await run.workData.loadValue("a", 0);
     await run.settings.getSetting("lang", "en");
     expect(run.bridge?.calls.length).toBe(callsAfterFirstRead);
+  });
+});
+
+describe.each(BACKEND_NAMES)("peeking and announcing in the %s back end", (backend) => {
+  it("peekValue answers what is stored and stores nothing for a missing key", async () => {
+    const run = await startBackendRun(backend, { "crm.contacts": [{ id: "c_1" }] });
+    expect(await run.workData.peekValue("crm.contacts")).toEqual([{ id: "c_1" }]);
+    expect(await run.workData.peekValue("notes.items")).toBeUndefined();
+    expect(await run.persisted()).toEqual({ "crm.contacts": [{ id: "c_1" }] });
+  });
+
+  it("saveValue announces the key and the very value written", async () => {
+    const run = await startBackendRun(backend);
+    const heard: [string, unknown][] = [];
+    const { onWorkData } = await import("./events");
+    const stop = onWorkData((key, value) => heard.push([key, value]));
+    const list = [{ id: "note_1", text: "Hóa đơn" }];
+    try {
+      await run.workData.saveValue("notes.items", list);
+    } finally {
+      stop();
+    }
+    expect(heard).toHaveLength(1);
+    expect(heard[0]?.[0]).toBe("notes.items");
+    expect(heard[0]?.[1]).toBe(list);
+  });
+});
+
+describe("peeking and announcing while locked", () => {
+  it("peekValue answers nothing and saveValue announces nothing", async () => {
+    const bridge = new FakeBridge();
+    withLockedHost(bridge);
+    const run = await startRun(bridge);
+    const heard: string[] = [];
+    const { onWorkData } = await import("./events");
+    const stop = onWorkData((key) => heard.push(key));
+    try {
+      expect(await run.workData.peekValue("chat.threads")).toBeUndefined();
+      await run.workData.saveValue("chat.threads", [{ id: "t_1" }]);
+    } finally {
+      stop();
+    }
+    expect(heard).toEqual([]);
   });
 });

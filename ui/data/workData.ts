@@ -2,6 +2,7 @@
 // Reads never fail (a failure gives the default); writes are silent.
 
 import { activeBackend } from "./activeBackend";
+import { announceWorkData } from "./events";
 import { trackWrite } from "./pendingWrites";
 
 /**
@@ -27,7 +28,22 @@ export async function loadValue<T>(key: string, fallback: T): Promise<T> {
   return fallback;
 }
 
-/** Stores work data; dropped while locked, failures are silent. */
+/**
+ * The work data stored under `key`, or undefined when nothing is (also while locked, and when the
+ * read fails). Unlike `loadValue` it never stores anything: for readers that are not the key's view.
+ */
+export async function peekValue(key: string): Promise<unknown> {
+  try {
+    const backend = await activeBackend();
+    if (backend.locked) return undefined;
+    const stored = await backend.read(key);
+    return stored.found ? stored.value : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Stores work data and announces it (`korvane:work-data`); dropped while locked, failures are silent. */
 export function saveValue(key: string, value: unknown): Promise<void> {
   return trackWrite(storeValue(key, value));
 }
@@ -35,6 +51,7 @@ export function saveValue(key: string, value: unknown): Promise<void> {
 async function storeValue(key: string, value: unknown): Promise<void> {
   const backend = await activeBackend();
   if (backend.locked) return;
+  announceWorkData(key, value);
   try {
     await backend.write(key, value);
   } catch {

@@ -3,6 +3,7 @@ import { TokenProvider } from "../wallet/TokenProvider";
 import { LanguageProvider } from "./language/LanguageProvider";
 import { ModulesProvider } from "./ModulesProvider";
 import { NavProvider } from "./nav/NavProvider";
+import { SearchProvider } from "./search/SearchProvider";
 import { WindowShell } from "./WindowShell";
 import { ConfirmProvider } from "../kit/ConfirmProvider";
 
@@ -16,7 +17,9 @@ export function App({ modules = noModules }: { modules?: readonly ModuleDescript
         <TokenProvider>
           <NavProvider initial="files">
             <ConfirmProvider>
-              <WindowShell />
+              <SearchProvider>
+                <WindowShell />
+              </SearchProvider>
             </ConfirmProvider>
           </NavProvider>
         </TokenProvider>

@@ -5,6 +5,7 @@
 import type { ComponentType } from "react";
 import type { TextTable } from "./dictionaryTypes";
 import type { IconName } from "../kit/Icon";
+import type { SearchSource } from "../search/source";
 
 /** A view's id is its key everywhere: navigation, settings and the dictionary key "nav." + id. */
 export type ViewId = string;
@@ -36,6 +37,22 @@ export interface ModuleDictionary {
   readonly vi: TextTable;
 }
 
+/**
+ * An action of the view offered in the search palette ("New note"). Choosing it opens the view
+ * with `{action}` as its navigation request (read with `useNavTarget`).
+ */
+export interface ModuleCommand {
+  /** Unique across the app. */
+  id: string;
+  labelKey: string;
+  label: string;
+  /** What the view does on opening; the view's own word, "new" by custom. */
+  action: string;
+  icon?: IconName;
+  /** Fixed English words the palette also matches (not translated). */
+  words?: string;
+}
+
 export interface ModuleDescriptor {
   id: ViewId;
   /** Shown when the dictionary has no "nav." entry for the view. */
@@ -49,4 +66,8 @@ export interface ModuleDescriptor {
   /** On the rail when the user has not chosen the apps yet. */
   enabledByDefault?: boolean;
   catalog?: CatalogCard;
+  /** The view's records in the search palette: where they are kept and how each reads. */
+  search?: readonly SearchSource[];
+  /** The view's actions in the search palette. */
+  commands?: readonly ModuleCommand[];
 }

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { getSetting, setSetting } from "../../data/settings";
 import type { ViewId } from "../viewRegistry";
 import { useModules } from "../useModules";
-import type { NavContextValue } from "./navContext";
+import type { NavContextValue, NavRequest, NavTarget } from "./navContext";
 import { NavContext } from "./navContext";
 
 interface NavProviderProps {
@@ -17,6 +17,8 @@ interface NavProviderProps {
  */
 export function NavProvider({ initial, children }: NavProviderProps) {
   const [active, setActive] = useState<ViewId>(initial);
+  const [target, setTarget] = useState<NavTarget | null>(null);
+  const requests = useRef(0);
   const navigated = useRef(false);
   const { views } = useModules();
   const known = useRef(views);
@@ -32,12 +34,21 @@ export function NavProvider({ initial, children }: NavProviderProps) {
     };
   }, [initial]);
 
-  const navigate = useCallback((id: ViewId) => {
+  const navigate = useCallback((id: ViewId, request?: NavRequest) => {
     navigated.current = true;
     setActive(id);
+    // A plain switch drops a request its view never took up, so it cannot fire on a later visit.
+    setTarget(request === undefined ? null : { ...request, view: id, seq: ++requests.current });
     setSetting("ui.activeModule", id).catch(() => undefined);
   }, []);
 
-  const value = useMemo<NavContextValue>(() => ({ active, navigate }), [active, navigate]);
+  const takeTarget = useCallback((seq: number) => {
+    setTarget((current) => (current !== null && current.seq === seq ? null : current));
+  }, []);
+
+  const value = useMemo<NavContextValue>(
+    () => ({ active, navigate, target, takeTarget }),
+    [active, navigate, target, takeTarget],
+  );
   return <NavContext value={value}>{children}</NavContext>;
 }

@@ -7,6 +7,7 @@ import { useLang } from "../useLang";
 import { useModules } from "../useModules";
 import { useNav } from "../useNav";
 import { viewLabel } from "../viewRegistry";
+import { SearchField } from "../search/SearchField";
 import { ThemeButton } from "./ThemeButton";
 import { runWindowAction } from "./windowActions";
 import { useTitleBarDrag } from "./useTitleBarDrag";
@@ -31,6 +32,7 @@ export function TitleBar() {
         <span className="titlebar__view">{viewLabel(t, active, views)}</span>
       </div>
       <div className="titlebar__spacer" />
+      <SearchField />
       <button type="button" className="iconbtn help-button" title={help} aria-label={help} onClick={startTour}>
         ?
       </button>

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { raiseToast } from "../../data/events";
 import { usePaneWidth } from "../../data/usePaneWidth";
 import { LockedNotice } from "../../shell/LockedNotice";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { useStoreLocked } from "../../shell/useStoreLocked";
 import { ChatTopBar } from "./components/ChatTopBar";
 import { Composer } from "./components/Composer";
@@ -35,6 +36,13 @@ export function ChatView() {
     },
     [select],
   );
+  // Opened from the search palette: a conversation to show, or a new one, once the stored ones are in.
+  useNavTarget("chat", (target) => {
+    if (!session.ready) return false;
+    setPopup(null);
+    if (target.action === "new") newConversation();
+    else if (target.recordId !== undefined && session.threads.some((thread) => thread.id === target.recordId)) select(target.recordId);
+  });
   const changeMenu = useCallback((id: string, open: boolean) => setPopup(open ? { kind: "options", id } : null), []);
   const startRename = useCallback((id: string) => {
     setPopup(null);

@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { ChatView } from "./ChatView";
 import { chatDictionary } from "./dictionary";
+import { conversationSearch } from "./model/searchSource";
 
 export const chatModule: ModuleDescriptor = {
   id: "chat",
@@ -19,4 +20,6 @@ export const chatModule: ModuleDescriptor = {
     unitKey: "apps.tok.msg",
     searchWords: "ai chat assistant private data",
   },
+  search: [conversationSearch],
+  commands: [{ id: "chat.new", labelKey: "chat.command.new", label: "New chat", action: "new", icon: "plus", words: "new chat conversation ask ai" }],
 };

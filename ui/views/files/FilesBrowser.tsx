@@ -41,6 +41,8 @@ import { lastComponent } from "./model/display";
 import { Button } from "../../kit/Button";
 import { EmptyState } from "../../kit/EmptyState";
 import { isDesktop } from "../../platform/host";
+import { useNavTarget } from "../../shell/useNavTarget";
+import { LIST_ROW_HEIGHT } from "./components/FileList";
 
 const isPresentation = (value: unknown): value is Presentation => value === "list" || value === "grid";
 const isBoolean = (value: unknown): value is boolean => typeof value === "boolean";
@@ -106,6 +108,29 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   );
 
   const navigate = useCallback((path: string) => setFolder(path), []);
+
+  // Opened from the search palette: the file's folder, unfiltered, with the file selected and
+  // previewed once the listing is in.
+  const [revealing, setRevealing] = useState<string | null>(null);
+  useNavTarget("files", (target) => {
+    if (target.recordId === undefined) return;
+    setSearch("");
+    setKind("all");
+    setFolder(parentDir(target.recordId));
+    setRevealing(target.recordId);
+  });
+  useEffect(() => {
+    if (revealing === null || loading || listing.folder !== parentDir(revealing)) return;
+    setRevealing(null);
+    const index = shown.findIndex((entry) => entry.path === revealing);
+    const entry = shown[index];
+    if (entry === undefined) return;
+    setSelection(new Set([entry.path]));
+    setCursor(entry.path);
+    if (!entry.is_dir) setPreviewed(entry);
+    const list = listRef.current;
+    if (list !== null) list.scrollTop = Math.max(0, index * LIST_ROW_HEIGHT - list.clientHeight / 2);
+  }, [revealing, loading, listing.folder, shown]);
   const operations = useFileOperations({
     text,
     folder,

@@ -2,6 +2,9 @@ import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { filesDictionary } from "./dictionary";
 import { duplicatesDictionary } from "./duplicates/dictionary";
 import { FilesView } from "./FilesView";
+import { storedRoot } from "./hooks/useWorkspaceRoot";
+import { workspaceSearch } from "./model/searchSource";
+import { listDir } from "../../platform/files";
 
 /** The Files texts and the duplicate finder's. */
 const filesModuleDictionary = {
@@ -26,4 +29,5 @@ export const filesModule: ModuleDescriptor = {
     unitKey: "apps.tok.task",
     searchWords: "files browse sync ask ai",
   },
+  search: [workspaceSearch(async () => (await storedRoot()) ?? "", listDir)],
 };

@@ -2,8 +2,9 @@ import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { lastKnownLocked } from "../../../data/encryptedState";
 import { usePersistedCollection } from "../../../data/usePersistedCollection";
 import type { ChatThread } from "../model/types";
+import { THREADS_KEY } from "../model/types";
 
-export const THREADS_KEY = "chat.threads";
+export { THREADS_KEY };
 const NO_THREADS: readonly ChatThread[] = [];
 
 export interface ChatThreads {

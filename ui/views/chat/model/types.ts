@@ -64,6 +64,9 @@ export interface ChatAttachment {
   truncated: boolean;
 }
 
+/** The data-map key of the stored conversations. */
+export const THREADS_KEY = "chat.threads";
+
 export const DEFAULT_TITLE = "New conversation";
 /** The question of a turn that has documents and no typed text; sent in English in both languages. */
 export const DOCUMENTS_ONLY_QUESTION = "Please review the attached documents.";

@@ -12,7 +12,8 @@ export interface WorkspaceRoot {
   chooseRoot(path: string | null): void;
 }
 
-async function storedRoot(): Promise<string | null> {
+/** The chosen workspace root, "" when none was chosen, null while the data is locked. */
+export async function storedRoot(): Promise<string | null> {
   if (await isStoreLocked()) return null;
   const own = await getSetting<unknown>("files.root", "");
   if (typeof own === "string" && own !== "") return own;

@@ -1,0 +1,33 @@
+import { describe, expect, it } from "vitest";
+import { fold, foldedWords, foldMapped } from "./fold";
+
+describe("folding", () => {
+  it.each([
+    ["Hóa đơn", "hoa don"],
+    ["HÓA ĐƠN", "hoa don"],
+    ["Đà Nẵng", "da nang"],
+    ["Nguyễn Thị Ánh", "nguyen thi anh"],
+    ["Thuế GTGT quý 3", "thue gtgt quy 3"],
+    ["Café Crème", "cafe creme"],
+    ["Invoice MINH Long", "invoice minh long"],
+    // Tone marks typed as separate combining characters fold the same as precomposed letters.
+    ["ho\u0301a đơn", "hoa don"],
+  ])("%s folds to %s", (text, folded) => {
+    expect(fold(text)).toBe(folded);
+  });
+
+  it("splits into distinct words at anything that is not a letter or a digit", () => {
+    expect(foldedWords("Báo-giá #12/2026: báo giá, BÁO giá")).toEqual(["bao", "gia", "12", "2026"]);
+  });
+
+  it("maps each folded character back to where it came from", () => {
+    const text = "Đơn hóa";
+    const { folded, from } = foldMapped(text);
+    expect(folded).toBe("don hoa");
+    expect(text.slice(from[4], from[7])).toBe("hóa");
+    const decomposed = "ho\u0301a x";
+    const mapped = foldMapped(decomposed);
+    expect(mapped.folded).toBe("hoa x");
+    expect(decomposed.slice(mapped.from[0], mapped.from[3])).toBe("ho\u0301a");
+  });
+});

@@ -1,0 +1,390 @@
+// The in-memory index the search answers from: every word of every record, folded, with the ranks
+// of the fields it stands in. Words are kept sorted, so a typed word finds every word it begins
+// (a prefix is a range of the sorted list). Records are added, changed and removed one at a time;
+// nothing here is ever written anywhere.
+
+import { fold, foldedWords, foldMapped, words } from "./fold";
+import type { FieldRank, Highlight, SearchEntry, SearchGroup, SearchHit } from "./types";
+
+interface Doc {
+  kind: string;
+  entry: SearchEntry;
+  /** The record's distinct folded words... */
+  tokens: string[];
+  /** ...and for each, the ranks it stands in as bits (1 << rank). */
+  masks: number[];
+}
+
+/** A posting is a record number times 8 plus the rank bits of the word in that record. */
+const RANK_BITS = 3;
+const NO_RANK = 3;
+const SNIPPET_LENGTH = 140;
+const SNIPPET_LEAD = 40;
+
+function bestRank(mask: number): number {
+  return (mask & 1) !== 0 ? 0 : (mask & 2) !== 0 ? 1 : (mask & 4) !== 0 ? 2 : NO_RANK;
+}
+
+function keyOf(kind: string, id: string): string {
+  return `${kind}\u0000${id}`;
+}
+
+function analyse(entry: SearchEntry): { tokens: string[]; masks: number[] } {
+  const found = new Map<string, number>();
+  const note = (text: string, rank: FieldRank) => {
+    for (const word of words(fold(text))) found.set(word, (found.get(word) ?? 0) | (1 << rank));
+  };
+  note(entry.title, 0);
+  for (const field of entry.fields) note(field.text, field.rank);
+  return { tokens: [...found.keys()], masks: [...found.values()] };
+}
+
+/** First position in the sorted list whose word is not below `word`. */
+function lowerBound(list: readonly string[], word: string): number {
+  let lo = 0;
+  let hi = list.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if ((list[mid] as string) < word) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+/** The stretches of `text` where a word begins with one of `query` (folded words). */
+export function highlights(text: string, query: readonly string[]): Highlight[] {
+  const { folded, from } = foldMapped(text);
+  const marks: Highlight[] = [];
+  for (const match of folded.matchAll(/[\p{L}\p{N}]+/gu)) {
+    const start = match.index;
+    let longest = 0;
+    for (const word of query) if (word.length > longest && match[0].startsWith(word)) longest = word.length;
+    if (longest > 0) marks.push([from[start] as number, from[start + longest] as number]);
+  }
+  return marks;
+}
+
+/** A stretch of a long text around its first highlight, with the highlights moved along. */
+export function snippetOf(text: string, query: readonly string[]): { snippet: string; marks: Highlight[] } {
+  const flat = text.replace(/\s+/g, " ").trim();
+  const marks = highlights(flat, query);
+  if (flat.length <= SNIPPET_LENGTH) return { snippet: flat, marks };
+  const first = marks[0]?.[0] ?? 0;
+  let start = Math.max(0, first - SNIPPET_LEAD);
+  if (start > 0) {
+    const space = flat.lastIndexOf(" ", start);
+    start = space >= 0 && first - space <= SNIPPET_LEAD + 20 ? space + 1 : start;
+  }
+  const end = Math.min(flat.length, start + SNIPPET_LENGTH);
+  const lead = start > 0 ? "…" : "";
+  const tail = end < flat.length ? "…" : "";
+  const shift = lead.length - start;
+  return {
+    snippet: lead + flat.slice(start, end) + tail,
+    marks: marks.filter(([from, to]) => from >= start && to <= end).map(([from, to]) => [from + shift, to + shift] as const),
+  };
+}
+
+interface Ranked {
+  doc: number;
+  rank: number;
+  time: number;
+}
+
+/** Lower rank first, then the newer record, then the smaller record number (the one added first). */
+function before(a: Ranked, b: Ranked): boolean {
+  if (a.rank !== b.rank) return a.rank < b.rank;
+  if (a.time !== b.time) return a.time > b.time;
+  return a.doc < b.doc;
+}
+
+export class SearchIndex {
+  private docs: (Doc | null)[] = [];
+  private readonly byKey = new Map<string, number>();
+  private postings = new Map<string, number[]>();
+  private sorted: string[] = [];
+  /** Words met since the sorted list was last brought up to date. */
+  private fresh: string[] = [];
+  private dead = 0;
+  private stamp = new Int32Array(0);
+  private rankOf = new Uint8Array(0);
+  private wordRank = new Uint8Array(0);
+  private generation = 0;
+
+  /** How many records the index holds. */
+  get size(): number {
+    return this.byKey.size;
+  }
+
+  /** Adds a record, or replaces the one of that kind and id. */
+  put(kind: string, entry: SearchEntry): void {
+    const key = keyOf(kind, entry.id);
+    const old = this.byKey.get(key);
+    if (old !== undefined) this.drop(old);
+    const no = this.docs.length;
+    const { tokens, masks } = analyse(entry);
+    this.docs.push({ kind, entry, tokens, masks });
+    this.byKey.set(key, no);
+    this.post(no, tokens, masks);
+    this.compactWhenWorthIt();
+  }
+
+  remove(kind: string, id: string): void {
+    const key = keyOf(kind, id);
+    const no = this.byKey.get(key);
+    if (no === undefined) return;
+    this.byKey.delete(key);
+    this.drop(no);
+    this.compactWhenWorthIt();
+  }
+
+  /** Forgets every record of a kind. */
+  removeKind(kind: string): void {
+    const prefix = keyOf(kind, "");
+    for (const [key, no] of this.byKey) {
+      if (!key.startsWith(prefix)) continue;
+      this.byKey.delete(key);
+      this.drop(no);
+    }
+    this.compactWhenWorthIt();
+  }
+
+  clear(): void {
+    this.docs = [];
+    this.byKey.clear();
+    this.postings = new Map();
+    this.sorted = [];
+    this.fresh = [];
+    this.dead = 0;
+  }
+
+  /** The ids of the records of a kind (for tests and for telling what a new list no longer holds). */
+  idsOf(kind: string): string[] {
+    const prefix = keyOf(kind, "");
+    return [...this.byKey.keys()].filter((key) => key.startsWith(prefix)).map((key) => key.slice(prefix.length));
+  }
+
+  /**
+   * The records in which every word of `text` begins a word, grouped by kind (groups in the order
+   * of their best record), at most `perKind` records a group: titles and names first, then details,
+   * then body text, and within each the newest first.
+   */
+  query(text: string, perKind = 5): SearchGroup[] {
+    const query = foldedWords(text);
+    if (query.length === 0 || this.byKey.size === 0) return [];
+    this.settleWords();
+    this.fitScratch();
+    const ranges = query
+      .map((word) => {
+        const lo = lowerBound(this.sorted, word);
+        const hi = lowerBound(this.sorted, `${word}\uffff`);
+        let size = 0;
+        for (let i = lo; i < hi; i++) size += (this.postings.get(this.sorted[i] as string) as number[]).length;
+        return { word, lo, hi, size };
+      })
+      .sort((a, b) => a.size - b.size);
+
+    let matched: number[] = [];
+    let current = 0;
+    ranges.forEach((range, index) => {
+      if (index === 0) {
+        current = ++this.generation;
+        matched = this.scanFirst(range.lo, range.hi, current);
+        return;
+      }
+      if (matched.length === 0) return;
+      const next = ++this.generation;
+      matched =
+        matched.length * 24 < range.size
+          ? this.checkEach(matched, range.word, next)
+          : this.scanNext(range.lo, range.hi, current, next);
+      current = next;
+    });
+    return this.group(matched, query, perKind);
+  }
+
+  private scanFirst(lo: number, hi: number, mark: number): number[] {
+    const matched: number[] = [];
+    for (let i = lo; i < hi; i++) {
+      for (const posting of this.postings.get(this.sorted[i] as string) as number[]) {
+        const doc = posting >>> RANK_BITS;
+        if (this.docs[doc] === null) continue;
+        const rank = bestRank(posting & 7);
+        if (this.stamp[doc] !== mark) {
+          this.stamp[doc] = mark;
+          this.rankOf[doc] = rank;
+          matched.push(doc);
+        } else if (rank < (this.rankOf[doc] as number)) this.rankOf[doc] = rank;
+      }
+    }
+    return matched;
+  }
+
+  private scanNext(lo: number, hi: number, previous: number, mark: number): number[] {
+    const matched: number[] = [];
+    for (let i = lo; i < hi; i++) {
+      for (const posting of this.postings.get(this.sorted[i] as string) as number[]) {
+        const doc = posting >>> RANK_BITS;
+        const seen = this.stamp[doc];
+        if (seen !== previous && seen !== mark) continue;
+        const rank = bestRank(posting & 7);
+        if (seen === previous) {
+          this.stamp[doc] = mark;
+          this.wordRank[doc] = rank;
+          matched.push(doc);
+        } else if (rank < (this.wordRank[doc] as number)) this.wordRank[doc] = rank;
+      }
+    }
+    for (const doc of matched) this.rankOf[doc] = Math.max(this.rankOf[doc] as number, this.wordRank[doc] as number);
+    return matched;
+  }
+
+  /** Few records left: each record's own words are cheaper to look through than the word's postings. */
+  private checkEach(candidates: readonly number[], word: string, mark: number): number[] {
+    const matched: number[] = [];
+    for (const doc of candidates) {
+      const { tokens, masks } = this.docs[doc] as Doc;
+      let rank = NO_RANK;
+      for (let i = 0; i < tokens.length; i++) {
+        if ((tokens[i] as string).startsWith(word)) rank = Math.min(rank, bestRank(masks[i] as number));
+      }
+      if (rank === NO_RANK) continue;
+      this.stamp[doc] = mark;
+      this.rankOf[doc] = Math.max(this.rankOf[doc] as number, rank);
+      matched.push(doc);
+    }
+    return matched;
+  }
+
+  private group(matched: readonly number[], query: readonly string[], perKind: number): SearchGroup[] {
+    const best = new Map<string, { total: number; top: Ranked[] }>();
+    for (const doc of matched) {
+      const { kind, entry } = this.docs[doc] as Doc;
+      const ranked: Ranked = { doc, rank: this.rankOf[doc] as number, time: entry.time };
+      let slot = best.get(kind);
+      if (slot === undefined) {
+        slot = { total: 0, top: [] };
+        best.set(kind, slot);
+      }
+      slot.total++;
+      const top = slot.top;
+      if (top.length === perKind && !before(ranked, top[top.length - 1] as Ranked)) continue;
+      let at = top.length;
+      while (at > 0 && before(ranked, top[at - 1] as Ranked)) at--;
+      top.splice(at, 0, ranked);
+      if (top.length > perKind) top.pop();
+    }
+    const groups = [...best.entries()]
+      .filter(([, slot]) => slot.top.length > 0)
+      .map(([kind, slot]) => ({ kind, total: slot.total, hits: slot.top.map((ranked) => this.hit(ranked, query)) }));
+    return groups.sort((a, b) => {
+      const first = a.hits[0] as SearchHit;
+      const second = b.hits[0] as SearchHit;
+      return first.rank !== second.rank ? first.rank - second.rank : second.time - first.time;
+    });
+  }
+
+  private hit(ranked: Ranked, query: readonly string[]): SearchHit {
+    const { kind, entry } = this.docs[ranked.doc] as Doc;
+    const titleMarks = highlights(entry.title, query);
+    let snippet = entry.detail ?? "";
+    let snippetMarks: Highlight[] = snippet === "" ? [] : highlights(snippet, query);
+    // Found in the title alone: the detail line says enough. Otherwise the field that holds the
+    // most of the typed words, the higher-ranked one among equals.
+    const titleWords = foldedWords(entry.title);
+    const coveredByTitle = query.every((word) => titleWords.some((titleWord) => titleWord.startsWith(word)));
+    if (!coveredByTitle) {
+      let bestScore = -1;
+      for (const field of entry.fields) {
+        const folded = foldedWords(field.text);
+        const count = query.filter((word) => folded.some((w) => w.startsWith(word))).length;
+        if (count === 0) continue;
+        const score = count * 4 + (2 - field.rank);
+        if (score <= bestScore) continue;
+        bestScore = score;
+        const cut = snippetOf(field.text, query);
+        snippet = cut.snippet;
+        snippetMarks = cut.marks;
+      }
+    }
+    return {
+      kind,
+      id: entry.id,
+      title: entry.title,
+      titleMarks,
+      snippet,
+      snippetMarks,
+      rank: ranked.rank as FieldRank,
+      time: entry.time,
+      target: entry.target,
+    };
+  }
+
+  private post(no: number, tokens: readonly string[], masks: readonly number[]): void {
+    for (let i = 0; i < tokens.length; i++) {
+      const token = tokens[i] as string;
+      let list = this.postings.get(token);
+      if (list === undefined) {
+        list = [];
+        this.postings.set(token, list);
+        this.fresh.push(token);
+      }
+      list.push(no * 8 + (masks[i] as number));
+    }
+  }
+
+  private drop(no: number): void {
+    if (this.docs[no] === null) return;
+    this.docs[no] = null;
+    this.dead++;
+  }
+
+  /** When most of the numbered records are gone, numbers them again and forgets the dead postings. */
+  private compactWhenWorthIt(): void {
+    if (this.dead < 1000 || this.dead < this.byKey.size) return;
+    const live = [...this.byKey.entries()];
+    const old = this.docs;
+    this.docs = [];
+    this.postings = new Map();
+    this.sorted = [];
+    this.fresh = [];
+    this.dead = 0;
+    for (const [key, no] of live) {
+      const doc = old[no] as Doc;
+      const renumbered = this.docs.length;
+      this.docs.push(doc);
+      this.byKey.set(key, renumbered);
+      this.post(renumbered, doc.tokens, doc.masks);
+    }
+  }
+
+  /** Merges the words met since the last query into the sorted list. */
+  private settleWords(): void {
+    if (this.fresh.length === 0) return;
+    const added = this.fresh.sort();
+    this.fresh = [];
+    if (this.sorted.length === 0) {
+      this.sorted = added;
+      return;
+    }
+    const merged: string[] = new Array<string>(this.sorted.length + added.length);
+    let i = 0;
+    let j = 0;
+    let k = 0;
+    while (i < this.sorted.length && j < added.length) {
+      merged[k++] = (this.sorted[i] as string) <= (added[j] as string) ? (this.sorted[i++] as string) : (added[j++] as string);
+    }
+    while (i < this.sorted.length) merged[k++] = this.sorted[i++] as string;
+    while (j < added.length) merged[k++] = added[j++] as string;
+    this.sorted = merged;
+  }
+
+  private fitScratch(): void {
+    if (this.stamp.length >= this.docs.length) return;
+    const size = Math.max(1024, this.docs.length * 2);
+    this.stamp = new Int32Array(size);
+    this.rankOf = new Uint8Array(size);
+    this.wordRank = new Uint8Array(size);
+    this.generation = 0;
+  }
+}

@@ -1,0 +1,78 @@
+import { describe, expect, it } from "vitest";
+import { searchSource, SourceTracker, storedList } from "./source";
+
+interface Note {
+  id: string;
+  text: string;
+}
+
+function noteSource(calls: string[]) {
+  return searchSource<Note>({
+    kind: "notes",
+    labelKey: "notes.kind",
+    label: "Notes",
+    key: "notes.items",
+    entry: (note) => {
+      calls.push(note.id);
+      if (note.text === "") return null;
+      return { id: note.id, title: note.text, fields: [], time: 0, target: { view: "notes", recordId: note.id } };
+    },
+  });
+}
+
+describe("the records of a stored value", () => {
+  it.each([
+    ["a bare list", [{ id: "a" }], [{ id: "a" }]],
+    ["a versioned shape", { version: 2, records: [{ id: "b" }] }, [{ id: "b" }]],
+    ["nothing stored", undefined, []],
+    ["something else", "text", []],
+  ])("from %s", (_case, stored, records) => {
+    expect(storedList(stored)).toEqual(records);
+  });
+});
+
+describe("tracking a source's changes", () => {
+  it("sends every record first, then only the changed, new and removed ones", async () => {
+    const calls: string[] = [];
+    const tracker = new SourceTracker(noteSource(calls));
+    const first = [
+      { id: "n1", text: "Hóa đơn" },
+      { id: "n2", text: "Báo giá" },
+      { id: "n3", text: "Hợp đồng" },
+    ];
+    const initial = await tracker.changes(first);
+    expect(initial.put.map((entry) => entry.id)).toEqual(["n1", "n2", "n3"]);
+    expect(initial.removed).toEqual([]);
+
+    calls.length = 0;
+    // The view's update: one record replaced, one removed, one added, the rest the same objects.
+    const second = [{ id: "n4", text: "Ghi chú" }, first[0], { ...first[1], text: "Báo giá mới" }] as Note[];
+    const next = await tracker.changes(second);
+    expect(next.put.map((entry) => entry.id)).toEqual(["n4", "n2"]);
+    expect(next.removed).toEqual(["n3"]);
+    expect(calls).toEqual(["n4", "n2"]);
+  });
+
+  it("does not send a record read again as a new object with the same content", async () => {
+    const tracker = new SourceTracker(noteSource([]));
+    await tracker.changes([{ id: "n1", text: "Hóa đơn" }]);
+    const again = await tracker.changes(JSON.parse('[{"id":"n1","text":"Hóa đơn"}]') as Note[]);
+    expect(again).toEqual({ put: [], removed: [] });
+  });
+
+  it("drops a record that has become unsearchable and one that throws", async () => {
+    const source = noteSource([]);
+    const tracker = new SourceTracker({ ...source, entry: (record) => (record === "boom" ? (() => { throw new Error("x"); })() : source.entry(record)) });
+    await tracker.changes([{ id: "n1", text: "Hóa đơn" }, { id: "n2", text: "x" }]);
+    const next = await tracker.changes([{ id: "n1", text: "" }, "boom", { id: "n2", text: "x" }]);
+    expect(next).toEqual({ put: [], removed: ["n1"] });
+  });
+
+  it("sends everything again after a reset", async () => {
+    const tracker = new SourceTracker(noteSource([]));
+    const list = [{ id: "n1", text: "Hóa đơn" }];
+    await tracker.changes(list);
+    tracker.reset();
+    expect((await tracker.changes(list)).put.map((entry) => entry.id)).toEqual(["n1"]);
+  });
+});

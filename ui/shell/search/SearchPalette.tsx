@@ -1,0 +1,220 @@
+import type { KeyboardEvent } from "react";
+import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { setSetting } from "../../data/settings";
+import { useSetting } from "../../data/useSetting";
+import { Dialog } from "../../kit/Dialog";
+import type { IconName } from "../../kit/Icon";
+import { Icon } from "../../kit/Icon";
+import type { SearchSource } from "../../search/source";
+import type { SearchHit } from "../../search/types";
+import { useLang } from "../useLang";
+import { useModules } from "../useModules";
+import { useNav } from "../useNav";
+import type { PaletteCommand } from "./commands";
+import { matchCommands, paletteCommands } from "./commands";
+import { Marked } from "./Marked";
+import type { IndexState, SearchAnswer, SearchService } from "./searchService";
+import "./search.css";
+
+/** Commands shown above the records once something is typed. */
+const COMMANDS_WITH_TEXT = 4;
+
+type Item = { type: "command"; command: PaletteCommand } | { type: "hit"; hit: SearchHit };
+
+interface Section {
+  key: string;
+  heading: string;
+  /** Records of the group beyond those shown. */
+  more: number;
+  icon: IconName;
+  items: Item[];
+}
+
+function useIndexState(service: SearchService): IndexState {
+  const [state, setState] = useState(service.indexState);
+  useEffect(() => {
+    setState(service.indexState);
+    return service.onState(setState);
+  }, [service]);
+  return state;
+}
+
+interface SearchPaletteProps {
+  service: SearchService;
+  sources: readonly SearchSource[];
+  onClose(): void;
+}
+
+/** The search over every view's records and the app's commands, all by keyboard. */
+export function SearchPalette({ service, sources, onClose }: SearchPaletteProps) {
+  const { t } = useLang();
+  const { views } = useModules();
+  const { navigate } = useNav();
+  const [theme] = useSetting<unknown>("theme", "dark");
+  const [lang] = useSetting<unknown>("lang", "en");
+  const [text, setText] = useState("");
+  const [answer, setAnswer] = useState<SearchAnswer | null>(null);
+  const [active, setActive] = useState(0);
+  const indexState = useIndexState(service);
+  const input = useRef<HTMLInputElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  const listId = useId();
+
+  useEffect(() => service.refreshLoaded(), [service]);
+
+  useEffect(() => {
+    let shown = true;
+    if (text.trim() === "") {
+      setAnswer(null);
+      return;
+    }
+    void service.search(text).then((next) => {
+      if (shown && next !== null) setAnswer(next);
+    });
+    return () => {
+      shown = false;
+    };
+  }, [service, text, indexState]);
+
+  const commands = useMemo(() => paletteCommands(views, t, { theme, lang }), [views, t, theme, lang]);
+  const sections = useMemo<Section[]>(() => {
+    const typed = text.trim() !== "";
+    const matched = matchCommands(commands, text).slice(0, typed ? COMMANDS_WITH_TEXT : undefined);
+    const result: Section[] = [];
+    const records = typed && answer !== null ? answer.groups : [];
+    for (const group of records) {
+      const source = sources.find((candidate) => candidate.kind === group.kind);
+      const view = views.find((candidate) => candidate.id === group.hits[0]?.target.view);
+      result.push({
+        key: group.kind,
+        heading: source === undefined ? group.kind : t(source.labelKey, source.label),
+        more: group.total - group.hits.length,
+        icon: view?.icon ?? "search",
+        items: group.hits.map((hit) => ({ type: "hit", hit })),
+      });
+    }
+    if (matched.length > 0) {
+      const section: Section = {
+        key: "commands",
+        heading: t("search.commands", "Commands"),
+        more: 0,
+        icon: "spark",
+        items: matched.map((command) => ({ type: "command", command })),
+      };
+      if (typed) result.unshift(section);
+      else result.push(section);
+    }
+    return result;
+  }, [answer, commands, sources, t, text, views]);
+  const items = useMemo(() => sections.flatMap((section) => section.items), [sections]);
+
+  useEffect(() => setActive(0), [items]);
+  useEffect(() => {
+    list.current?.querySelector("[aria-selected='true']")?.scrollIntoView?.({ block: "nearest" });
+  }, [active, items]);
+
+  const run = (item: Item | undefined) => {
+    if (item === undefined) return;
+    onClose();
+    if (item.type === "hit") {
+      navigate(item.hit.target.view, { recordId: item.hit.target.recordId });
+      return;
+    }
+    const { effect } = item.command;
+    if (effect.type === "navigate") navigate(effect.view, effect.request);
+    else void setSetting(effect.key, effect.value).catch(() => undefined);
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    const count = items.length;
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      if (count === 0) return;
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      setActive((current) => (current + step + count) % count);
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      run(items[active]);
+    }
+  };
+
+  const optionId = (index: number) => `${listId}-${index}`;
+  const typed = text.trim() !== "";
+  const locked = indexState === "locked";
+  const noRecords = typed && answer !== null && answer.groups.length === 0;
+  let index = 0;
+  return (
+    <Dialog title={t("search.title", "Search everything")} onDismiss={onClose} width={640} className="search-palette" testId="search-palette" initialFocus={input}>
+      <div className="search-palette__field">
+        <Icon name="search" size={17} />
+        <input
+          ref={input}
+          className="search-palette__input"
+          role="combobox"
+          aria-expanded={items.length > 0}
+          aria-controls={listId}
+          aria-autocomplete="list"
+          aria-activedescendant={items.length > 0 ? optionId(active) : undefined}
+          aria-label={t("search.title", "Search everything")}
+          placeholder={t("search.placeholder", "Search files, conversations and commands…")}
+          value={text}
+          spellCheck={false}
+          onChange={(event) => setText(event.target.value)}
+          onKeyDown={onKeyDown}
+        />
+      </div>
+      {typed && locked && <p className="search-palette__note">{t("search.locked", "Your data is locked: only commands can be searched until you unlock it in Settings.")}</p>}
+      {typed && !locked && indexState === "building" && <p className="search-palette__note">{t("search.building", "Still reading your records…")}</p>}
+      <div ref={list} id={listId} className="search-palette__list" role="listbox" aria-label={t("search.results", "Results")} data-query={typed ? (answer?.text ?? "") : ""}>
+        {sections.map((section) => (
+          <div key={section.key} role="group" aria-label={section.heading} className="search-palette__group" data-kind={section.key}>
+            <div className="search-palette__heading" aria-hidden="true">
+              <span>{section.heading}</span>
+              {section.more > 0 && <span className="search-palette__more">{t("search.more", "{n} more").split("{n}").join(String(section.more))}</span>}
+            </div>
+            {section.items.map((item) => {
+              const at = index++;
+              const selected = at === active;
+              return (
+                <div
+                  key={item.type === "hit" ? `${item.hit.kind}:${item.hit.id}` : item.command.id}
+                  id={optionId(at)}
+                  role="option"
+                  aria-selected={selected}
+                  className={selected ? "search-palette__item search-palette__item--active" : "search-palette__item"}
+                  data-record-id={item.type === "hit" ? item.hit.id : undefined}
+                  data-command={item.type === "command" ? item.command.id : undefined}
+                  onMouseMove={() => setActive(at)}
+                  onMouseDown={(event) => event.preventDefault()}
+                  onClick={() => run(item)}
+                >
+                  <Icon name={item.type === "hit" ? section.icon : item.command.icon} size={16} />
+                  {item.type === "hit" ? (
+                    <span className="search-palette__text">
+                      <span className="search-palette__title">
+                        <Marked text={item.hit.title} marks={item.hit.titleMarks} />
+                      </span>
+                      {item.hit.snippet !== "" && (
+                        <span className="search-palette__snippet">
+                          <Marked text={item.hit.snippet} marks={item.hit.snippetMarks} />
+                        </span>
+                      )}
+                    </span>
+                  ) : (
+                    <span className="search-palette__text">
+                      <span className="search-palette__title">{item.command.label}</span>
+                    </span>
+                  )}
+                </div>
+              );
+            })}
+          </div>
+        ))}
+        {noRecords && !locked && items.length === 0 && (
+          <p className="search-palette__note">{t("search.none", "Nothing matches “{text}”.").split("{text}").join(text.trim())}</p>
+        )}
+      </div>
+      <div className="search-palette__foot">{t("search.hint", "↑↓ to move · Enter to open · Esc to close")}</div>
+    </Dialog>
+  );
+}

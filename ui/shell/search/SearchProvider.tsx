@@ -1,0 +1,60 @@
+import type { ReactNode } from "react";
+import { useEffect, useMemo, useState } from "react";
+import type { IndexPort } from "../../search/indexPort";
+import { workerPort } from "../../search/indexPort";
+import { useModules } from "../useModules";
+import type { SearchContextValue } from "./searchContext";
+import { SearchContext } from "./searchContext";
+import { SearchPalette } from "./SearchPalette";
+import { SearchService } from "./searchService";
+
+/** The index is filled a moment after the window is up, so the first frame waits on none of it. */
+const START_DELAY_MS = 1200;
+
+interface SearchProviderProps {
+  children: ReactNode;
+  /** The line to the index; a worker unless a test gives another. */
+  makePort?: () => IndexPort;
+  startDelayMs?: number;
+}
+
+/** Owns the index and the palette; Ctrl+K opens it over any view. */
+export function SearchProvider({ children, makePort = workerPort, startDelayMs = START_DELAY_MS }: SearchProviderProps) {
+  const { views } = useModules();
+  const sources = useMemo(() => views.flatMap((view) => view.search ?? []), [views]);
+  const [service, setService] = useState<SearchService | null>(null);
+  const [open, setOpen] = useState(false);
+
+  useEffect(() => {
+    const next = new SearchService(makePort(), sources);
+    setService(next);
+    const timer = setTimeout(() => next.start(), startDelayMs);
+    return () => {
+      clearTimeout(timer);
+      next.stop();
+    };
+  }, [makePort, sources, startDelayMs]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey || event.key.toLowerCase() !== "k") return;
+      event.preventDefault();
+      setOpen(true);
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
+
+  useEffect(() => {
+    // Opened before the delay ran out: the index starts now.
+    if (open) service?.start();
+  }, [open, service]);
+
+  const value = useMemo<SearchContextValue>(() => ({ open: () => setOpen(true) }), []);
+  return (
+    <SearchContext value={value}>
+      {children}
+      {open && service !== null && <SearchPalette service={service} sources={sources} onClose={() => setOpen(false)} />}
+    </SearchContext>
+  );
+}

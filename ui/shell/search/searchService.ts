@@ -1,0 +1,190 @@
+// Keeps the index worker in step with the views' records: fills it once the data can be read,
+// sends only the records a write changed, empties it when the data turns out locked, and asks it
+// the typed text, one question in flight, the newest waiting.
+
+import { isStoreLocked } from "../../data/encryptedState";
+import { onSettingChanged, onStoreLocked, onWorkData } from "../../data/events";
+import { peekValue } from "../../data/workData";
+import type { IndexPort } from "../../search/indexPort";
+import type { IndexReply } from "../../search/protocol";
+import type { SearchSource } from "../../search/source";
+import { SourceTracker } from "../../search/source";
+import type { SearchGroup } from "../../search/types";
+
+export type IndexState = "idle" | "building" | "ready" | "locked";
+
+export interface SearchAnswer {
+  text: string;
+  groups: SearchGroup[];
+  /** Records the index held. */
+  size: number;
+}
+
+/** How many entries go to the worker in one message; the page gets its turn between messages. */
+const BATCH = 1000;
+
+const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+export class SearchService {
+  private readonly trackers = new Map<string, SourceTracker>();
+  private work: Promise<void> = Promise.resolve();
+  private state: IndexState = "idle";
+  private readonly stateListeners = new Set<(state: IndexState) => void>();
+  private stops: (() => void)[] = [];
+  private seq = 0;
+  private inFlight: number | null = null;
+  private waiting: { seq: number; text: string; perKind: number } | null = null;
+  private readonly answers = new Map<number, (answer: SearchAnswer | null) => void>();
+
+  constructor(
+    private readonly port: IndexPort,
+    private readonly sources: readonly SearchSource[],
+  ) {
+    for (const source of sources) this.trackers.set(source.kind, new SourceTracker(source));
+    port.onReply((reply) => this.onReply(reply));
+  }
+
+  get indexState(): IndexState {
+    return this.state;
+  }
+
+  onState(listener: (state: IndexState) => void): () => void {
+    this.stateListeners.add(listener);
+    return () => this.stateListeners.delete(listener);
+  }
+
+  /** Reads every source into the index and follows later writes. */
+  start(): void {
+    if (this.stops.length > 0) return;
+    this.stops = [
+      onWorkData((key, value) => {
+        for (const source of this.sources) {
+          if (source.key === key) this.enqueue(() => this.apply(source, recordsOf(source, value)));
+        }
+      }),
+      onSettingChanged((key) => {
+        for (const source of this.sources) if (source.settings?.includes(key) === true) this.reload(source);
+      }),
+      onStoreLocked(() => this.lockOut()),
+    ];
+    this.setState("building");
+    this.enqueue(async () => {
+      if (await isStoreLocked()) {
+        this.lockOut();
+        return;
+      }
+      for (const source of this.sources) {
+        if (this.lockedOut()) return;
+        if (source.key !== undefined) await this.apply(source, recordsOf(source, await peekValue(source.key)));
+        if (source.load !== undefined) await this.apply(source, await loadSafely(source));
+      }
+      if (this.state === "building") this.setState("ready");
+    });
+  }
+
+  /** Reads the sources that are not kept in the data map again (the workspace may have changed). */
+  refreshLoaded(): void {
+    for (const source of this.sources) if (source.load !== undefined) this.reload(source);
+  }
+
+  /** The index's answer for `text`, or null when a newer question took its place. */
+  search(text: string, perKind = 5): Promise<SearchAnswer | null> {
+    if (this.lockedOut()) return Promise.resolve({ text, groups: [], size: 0 });
+    const seq = ++this.seq;
+    const answered = new Promise<SearchAnswer | null>((resolve) => this.answers.set(seq, resolve));
+    if (this.inFlight === null) this.send(seq, text, perKind);
+    else {
+      if (this.waiting !== null) this.settle(this.waiting.seq, null);
+      this.waiting = { seq, text, perKind };
+    }
+    return answered;
+  }
+
+  /** Stops following the data and ends the worker. */
+  stop(): void {
+    for (const stop of this.stops) stop();
+    this.stops = [];
+    for (const seq of [...this.answers.keys()]) this.settle(seq, null);
+    this.port.close();
+  }
+
+  /** The changes queued so far, all sent (for tests and the benchmark). */
+  settled(): Promise<void> {
+    return this.work;
+  }
+
+  private send(seq: number, text: string, perKind: number): void {
+    this.inFlight = seq;
+    this.port.post({ type: "query", seq, text, perKind });
+  }
+
+  private onReply(reply: IndexReply): void {
+    this.settle(reply.seq, this.lockedOut() ? { text: reply.text, groups: [], size: 0 } : reply);
+    if (reply.seq !== this.inFlight) return;
+    this.inFlight = null;
+    const next = this.waiting;
+    this.waiting = null;
+    if (next !== null) this.send(next.seq, next.text, next.perKind);
+  }
+
+  private settle(seq: number, answer: SearchAnswer | null): void {
+    const resolve = this.answers.get(seq);
+    this.answers.delete(seq);
+    resolve?.(answer === null ? null : { text: answer.text, groups: answer.groups, size: answer.size });
+  }
+
+  private reload(source: SearchSource): void {
+    if (source.load === undefined) return;
+    this.enqueue(async () => this.apply(source, await loadSafely(source)));
+  }
+
+  private enqueue(task: () => Promise<void>): void {
+    this.work = this.work.then(task).catch(() => undefined);
+  }
+
+  private async apply(source: SearchSource, records: readonly unknown[]): Promise<void> {
+    if (this.lockedOut()) return;
+    const tracker = this.trackers.get(source.kind) as SourceTracker;
+    const { put, removed } = await tracker.changes(records, yieldToPage);
+    if (this.lockedOut()) return;
+    if (removed.length > 0) this.port.post({ type: "remove", kind: source.kind, ids: removed });
+    for (let at = 0; at < put.length; at += BATCH) {
+      if (at > 0) await yieldToPage();
+      if (this.lockedOut()) return;
+      this.port.post({ type: "put", kind: source.kind, entries: put.slice(at, at + BATCH) });
+    }
+  }
+
+  /** Read afresh after each await: a lock may come in meanwhile. */
+  private lockedOut(): boolean {
+    return this.state === "locked";
+  }
+
+  private lockOut(): void {
+    this.setState("locked");
+    this.port.post({ type: "clear" });
+    for (const tracker of this.trackers.values()) tracker.reset();
+  }
+
+  private setState(state: IndexState): void {
+    if (this.state === state) return;
+    this.state = state;
+    for (const listener of this.stateListeners) listener(state);
+  }
+}
+
+async function loadSafely(source: SearchSource): Promise<readonly unknown[]> {
+  try {
+    return (await source.load?.()) ?? [];
+  } catch {
+    return [];
+  }
+}
+
+function recordsOf(source: SearchSource, stored: unknown): readonly unknown[] {
+  try {
+    return source.records(stored);
+  } catch {
+    return [];
+  }
+}
