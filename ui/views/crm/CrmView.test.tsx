@@ -72,6 +72,41 @@ describe("the contact list", () => {
   });
 });
 
+describe("the contact form", () => {
+  it("keeps an unsaved new contact as a draft, saves it first in the list and selects it", async () => {
+    await renderCrm();
+    fireEvent.click(screen.getByRole("button", { name: "Add contact" }));
+    await settleView();
+    const dialog = screen.getByTestId("crm-contact-form");
+    fireEvent.change(within(dialog).getByRole("textbox", { name: /Full name/ }), { target: { value: "  Võ Minh Khôi " } });
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Tags (comma-separated)" }), { target: { value: "VIP, , Sỉ" } });
+    fireEvent.click(within(dialog).getByRole("radio", { name: "Won" }));
+    await act(() => new Promise((done) => setTimeout(done, 450)));
+    expect(await getSetting("crm.draft.contactForm", null)).toMatchObject({ name: "  Võ Minh Khôi ", stage: "Won" });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save contact" }));
+    await settleView();
+    const [first] = await storedContacts();
+    expect(first).toMatchObject({ name: "Võ Minh Khôi", init: "MK", deal: "won", tags: ["VIP", "Sỉ"], source: "Website / Landing" });
+    expect(detailName()).toBe("Võ Minh Khôi");
+    expect(await getSetting("crm.draft.contactForm", null)).toMatchObject({ name: "" });
+  });
+
+  it("edits the fields without touching initials or timeline", async () => {
+    await renderCrm();
+    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    await settleView();
+    const dialog = screen.getByTestId("crm-contact-form");
+    fireEvent.change(within(dialog).getByRole("textbox", { name: /Full name/ }), { target: { value: "Lan Nguyễn" } });
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Email" }), { target: { value: "" } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save changes" }));
+    await settleView();
+    const [first] = await storedContacts();
+    expect(first).toMatchObject({ id: "c_seed_hl", name: "Lan Nguyễn", init: "HL" });
+    expect(first.email).toBeUndefined();
+    expect(first.timeline).toHaveLength(4);
+  });
+});
+
 describe("deleting a contact", () => {
   it("takes its tasks with it, and Undo brings both back in place", async () => {
     await renderCrm();
@@ -120,6 +155,26 @@ describe("the board", () => {
     fireEvent.keyDown(card(), { key: "ArrowLeft", ctrlKey: true });
     await settleView();
     expect((await storedContacts()).find((c) => c.id === "c_seed_tt")?.deal).toBe("new");
+  });
+});
+
+describe("dragging a card", () => {
+  const drop = (stage: string, id: string) => {
+    const column = document.querySelector(`.crm-col[data-stage=${stage}]`)!;
+    const dataTransfer = { getData: () => id, setData: () => undefined, dropEffect: "", effectAllowed: "" };
+    fireEvent.dragOver(column, { dataTransfer });
+    fireEvent.drop(column, { dataTransfer });
+  };
+
+  it("sets the stage of the column it is dropped on", async () => {
+    await renderCrm();
+    fireEvent.click(screen.getByRole("tab", { name: "Board" }));
+    await settleView();
+    drop("won", "c_seed_tt");
+    await settleView();
+    expect((await storedContacts()).find((c) => c.id === "c_seed_tt")?.deal).toBe("won");
+    expect(document.querySelector(".crm-col[data-stage=won] [data-card=c_seed_tt]")).not.toBeNull();
+    expect(detailName()).toBe("Trần Thanh Tâm");
   });
 });
 

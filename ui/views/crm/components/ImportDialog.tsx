@@ -1,4 +1,4 @@
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Button } from "../../../kit/Button";
 import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
@@ -81,6 +81,8 @@ export function ImportDialog({ text, onImported, onClose }: ImportDialogProps) {
   const [columns, setColumns] = useState<DetectedColumn[]>([]);
   const [busy, setBusy] = useState(false);
   const input = useRef<HTMLInputElement>(null);
+  const closeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(closeTimer.current), []);
 
   const take = (picked: Picked) => {
     if (picked === null) return;
@@ -101,7 +103,7 @@ export function ImportDialog({ text, onImported, onClose }: ImportDialogProps) {
     }
     if (!onImported(result.contacts)) return;
     setMessage({ text: said, error: false });
-    if (clean) setTimeout(onClose, CLOSE_AFTER_MS);
+    if (clean) closeTimer.current = setTimeout(onClose, CLOSE_AFTER_MS);
   };
 
   const choose = async () => {
