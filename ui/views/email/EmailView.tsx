@@ -404,7 +404,7 @@ export function EmailView() {
           <div className="email-list__head">
             <div className="email-list__titles">
               <h2 className="email-list__title">{heading}</h2>
-              <span className="email-list__summary" data-testid="email-list-summary">
+              <span className="email-list__summary" data-testid="email-list-summary" data-search={searchFor}>
                 {summaryLine}
               </span>
             </div>
