@@ -33,3 +33,28 @@ describe("API base", () => {
     expect(config.apiUrl("/tokens/balance")).toBe(`${expected}/tokens/balance`);
   });
 });
+
+describe("web site origin", () => {
+  it.each([
+    ["the built-in site outside the desktop host", undefined, "http://127.0.0.1:8787"],
+    ["the built-in site when the host names no API", bridgeWith(undefined), "http://127.0.0.1:8787"],
+    ["the origin of the service the host names, which serves the site beside its API", bridgeWith("http://127.0.0.1:40123/api/v1"), "http://127.0.0.1:40123"],
+    ["that of an IPv6 service", bridgeWith("http://[::1]:9/api/v1"), "http://[::1]:9"],
+    ["the built-in site when the host's address does not parse", bridgeWith("not a url"), "http://127.0.0.1:8787"],
+  ])("is %s", async (_name, bridge, expected) => {
+    const config = await configUnder(bridge);
+    expect(config.SITE_ORIGIN).toBe(expected);
+  });
+});
+
+describe("a web site built in apart from the API", () => {
+  afterEach(() => {
+    vi.unstubAllEnvs();
+  });
+
+  it("stays where it was built, whatever API the host names", async () => {
+    vi.stubEnv("VITE_KORVANE_SITE_ORIGIN", "https://korvane.example/");
+    const config = await configUnder(bridgeWith("http://127.0.0.1:40123/api/v1"));
+    expect(config.SITE_ORIGIN).toBe("https://korvane.example");
+  });
+});

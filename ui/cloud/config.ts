@@ -16,11 +16,29 @@ const builtInApiBase = configured(import.meta.env.VITE_KORVANE_API_BASE, DEFAULT
 /** The service's API base URL, without a trailing slash; every cloud path is appended to it. */
 export const API_BASE: string = configured(hostBridge()?.apiBase, builtInApiBase).replace(/\/+$/, "");
 
+const builtInSiteOrigin = configured(import.meta.env.VITE_KORVANE_SITE_ORIGIN, DEFAULT_SITE_ORIGIN).replace(/\/+$/, "");
+
+function originOf(url: string): string | null {
+  try {
+    return new URL(url).origin;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The web site the service serves beside its API. When the built-in site and API share one origin
+ * (one service serves both, as korvane-cloud does) and the host names another API, the site moves
+ * with it: invite links and the pricing page then lead to the service the app really talks to.
+ */
+function siteOrigin(): string {
+  const builtInApiOrigin = originOf(builtInApiBase);
+  if (builtInApiOrigin === null || builtInApiOrigin !== originOf(builtInSiteOrigin)) return builtInSiteOrigin;
+  return originOf(API_BASE) ?? builtInSiteOrigin;
+}
+
 /** The service's web site (pricing page, referral links), without a trailing slash. */
-export const SITE_ORIGIN: string = configured(import.meta.env.VITE_KORVANE_SITE_ORIGIN, DEFAULT_SITE_ORIGIN).replace(
-  /\/+$/,
-  "",
-);
+export const SITE_ORIGIN: string = siteOrigin();
 
 export function apiUrl(path: string): string {
   return API_BASE + path;

@@ -213,6 +213,13 @@ export const ICON_PATHS = {
         <path d="m4 7 8 6 8-6" />
     </>
   ),
+  "medal": (
+    <>
+        <path d="M8.5 3h7L13.5 9.2M10.5 9.2 8.5 3" />
+        <circle cx="12" cy="15" r="5.5" />
+        <path d="M12 12.5v5" />
+    </>
+  ),
   "megaphone": (
     <>
         <path d="M4 10v4a1 1 0 0 0 1 1h2l8 4.5v-15L7 9H5a1 1 0 0 0-1 1z" />

@@ -1,4 +1,12 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { BuyTokensView } from "./BuyTokensView";
+import { buyTokensDictionary } from "./dictionary";
 
-// Until the view is built, the shell shows its icon and name.
-export const buyTokenModule: ModuleDescriptor = { id: "buy-token", label: "Buy tokens", group: "hidden", icon: "token" };
+export const buyTokenModule: ModuleDescriptor = {
+  id: "buy-token",
+  label: "Buy tokens",
+  group: "hidden",
+  icon: "token",
+  component: BuyTokensView,
+  dictionary: buyTokensDictionary,
+};

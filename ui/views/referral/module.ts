@@ -1,4 +1,12 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { referralDictionary } from "./dictionary";
+import { ReferralView } from "./ReferralView";
 
-// Until the view is built, the shell shows its icon and name.
-export const referralModule: ModuleDescriptor = { id: "referral", label: "Refer & earn", group: "foot", icon: "gift" };
+export const referralModule: ModuleDescriptor = {
+  id: "referral",
+  label: "Refer & earn",
+  group: "foot",
+  icon: "gift",
+  component: ReferralView,
+  dictionary: referralDictionary,
+};
