@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { marketingDictionary } from "./dictionary";
+import { MarketingView } from "./MarketingView";
 
-// Until the view is built, the shell shows its icon and name.
 export const marketingModule: ModuleDescriptor = {
   id: "marketing",
   label: "Marketing Content",
   group: "dock",
   icon: "megaphone",
+  component: MarketingView,
+  dictionary: marketingDictionary,
   catalog: {
     nameKey: "apps.marketing.name",
     descKey: "apps.marketing.desc",
