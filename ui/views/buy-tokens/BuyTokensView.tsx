@@ -4,7 +4,9 @@ import { saveExport } from "../../export/save";
 import { Icon } from "../../kit/Icon";
 import { useTimedValue } from "../common/useTimedValue";
 import { openExternalUrl } from "../../platform/opener";
+import { LockedNotice } from "../../shell/LockedNotice";
 import { useNav } from "../../shell/useNav";
+import { useStoreLocked } from "../../shell/useStoreLocked";
 import { useTokens } from "../../wallet/useTokens";
 import { AutoTopupCard } from "./components/AutoTopupCard";
 import { Checkout } from "./components/Checkout";
@@ -32,6 +34,7 @@ export function BuyTokensView() {
   const t = useBuyText();
   const { navigate } = useNav();
   const { balance } = useTokens();
+  const locked = useStoreLocked();
   const [mode, setMode] = useState<Mode>("oneTime");
   const [selection, setSelection] = useState<Selection>(null);
   const [toast, showToast] = useTimedValue<string>(TOAST_MS);
@@ -69,6 +72,8 @@ export function BuyTokensView() {
 
   return (
     <div className="buytoken-view">
+      {/* The auto top-up preference is the one thing this view keeps, and a locked store keeps nothing. */}
+      {locked && <LockedNotice layout="strip" />}
       <header className="buytoken-head">
         <div>
           <h1 className="buytoken-head__title">{t("buytoken.title")}</h1>
