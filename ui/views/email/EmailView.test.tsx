@@ -210,6 +210,21 @@ describe("the AI assistant", () => {
     expect(await storedSetting("email.summaries")).toMatchObject({ "seed-1": { text: "- Two invoices differ\n- Reply before Friday", error: false } });
   });
 
+  it("a failed summary is shown again in the error colour without a new request, and is not cached", async () => {
+    await renderEmail();
+    await press("Summarize");
+    await asks[0].fail("Broker error 503 — busy");
+    const card = () => readingPane().querySelector(".email-summary") as HTMLElement;
+    expect(card().textContent).toBe("Broker error 503 — busy");
+    expect(card().classList.contains("email-summary--error")).toBe(true);
+    await press("Summarize");
+    await press("Summarize");
+    expect(asks).toHaveLength(1);
+    expect(card().classList.contains("email-summary--error")).toBe(true);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await storedSetting("email.summaries")).toEqual({});
+  });
+
   it("drafts a reply in the chosen tone with the signature, and sends it to Sent", async () => {
     await setSetting("email.signature", "Minh");
     await renderEmail();
