@@ -115,6 +115,24 @@ describe("the mailbox", () => {
     expect(row("seed-3").querySelector(".email-chip")?.textContent).toBe("Family");
   });
 
+  it("creates a label with Enter, refuses an empty name, and a press elsewhere closes the editor", async () => {
+    await renderEmail();
+    await press("Create label");
+    const name = () => screen.getByRole("textbox", { name: "New label name…" });
+    fireEvent.keyDown(name(), { key: "Enter" });
+    await settle();
+    expect(toastText()).toBe("Enter a label name first");
+    await typeInto(name(), "  Suppliers ");
+    fireEvent.keyDown(name(), { key: "Enter" });
+    await settle();
+    expect(toastText()).toBe("Label “Suppliers” created (local)");
+    expect(screen.getByRole("button", { name: "Rename: Suppliers" })).toBeTruthy();
+    await press("Create label");
+    fireEvent.mouseDown(readingPane());
+    await settle();
+    expect(screen.queryByRole("textbox", { name: "New label name…" })).toBeNull();
+  });
+
   it("a body full of markup is shown as text and runs nothing", async () => {
     const hostile = {
       ...SAMPLE_MESSAGES[0],

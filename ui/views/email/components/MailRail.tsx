@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { useEffect } from "react";
 import { Button } from "../../../kit/Button";
 import { Icon } from "../../../kit/Icon";
 import type { IconName } from "../../../kit/Icon";
@@ -89,6 +90,14 @@ function LabelEditor({ editing, text, onEdit, onSave }: { editing: LabelEditing;
 
 /** Folders, labels and the account block. */
 export function MailRail({ folder, labelView, counts, labels, editing, text, account, onFolder, onLabel, onCompose, onEdit, onSaveLabel, onDeleteLabel }: MailRailProps) {
+  // A press anywhere outside the open label editor closes it.
+  const editorOpen = editing !== null;
+  useEffect(() => {
+    if (!editorOpen) return;
+    const close = () => onEdit(null);
+    document.addEventListener("mousedown", close);
+    return () => document.removeEventListener("mousedown", close);
+  }, [editorOpen, onEdit]);
   return (
     <nav className="email-rail" aria-label={text("email.rail.title")}>
       <Button variant="accent" icon="plus" className="email-rail__compose" onClick={onCompose}>
