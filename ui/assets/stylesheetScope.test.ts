@@ -17,6 +17,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/chat/chat.css", ["chat-view", "chat-model__menu"]],
   ["views/settings/settings.css", ["settings-view", "settings-modal"]],
   ["views/apps/apps.css", ["apps-view"]],
+  ["views/accounting/accounting.css", ["accounting-view", "accounting-dialog"]],
   ["views/email/email.css", ["email-view", "email-modal"]],
   ["views/marketing/marketing.css", ["mk-view"]],
   ["shell/reward/reward.css", ["reward-live"]],

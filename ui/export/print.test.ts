@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { html, htmlDocument } from "./html";
-import { PRINT_FRAME_SANDBOX, PRINT_TIMINGS, printHtml } from "./print";
+import { FakeBridge } from "../test/fakeBridge";
+import { setHostBridgeForTests } from "../platform/host";
+import { PRINT_FRAME_SANDBOX, PRINT_TIMINGS, printHtml, printPage } from "./print";
 
 const page = htmlDocument({ title: "Transactions report", lang: "en", body: html`<h1>${"Report"}</h1>` });
 
@@ -92,5 +94,36 @@ describe("printHtml", () => {
     } finally {
       getter.mockRestore();
     }
+  });
+});
+
+describe("printPage", () => {
+  afterEach(() => setHostBridgeForTests(undefined));
+
+  it.each([
+    ["printed", "printed"],
+    ["cancelled", "printed"],
+  ] as const)("in the desktop app hands the whole page to the host (%s) and makes no frame", async (answer, outcome) => {
+    const bridge = new FakeBridge({ "plugin:print|page": answer });
+    setHostBridgeForTests(bridge);
+    await expect(printPage(page)).resolves.toBe(outcome);
+    expect(bridge.calls).toEqual([{ name: "plugin:print|page", args: { html: page } }]);
+    expect(document.querySelectorAll("iframe")).toHaveLength(0);
+  });
+
+  it("says failed when the host cannot print", async () => {
+    setHostBridgeForTests(new FakeBridge().fail("plugin:print|page", "Couldn't print: no printer."));
+    await expect(printPage(page)).resolves.toBe("failed");
+    expect(document.querySelectorAll("iframe")).toHaveLength(0);
+  });
+
+  it("prints through the sandboxed frame outside the desktop app", async () => {
+    const done = printPage(page);
+    await vi.advanceTimersByTimeAsync(0);
+    const frame = onlyFrame();
+    const print = vi.spyOn(frame.contentWindow!, "print").mockImplementation(() => {});
+    await vi.advanceTimersByTimeAsync(PRINT_TIMINGS.beforePrintMs + PRINT_TIMINGS.afterCallMs);
+    expect(print).toHaveBeenCalledTimes(1);
+    await expect(done).resolves.toBe("printed");
   });
 });

@@ -1,5 +1,9 @@
-// Printing a standalone page (see html.ts) through an invisible frame. The platform's print
-// dialog offers saving as PDF.
+// Printing a standalone page (see html.ts). The platform's print dialog offers saving as PDF.
+//
+// In the desktop app the host prints the page (platform/print): the web view does not open a
+// print dialog for window.print(), neither the app's nor a frame's, so the page goes to a web
+// view of the host's own with scripts off and no bridge. Elsewhere it prints through an
+// invisible frame, as below.
 //
 // The frame is sandboxed. It may not run scripts (no "allow-scripts"), and the page itself
 // forbids scripts by its own policy, so nothing in it can reach the host's bridge, which the
@@ -12,6 +16,8 @@
 // The page is written into the frame's empty document rather than given as `srcdoc`: in the
 // desktop app a `srcdoc` frame, sandboxed or not, stays on its empty document (the app's content
 // policy admits frames from the asset protocol only).
+
+import { printOnHost } from "../platform/print";
 
 export const PRINT_FRAME_SANDBOX = "allow-modals allow-same-origin";
 
@@ -27,6 +33,20 @@ export interface PrintTimings {
 export const PRINT_TIMINGS: PrintTimings = { beforePrintMs: 180, afterPrintMs: 600, afterCallMs: 2000 };
 
 export type PrintOutcome = "printed" | "failed";
+
+/**
+ * Prints `page`: through the desktop host when there is one, else through a frame (see
+ * `printHtml`). "failed" when neither could open the print dialog.
+ */
+export async function printPage(page: string, doc: Document = document): Promise<PrintOutcome> {
+  try {
+    const outcome = await printOnHost(page);
+    if (outcome !== null) return "printed";
+  } catch {
+    return "failed";
+  }
+  return printHtml(page, doc);
+}
 
 /**
  * Writes `page` into a new invisible frame of `doc`, opens the print dialog for it, and removes

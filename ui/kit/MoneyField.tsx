@@ -8,6 +8,8 @@ export interface MoneyFieldProps extends FieldBinding<number | null>, FieldFrame
   placeholder?: string;
   autoFocus?: boolean;
   disabled?: boolean;
+  /** Shown under the field after text past the largest exact amount was refused, until the next accepted change. */
+  tooLargeError?: string;
 }
 
 const countDigits = (text: string): number => text.replace(/\D/g, "").length;
@@ -23,6 +25,7 @@ export function MoneyField(props: MoneyFieldProps) {
   // Where the caret goes after the next render; a new object each time, so that a refused
   // keystroke (same value, nothing else changes) still renders and puts the caret back.
   const [caret, setCaret] = useState<{ at: number } | null>(null);
+  const [refused, setRefused] = useState(false);
   const shown = groupMoney(value);
 
   useLayoutEffect(() => {
@@ -34,10 +37,12 @@ export function MoneyField(props: MoneyFieldProps) {
   const change = (raw: string, caretInRaw: number) => {
     const reading = readMoney(raw);
     if (!reading.ok) {
+      setRefused(true);
       // Back where it was before the refused text went in.
       setCaret({ at: Math.max(0, Math.min(shown.length, caretInRaw - (raw.length - shown.length))) });
       return;
     }
+    setRefused(false);
     const next = groupMoney(reading.value);
     // Leading zeros are dropped: the caret counts only the digits that are kept.
     const dropped = countDigits(raw) - countDigits(next);
@@ -58,7 +63,7 @@ export function MoneyField(props: MoneyFieldProps) {
   };
 
   return (
-    <Field {...frameOf(props)} adornment="₫">
+    <Field {...frameOf(props)} error={props.error ?? (refused ? props.tooLargeError : undefined)} adornment="₫">
       {(control) => (
         <input
           {...control}

@@ -99,6 +99,23 @@ describe("the money field", () => {
     expect([amount.value, shownForm?.values.amount]).toEqual(["1,250,000", 1_250_000]);
   });
 
+  it("says why text beyond the largest exact amount was refused, until the next accepted change", () => {
+    function Refusing() {
+      const form = useForm<{ amount: number | null }>({ initial: { amount: 5 } });
+      return <MoneyField {...form.field("amount")} label="Total" tooLargeError="Too large to keep exactly." />;
+    }
+    render(<Refusing />);
+    const total = screen.getByLabelText("Total");
+    expect(screen.queryByText("Too large to keep exactly.")).toBeNull();
+    typeInto(total, "99999999999999999");
+    expect(screen.getByText("Too large to keep exactly.")).toBeTruthy();
+    expect(total.getAttribute("aria-invalid")).toBe("true");
+    expect((total as HTMLInputElement).value).toBe("5");
+    typeInto(total, "57");
+    expect(screen.queryByText("Too large to keep exactly.")).toBeNull();
+    expect((total as HTMLInputElement).value).toBe("57");
+  });
+
   it("keeps the caret after the digit just typed when the grouping moves", () => {
     const { amount } = mount();
     typeInto(amount, "125000");

@@ -6,6 +6,7 @@
 #include "host/shell/linux/dialog_plugin.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
+#include "host/shell/linux/print_plugin.hpp"
 #include "host/shell/linux/start_state.hpp"
 #include "host/shell/linux/webkit_bridge.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
@@ -301,6 +302,7 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
 
     register_window_plugin(registry, GTK_WINDOW(window));
     register_dialog_plugin(registry, GTK_WINDOW(window), context.automation);
+    register_print_plugin(registry, GTK_WINDOW(window), context.automation);
     // The page's text size setting: scales text and layout together, as a browser's zoom does,
     // so the CSS pixels the page lays out with stay consistent.
     registry.add("plugin:webview|set_zoom", RunsOn::Main, {{"percent", ArgType::UnsignedInteger}},

@@ -1,11 +1,14 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
+import { AccountingView } from "./AccountingView";
+import { accountingDictionary } from "./dictionary";
 
-// Until the view is built, the shell shows its icon and name.
 export const accountingModule: ModuleDescriptor = {
   id: "accounting",
   label: "Accounting",
   group: "dock",
   icon: "ledger",
+  component: AccountingView,
+  dictionary: accountingDictionary,
   catalog: {
     nameKey: "apps.accounting.name",
     descKey: "apps.accounting.desc",

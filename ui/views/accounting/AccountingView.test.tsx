@@ -1,0 +1,121 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { getSetting } from "../../data/settings";
+import { loadValue } from "../../data/workData";
+import { renderInShell, useCleanShellTests } from "../../shell/testSupport";
+import type { TokenWallet } from "../../wallet/tokenWallet";
+import { TokenWalletContext } from "../../wallet/tokenWallet";
+import { AccountingView } from "./AccountingView";
+import type { DocRecord } from "./model/invoices";
+import type { Tx } from "./model/ledger";
+
+useCleanShellTests();
+
+// jsdom lays nothing out: the tables' scrollers get a box so that their rows are drawn.
+beforeAll(() => {
+  Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 400 });
+  Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 900 });
+});
+afterAll(() => {
+  delete (HTMLElement.prototype as { clientHeight?: number }).clientHeight;
+  delete (HTMLElement.prototype as { clientWidth?: number }).clientWidth;
+});
+
+const idle = () => undefined;
+const wallet: TokenWallet = { balance: 1000, claimedToday: false, loading: false, offline: false, reward: null, claimDaily: idle, spend: idle, refresh: idle, clearReward: idle };
+
+async function settle(ms = 0): Promise<void> {
+  for (let i = 0; i < 3; i++) await act(() => new Promise((done) => setTimeout(done, ms)));
+}
+
+async function renderView() {
+  renderInShell(
+    <TokenWalletContext value={wallet}>
+      <AccountingView />
+    </TokenWalletContext>,
+    "accounting",
+  );
+  await settle();
+}
+
+const kpi = (name: string) => document.querySelector(`[data-kpi=${name}] .accounting-kpi__value`)?.textContent;
+const dialog = () => screen.getByRole("dialog");
+const field = (name: string) => dialog().querySelector(`[name=${name}]`) as HTMLInputElement;
+
+describe("the Accounting view", () => {
+  it("starts with the sample ledger and its figures", async () => {
+    await renderView();
+    expect(kpi("revenue")).toBe("143,250,000 ₫");
+    expect(kpi("profit")).toBe("49,455,000 ₫");
+    expect(screen.getByTestId("accounting-tx-count").textContent).toBe("11 documents");
+    expect((await loadValue<Tx[]>("accounting.tx", [])).length).toBe(11);
+  });
+
+  it("keeps an unsaved new entry as a draft, brings it back, and clears it on save", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
+    fireEvent.change(field("party"), { target: { value: "Hai Au Trading" } });
+    fireEvent.change(field("amount"), { target: { value: "2.200.000" } });
+    fireEvent.click(within(dialog()).getByRole("radio", { name: "Expense entry" }));
+    await settle(450);
+    const draft = await getSetting<{ form: { party: string; amount: string }; txType: string } | null>("accounting.txForm.draft", null);
+    expect(draft?.form.party).toBe("Hai Au Trading");
+    expect(draft?.form.amount).toBe("2200000");
+    expect(draft?.txType).toBe("out");
+
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
+    fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
+    expect(field("party").value).toBe("Hai Au Trading");
+    expect(field("amount").value).toBe("2,200,000");
+    expect(within(dialog()).getByRole("radio", { name: "Expense entry" }).getAttribute("aria-checked")).toBe("true");
+    expect(within(dialog()).getByTestId("accounting-vat-live").textContent).toContain("200,000 ₫");
+
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Save transaction" }));
+    await settle(450);
+    expect(kpi("expenses")).toBe("95,995,000 ₫");
+    const stored = await loadValue<Tx[]>("accounting.tx", []);
+    expect(stored[0]).toMatchObject({ party: "Hai Au Trading", kind: "out", amount: 2_200_000, taxRate: 10 });
+    expect(await getSetting("accounting.txForm.draft", "unset")).toBeNull();
+  });
+
+  it("refuses to save an unreadable date and says why", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
+    fireEvent.change(field("date"), { target: { value: "29/02/2027" } });
+    fireEvent.blur(field("date"));
+    const save = within(dialog()).getByRole("button", { name: "Save transaction" }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    expect(dialog().textContent).toContain("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
+    fireEvent.change(field("date"), { target: { value: "29/02/2028" } });
+    expect(save.disabled).toBe(false);
+  });
+
+  it("numbers invoices without giving a deleted document's number again", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
+    const create = async (customer: string) => {
+      fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
+      const code = field("code").value;
+      fireEvent.change(field("customer"), { target: { value: customer } });
+      fireEvent.click(within(dialog()).getByRole("button", { name: "Save" }));
+      await settle();
+      return code;
+    };
+    const first = await create("An Phu");
+    expect(first).toMatch(/^INV-\d{6}-01$/);
+    const row = document.querySelector(`[data-doc="${first}"]`) as HTMLElement;
+    fireEvent.click(within(row).getByRole("button", { name: `Delete ${first}` }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Delete" }));
+    await settle();
+    expect(await loadValue<DocRecord[]>("accounting.invoices", [])).toEqual([]);
+    const second = await create("Minh Long");
+    expect(second).toBe(first.replace(/-01$/, "-02"));
+    // Switching a fresh form to a quote gives a quote code; a typed code stays.
+    fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
+    fireEvent.click(within(dialog()).getByRole("radio", { name: "Quote" }));
+    expect(field("code").value).toMatch(/^QUO-\d{6}-01$/);
+    fireEvent.change(field("code"), { target: { value: "HD-7" } });
+    fireEvent.click(within(dialog()).getByRole("radio", { name: "Invoice" }));
+    expect(field("code").value).toBe("HD-7");
+  });
+});
