@@ -353,6 +353,26 @@ export function searchTextOf(tx: Tx): string {
   return `${tx.party} ${tx.note ?? ""} ${tx.category}`.toLowerCase();
 }
 
+// Entries are replaced, never changed in place, so what is read from one entry is kept with it:
+// a filter change does not read 50,000 dates again.
+const derived = new WeakMap<Tx, { month: string; search?: string }>();
+
+function monthOfEntry(tx: Tx): string {
+  let known = derived.get(tx);
+  if (known === undefined) {
+    known = { month: monthKeyOf(tx.date) };
+    derived.set(tx, known);
+  }
+  return known.month;
+}
+
+function searchOfEntry(tx: Tx): string {
+  const known = derived.get(tx) ?? { month: monthOfEntry(tx) };
+  known.search ??= searchTextOf(tx);
+  derived.set(tx, known);
+  return known.search;
+}
+
 /**
  * Everything the Transactions tab shows, in one pass over the entries (plus one over the table's
  * and the counterparties' share): month list, table list, scope figures, chart and VAT.
@@ -363,7 +383,7 @@ export function ledgerView(all: readonly Tx[], prefs: ViewPrefs, search: string)
   const monthSet = new Set<string>();
   let invalidCount = 0;
   for (let i = 0; i < all.length; i++) {
-    const key = monthKeyOf(all[i]!.date);
+    const key = monthOfEntry(all[i]!);
     keys[i] = key;
     if (key === INVALID_MONTH) invalidCount++;
     else monthSet.add(key);
@@ -395,7 +415,7 @@ export function ledgerView(all: readonly Tx[], prefs: ViewPrefs, search: string)
     }
     if (monthFilter !== "all" && key !== monthFilter) continue;
     if (prefs.filter !== "all" && tx.kind !== prefs.filter) continue;
-    if (needle !== "" && !searchTextOf(tx).includes(needle)) continue;
+    if (needle !== "" && !searchOfEntry(tx).includes(needle)) continue;
     listed.push(tx);
   }
   return {
