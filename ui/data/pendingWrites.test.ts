@@ -46,4 +46,18 @@ describe.each(["encrypted", "plain"] as const)("in the %s back end", (backend) =
     expect(closedAt).toBeGreaterThan(0);
     expect(hostHolds(bridge, closedAt, backend)).toBe(true);
   });
+
+  it("the host's quit request (SIGTERM) is answered only once they have reached the host", async () => {
+    const run = await startBackendRun(backend);
+    await import("./pendingWrites");
+    const bridge = run.bridge as FakeBridge;
+    void run.settings.setSetting("theme", "light");
+    void run.workData.saveValue("crm.contacts", CONTACTS);
+    const writes: Promise<unknown>[] = [];
+    window.dispatchEvent(new CustomEvent("korvane:quit-requested", { detail: { waitFor: (write: Promise<unknown>) => writes.push(write) } }));
+    expect(writes.length).toBeGreaterThan(0);
+    expect(hostHolds(bridge, bridge.calls.length, backend)).toBe(false);
+    await Promise.allSettled(writes);
+    expect(hostHolds(bridge, bridge.calls.length, backend)).toBe(true);
+  });
 });

@@ -1,6 +1,7 @@
 // Data writes still on their way to the host. Closing the window waits for them: a change made
 // just before (a setting, a record, the encrypted map's coalesced save) must not be lost.
 
+import { onQuitRequested } from "../platform/window";
 import { flushEncryptedSave } from "./encryptedWriter";
 import { whenSaved } from "./saveStatus";
 
@@ -45,3 +46,7 @@ export async function everyChangeSaved(): Promise<void> {
   await settleWrites();
   await whenSaved();
 }
+
+// The host ending the run (SIGTERM) waits for the writes under way and those held back, so a
+// keystroke made just before is on disk when the process goes.
+onQuitRequested(settleWrites);

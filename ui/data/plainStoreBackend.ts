@@ -61,8 +61,14 @@ function store(): Promise<StoreHandle> {
   return openedStore;
 }
 
+/** The save of the file under way, and the one that will carry the changes made meanwhile. */
+let saving: Promise<void> | null = null;
+let nextSave: Promise<void> | null = null;
+
 /** Test seam: a new run of the plain back end (nothing opened, read or waiting). */
 export function resetPlainStoreForTests(): void {
+  saving = null;
+  nextSave = null;
   openedStore = null;
   unreadReason = null;
   startSettings = null;
@@ -89,6 +95,34 @@ async function saveUnsaved(): Promise<void> {
   // A change made while this save ran is left for the next one.
   for (const [key, value] of carried) if (unsaved.get(key) === value) unsaved.delete(key);
   if (unsaved.size === 0) saveSucceeded("plain");
+}
+
+function startSave(): Promise<void> {
+  const save = saveUnsaved();
+  const done = () => {
+    if (saving === save) saving = null;
+  };
+  save.then(done, done);
+  saving = save;
+  return save;
+}
+
+/**
+ * Saves the changes not yet on disk, one save of the file at a time: the changes made while one
+ * runs all go with the next. Typing into a long note thus writes the file about once per save's
+ * duration, not once per key, and every key is still in the save that answers its write.
+ */
+function saveCoalesced(): Promise<void> {
+  if (nextSave !== null) return nextSave;
+  if (saving === null) return startSave();
+  const next = saving
+    .catch(() => undefined)
+    .then(() => {
+      nextSave = null;
+      return startSave();
+    });
+  nextSave = next;
+  return next;
 }
 
 export const plainStoreBackend: DataBackend = {
@@ -123,7 +157,7 @@ export const plainStoreBackend: DataBackend = {
     settledKeys.add(key);
     unsaved.delete(key);
     unsaved.set(key, value);
-    await saveUnsaved();
+    await saveCoalesced();
   },
 
   async exportMap() {

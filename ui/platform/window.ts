@@ -50,6 +50,28 @@ export function onCloseRequested(handle: () => void): () => void {
   return () => window.removeEventListener(CLOSE_REQUESTED_EVENT, listener);
 }
 
+/** Sent by the desktop host when it is told to end (SIGTERM): the run ends once the page has settled. */
+export const QUIT_REQUESTED_EVENT = "korvane:quit-requested";
+
+interface QuitRequest {
+  /** The host ends the run once every promise handed over here has settled (or its grace period ran out). */
+  waitFor(settled: Promise<unknown>): void;
+}
+
+/**
+ * Runs `settle` when the host is about to end the run; the host waits for it (a few seconds at
+ * most) before the window goes. Answers the unsubscribe call.
+ */
+export function onQuitRequested(settle: () => Promise<unknown>): () => void {
+  const listener = (event: Event) => {
+    const request = (event as CustomEvent<QuitRequest | null>).detail;
+    const settling = settle();
+    request?.waitFor(settling);
+  };
+  window.addEventListener(QUIT_REQUESTED_EVENT, listener);
+  return () => window.removeEventListener(QUIT_REQUESTED_EVENT, listener);
+}
+
 /** Scales the whole page, text and layout together, to `percent` of its size; nothing outside the app. */
 export async function setPageZoom(percent: number): Promise<void> {
   const bridge = hostBridge();

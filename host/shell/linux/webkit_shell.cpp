@@ -13,6 +13,8 @@
 #include "host/shell/linux/window_plugin.hpp"
 #include "host/shell/shell.hpp"
 
+#include <csignal>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <memory>
 #include <string_view>
@@ -116,6 +118,11 @@ void watch_first_paint(WebKitWebView* view, const std::function<void()>& done) {
 // still on its way to the disk, then closes the window itself through the window plug-in (or
 // minimises it when closing is set to minimise). A page that does not take the request, or does
 // not answer within the grace period, does not keep the window open.
+//
+// SIGTERM (a logout, a service manager, `kill`) ends the run the same way, except that the page
+// cannot keep the window open: it is given the grace period to write what is still on its way to
+// the disk (a keystroke made just before, the encrypted map's coalesced save), then the window
+// goes. A second SIGTERM does not wait.
 class PageFirstClose {
   public:
     static constexpr guint kGraceMs = 5000;
@@ -127,20 +134,25 @@ class PageFirstClose {
                                      self->stop_watchdog();
                                  }),
                                  this);
+        m_terminate_source = g_unix_signal_add(SIGTERM, on_terminate, this);
     }
     PageFirstClose(const PageFirstClose&) = delete;
     PageFirstClose& operator=(const PageFirstClose&) = delete;
-    ~PageFirstClose() { stop_watchdog(); }
+    ~PageFirstClose() {
+        stop_watchdog();
+        if (m_terminate_source != 0)
+            g_source_remove(m_terminate_source);
+    }
 
   private:
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
         auto* self = static_cast<PageFirstClose*>(data);
-        if (self->m_watchdog == 0)
+        if (self->m_watchdog == 0 && !self->m_terminating)
             self->ask_page();
         return TRUE; // the page (or the watchdog) closes the window
     }
 
-    void ask_page() {
+    void start_watchdog() {
         m_watchdog = g_timeout_add(
             kGraceMs,
             +[](gpointer data) -> gboolean {
@@ -150,6 +162,10 @@ class PageFirstClose {
                 return G_SOURCE_REMOVE;
             },
             this);
+    }
+
+    void ask_page() {
+        start_watchdog();
         static constexpr char kScript[] =
             "!window.dispatchEvent(new Event('korvane:close-requested', { cancelable: true }))";
         webkit_web_view_evaluate_javascript(m_view, kScript, -1, nullptr, nullptr, nullptr,
@@ -163,9 +179,40 @@ class PageFirstClose {
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
         bool taken =
             value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+        // Ending on SIGTERM meanwhile: its own wait decides.
+        if (self->m_terminating)
+            return;
         self->stop_watchdog();
         if (!taken)
             self->destroy_window();
+    }
+
+    static gboolean on_terminate(gpointer data) {
+        auto* self = static_cast<PageFirstClose*>(data);
+        if (self->m_terminating || self->m_window == nullptr) {
+            self->destroy_window();
+            return G_SOURCE_CONTINUE;
+        }
+        self->m_terminating = true;
+        self->stop_watchdog();
+        self->start_watchdog();
+        // Each listener hands over the promise of its writes; the answer comes once all settled.
+        static constexpr char kScript[] =
+            "const writes = [];"
+            "window.dispatchEvent(new CustomEvent('korvane:quit-requested',"
+            " { detail: { waitFor: (write) => { writes.push(write); } } }));"
+            "await Promise.allSettled(writes);"
+            "return true;";
+        webkit_web_view_call_async_javascript_function(self->m_view, kScript, -1, nullptr, nullptr,
+                                                       nullptr, nullptr, on_page_settled, self);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static void on_page_settled(GObject* view, GAsyncResult* result, gpointer data) {
+        GErrorPtr error;
+        GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, error.out()));
+        static_cast<PageFirstClose*>(data)->destroy_window();
     }
 
     void stop_watchdog() {
@@ -175,6 +222,7 @@ class PageFirstClose {
     }
 
     void destroy_window() {
+        stop_watchdog();
         if (m_window != nullptr)
             gtk_widget_destroy(m_window);
     }
@@ -182,6 +230,8 @@ class PageFirstClose {
     GtkWidget* m_window;
     WebKitWebView* m_view;
     guint m_watchdog = 0;
+    guint m_terminate_source = 0;
+    bool m_terminating = false;
 };
 
 // The inspector can read and change everything the page holds: only under automation (the test
