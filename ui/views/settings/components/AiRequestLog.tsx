@@ -24,6 +24,10 @@ import { StatusNote } from "./StatusNote";
 
 const grouping = new Intl.NumberFormat("en-US");
 const NOTE_MS = 3_500;
+const ROW_HEIGHT = 32;
+
+/** Tall enough for a few rows and the empty note, at most about nine rows; longer lists scroll. */
+const tableHeight = (rows: number) => 48 + ROW_HEIGHT * Math.min(9, Math.max(3, rows));
 
 function outcomeText(entry: LoggedRequest, text: SettingsText): string {
   switch (entry.outcome.kind) {
@@ -159,13 +163,13 @@ export function AiRequestLog() {
             onChange={(event) => setQuery(event.target.value)}
           />
         </label>
-        <div className="settings-ai__table">
+        <div className="settings-ai__table" style={{ height: tableHeight(shown.length) }}>
           <DataTable
             rows={shown}
             columns={columns}
             getRowId={(entry: LoggedRequest) => entry.id}
             label={text("settings.ai.table")}
-            rowHeight={32}
+            rowHeight={ROW_HEIGHT}
             onOpen={(entry: LoggedRequest) => setOpened(entry)}
             onRowClick={(entry) => setOpened(entry)}
             rowAttributes={(entry: LoggedRequest) => ({ "data-request": entry.id })}
