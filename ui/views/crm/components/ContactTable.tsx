@@ -37,7 +37,7 @@ export function ContactTable({ contacts, selectedId, loading, text, onSelect, on
           </span>
         ),
       },
-      { id: "stage", header: text("crm.list.colStage"), width: 104, minWidth: 80, resizable: false, cell: (contact) => <StageTag stage={contact.deal} text={text} /> },
+      { id: "stage", header: text("crm.list.colStage"), width: 96, minWidth: 80, resizable: false, cell: (contact) => <StageTag stage={contact.deal} text={text} /> },
     ],
     [text],
   );
