@@ -49,7 +49,7 @@ interface HistoryRowProps {
 }
 
 const HistoryRow = memo(function HistoryRow({ entry, text, on, now, onOpen, onDelete }: HistoryRowProps) {
-  const empty = "(empty)";
+  const empty = text("translate.hist.empty");
   return (
     <li className={on ? "translate-hist is-on" : "translate-hist"} data-state={on ? "on" : undefined} data-entry-id={entry.id}>
       <button type="button" className="translate-hist__main" aria-current={on ? "true" : undefined} onClick={() => onOpen(entry)}>
