@@ -8,7 +8,7 @@ import { Icon } from "../../../kit/Icon";
 import { useConfirm } from "../../../kit/useConfirm";
 import { newId } from "../../../data/ids";
 import type { Tx, ViewPrefs } from "../model/ledger";
-import { ledgerView } from "../model/ledger";
+import { counterparties, ledgerView } from "../model/ledger";
 import { INVALID_MONTH, isReadableDate, monthNumberLabel, monthShortLabel, typedDay } from "../model/dates";
 import { signedDong } from "../model/money";
 import { transactionsCsv, transactionsReportHtml } from "../model/reports";
@@ -46,6 +46,7 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: Tra
   const names = useMemo(() => monthNames(t), [t]);
 
   const view = useMemo(() => ledgerView(all, prefs, search), [all, prefs, search]);
+  const parties = useMemo(() => counterparties(all), [all]);
   const scopeLabel =
     view.scopeMonth === null ? null : view.scopeMonth === INVALID_MONTH ? t("accounting.month.invalid") : monthShortLabel(view.scopeMonth, names);
   const scoped = prefs.scope === "month" && view.scopeMonth !== null;
@@ -82,7 +83,7 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: Tra
     {
       id: "party",
       header: t("accounting.col.party"),
-      width: 240,
+      width: 320,
       cell: (tx) => (
         <span className="accounting-party-cell">
           <span className="accounting-party-cell__name">{tx.party}</span>
@@ -259,7 +260,7 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: Tra
       <div className="accounting-lower">
         <RevenueChart chart={view.chart} monthNames={names} scopeHasEntries={scopeEntries > 0} t={t} />
         <VatCard vat={view.vat} scopeLabel={scoped ? scopeLabel : null} t={t} />
-        <PartiesCard parties={view.parties} t={t} />
+        <PartiesCard parties={parties} t={t} />
       </div>
 
       {editing !== null && (

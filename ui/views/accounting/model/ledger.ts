@@ -227,7 +227,6 @@ export interface LedgerView {
   figures: Figures;
   chart: Chart;
   vat: VatSummary;
-  parties: Counterparty[];
 }
 
 /** Running sums of a set of entries; VAT kept per kind and rate as gross sums. */
@@ -374,8 +373,9 @@ function searchOfEntry(tx: Tx): string {
 }
 
 /**
- * Everything the Transactions tab shows, in one pass over the entries (plus one over the table's
- * and the counterparties' share): month list, table list, scope figures, chart and VAT.
+ * What the Transactions tab shows for its filters, in one pass over the entries: month list,
+ * table list, scope figures, chart and VAT. The counterparties cover all entries whatever the
+ * filters, so they are `counterparties(all)`, worked out only when the entries change.
  */
 export function ledgerView(all: readonly Tx[], prefs: ViewPrefs, search: string): LedgerView {
   const needle = search.trim().toLowerCase();
@@ -427,7 +427,6 @@ export function ledgerView(all: readonly Tx[], prefs: ViewPrefs, search: string)
     figures: sums.figures(),
     chart: chartOf(perMonth, excluded),
     vat: sums.vat(),
-    parties: counterparties(all),
   };
 }
 
