@@ -1,8 +1,12 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { getSetting, setSetting } from "../../data/settings";
 import { loadValue, saveValue } from "../../data/workData";
+import { setHostBridgeForTests } from "../../platform/host";
 import { renderInShell, useCleanShellTests } from "../../shell/testSupport";
+import { FakeBridge } from "../../test/fakeBridge";
+import { withLockedHost } from "../../test/hostFixtures";
 import type { Invite } from "./model/invites";
 import { ReferralView } from "./ReferralView";
 
@@ -165,5 +169,31 @@ describe("Refer & earn", () => {
     await renderView();
     await waitFor(() => expect(screen.getByTestId("tier-line").textContent).toBe("20 friends activated so far · Top tier reached"));
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
+  });
+
+  it("while the data is locked shows the notice, makes no code it could not keep, and keeps no invite", async () => {
+    const bridge = new FakeBridge();
+    withLockedHost(bridge);
+    setHostBridgeForTests(bridge);
+    resetEncryptedStateCache();
+    const toasts: unknown[] = [];
+    const onToast = (event: Event) => toasts.push((event as CustomEvent<unknown>).detail);
+    window.addEventListener("korvane:toast", onToast);
+    try {
+      renderInShell(<ReferralView />, "referral");
+      await waitFor(() => expect(screen.getByTestId("locked-notice")).toBeTruthy());
+      await act(() => new Promise((done) => setTimeout(done, 50)));
+      expect(link()).toBe("Creating link…");
+      expect((screen.getByRole("button", { name: "Copy" }) as HTMLButtonElement).disabled).toBe(true);
+      expect(bridge.names()).not.toContain("enc_save");
+      fireEvent.change(screen.getByRole("textbox", { name: "Invitee name" }), { target: { value: "Lan" } });
+      fireEvent.click(screen.getByRole("button", { name: "Add invite" }));
+      expect(rows()).toHaveLength(0);
+      expect(toasts).toHaveLength(1);
+    } finally {
+      window.removeEventListener("korvane:toast", onToast);
+      setHostBridgeForTests(undefined);
+      resetEncryptedStateCache();
+    }
   });
 });
