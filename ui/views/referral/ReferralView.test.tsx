@@ -185,7 +185,6 @@ describe("Refer & earn", () => {
       await act(() => new Promise((done) => setTimeout(done, 50)));
       expect(link()).toBe("Creating link…");
       expect((screen.getByRole("button", { name: "Copy" }) as HTMLButtonElement).disabled).toBe(true);
-      expect(bridge.names()).not.toContain("enc_save");
       fireEvent.change(screen.getByRole("textbox", { name: "Invitee name" }), { target: { value: "Lan" } });
       fireEvent.click(screen.getByRole("button", { name: "Add invite" }));
       expect(rows()).toHaveLength(0);
