@@ -11,7 +11,7 @@ export function SearchField() {
   if (search === null) return null;
   const label = t("search.field", "Search");
   return (
-    <button type="button" className="search-field" aria-label={label} aria-keyshortcuts="Control+K" title={`${label} (${SEARCH_SHORTCUT})`} onClick={search.open}>
+    <button type="button" className="search-field" aria-label={label} aria-keyshortcuts="Control+K" title={`${label} (${SEARCH_SHORTCUT})`} data-index-state={search.state} onClick={search.open}>
       <Icon name="search" size={14} />
       <span className="search-field__label">{label}</span>
       <kbd className="search-field__keys" aria-hidden="true">

@@ -30,23 +30,16 @@ interface Section {
   items: Item[];
 }
 
-function useIndexState(service: SearchService): IndexState {
-  const [state, setState] = useState(service.indexState);
-  useEffect(() => {
-    setState(service.indexState);
-    return service.onState(setState);
-  }, [service]);
-  return state;
-}
-
 interface SearchPaletteProps {
   service: SearchService;
+  /** Where filling the index has got to (a question is asked again when it is done). */
+  indexState: IndexState;
   sources: readonly SearchSource[];
   onClose(): void;
 }
 
 /** The search over every view's records and the app's commands, all by keyboard. */
-export function SearchPalette({ service, sources, onClose }: SearchPaletteProps) {
+export function SearchPalette({ service, indexState, sources, onClose }: SearchPaletteProps) {
   const { t } = useLang();
   const { views } = useModules();
   const { navigate } = useNav();
@@ -55,7 +48,6 @@ export function SearchPalette({ service, sources, onClose }: SearchPaletteProps)
   const [text, setText] = useState("");
   const [answer, setAnswer] = useState<SearchAnswer | null>(null);
   const [active, setActive] = useState(0);
-  const indexState = useIndexState(service);
   const input = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const listId = useId();
@@ -165,7 +157,7 @@ export function SearchPalette({ service, sources, onClose }: SearchPaletteProps)
       </div>
       {typed && locked && <p className="search-palette__note">{t("search.locked", "Your data is locked: only commands can be searched until you unlock it in Settings.")}</p>}
       {typed && !locked && indexState === "building" && <p className="search-palette__note">{t("search.building", "Still reading your records…")}</p>}
-      <div ref={list} id={listId} className="search-palette__list" role="listbox" aria-label={t("search.results", "Results")} data-query={typed ? (answer?.text ?? "") : ""}>
+      <div ref={list} id={listId} className="search-palette__list" role="listbox" aria-label={t("search.results", "Results")} data-query={typed ? (answer?.text ?? "") : ""} data-indexed={answer?.size ?? 0}>
         {sections.map((section) => (
           <div key={section.key} role="group" aria-label={section.heading} className="search-palette__group" data-kind={section.key}>
             <div className="search-palette__heading" aria-hidden="true">

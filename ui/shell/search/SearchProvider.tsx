@@ -6,6 +6,7 @@ import { useModules } from "../useModules";
 import type { SearchContextValue } from "./searchContext";
 import { SearchContext } from "./searchContext";
 import { SearchPalette } from "./SearchPalette";
+import type { IndexState } from "./searchService";
 import { SearchService } from "./searchService";
 
 /** The index is filled a moment after the window is up, so the first frame waits on none of it. */
@@ -50,11 +51,18 @@ export function SearchProvider({ children, makePort = workerPort, startDelayMs =
     if (open) service?.start();
   }, [open, service]);
 
-  const value = useMemo<SearchContextValue>(() => ({ open: () => setOpen(true) }), []);
+  const [state, setState] = useState<IndexState>("idle");
+  useEffect(() => {
+    if (service === null) return;
+    setState(service.indexState);
+    return service.onState(setState);
+  }, [service]);
+
+  const value = useMemo<SearchContextValue>(() => ({ open: () => setOpen(true), state }), [state]);
   return (
     <SearchContext value={value}>
       {children}
-      {open && service !== null && <SearchPalette service={service} sources={sources} onClose={() => setOpen(false)} />}
+      {open && service !== null && <SearchPalette service={service} indexState={state} sources={sources} onClose={() => setOpen(false)} />}
     </SearchContext>
   );
 }
