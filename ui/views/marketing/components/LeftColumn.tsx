@@ -67,11 +67,13 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
                   <span className="mk-history__words">
                     <span className="mk-history__title">{item.title}</span>
                     <span className="mk-history__meta">
-                      {item.channel} · {item.when}
+                      <span className="mk-history__where">
+                        {item.channel} · {item.when}
+                      </span>
+                      <StatusTag status={item.st} t={t} />
                     </span>
                   </span>
                 </button>
-                <StatusTag status={item.st} t={t} />
                 <button
                   type="button"
                   className="mk-history__delete"

@@ -50,7 +50,7 @@ export function ResultCard({ t, result, copied, onCopy, onRegenerate, onExport, 
         <Button size="sm" icon="retry" disabled={result.streaming} onClick={onRegenerate}>
           {t("marketing.regenerate")}
         </Button>
-        <Button size="sm" icon="download" disabled={result.streaming || empty} onClick={onExport}>
+        <Button size="sm" icon="download" className="mk-export" disabled={result.streaming || empty} onClick={onExport}>
           {t("marketing.export")}
         </Button>
         <span className="mk-estimate mk-estimate--inline">
