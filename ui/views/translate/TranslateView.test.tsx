@@ -184,3 +184,32 @@ describe("history", () => {
     expect(toMenu().value).toBe("Thai");
   });
 });
+
+describe("copy", () => {
+  it.each([
+    ["copies", "Copied", 1600, true, false],
+    ["cannot copy", "Couldn't copy", 4000, false, true],
+  ])("when the clipboard %s, the button reads %j for %i ms", async (_case, label, ms, works, hint) => {
+    const writeText = vi.fn(async () => {
+      if (!works) throw new Error("denied");
+    });
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      await openTranslate();
+      await translate("Hola", "Hello");
+      fireEvent.click(screen.getByRole("button", { name: "Copy" }));
+      await settleView();
+      expect(writeText).toHaveBeenCalledWith("Hello");
+      expect(screen.getByRole("button", { name: label })).toBeTruthy();
+      expect(screen.queryByText("Clipboard unavailable — select the text and copy it manually.") !== null).toBe(hint);
+      await act(async () => void vi.advanceTimersByTime(ms - 200));
+      expect(screen.getByRole("button", { name: label })).toBeTruthy();
+      await act(async () => void vi.advanceTimersByTime(400));
+      expect(screen.getByRole("button", { name: "Copy" })).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+      vi.unstubAllGlobals();
+    }
+  });
+});
