@@ -101,7 +101,10 @@ export function MessageList({ rows, labels, selectedId, text, empty, onOpen, onS
 
   // A selection made elsewhere (after a send, say) is brought into sight.
   useEffect(() => {
-    if (selectedIndex >= 0) virtualizer.scrollToIndex(selectedIndex, { align: "auto" });
+    const box = scroller.current;
+    if (selectedIndex < 0 || box === null) return;
+    const top = selectedIndex * ROW_HEIGHT;
+    if (top < box.scrollTop || top + ROW_HEIGHT > box.scrollTop + box.clientHeight) virtualizer.scrollToIndex(selectedIndex, { align: "auto" });
   }, [selectedIndex, virtualizer]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
