@@ -44,7 +44,7 @@ export function UsageCard({ t }: { t: BuyText }) {
           <i className="buytoken-dot buytoken-dot--today" /> {t("buytoken.day.today")}
         </span>
       </div>
-      <p>
+      <p className="buytoken-usage__lasts">
         {t("buytoken.balanceLastsPre")}
         <strong>{SAMPLE_USAGE.daysLeft}</strong> {t("buytoken.balanceLastsSuf")}
       </p>

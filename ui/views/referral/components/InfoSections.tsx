@@ -52,7 +52,7 @@ export function Leaderboard({ t, activated }: { t: ReferralText; activated: numb
             {row(
               index < 3 ? (
                 <span className={`referral-medal referral-medal--${index + 1}`}>
-                  <Icon name="medal" size={16} label={`${index + 1}`} />
+                  <Icon name="medal" size={20} label={`${index + 1}`} />
                 </span>
               ) : (
                 index + 1

@@ -19,21 +19,23 @@ export function RewardHistory({ t, locale, entries }: { t: ReferralText; locale:
           {entries.map((entry, index) => (
             <li key={index} className="referral-history__entry" data-kind={entry.kind}>
               <span className="referral-history__what">
-                {entry.kind === "tier" ? (
-                  <>
-                    <strong>
-                      {t("referral.tier.invite")} {entry.tier} {t("referral.history.tierReward")}
-                    </strong>
-                    {" — "}
-                    {t("referral.history.tierMilestone")}
-                  </>
-                ) : (
-                  <>
-                    {t("referral.history.from")} <strong>{entry.name ?? t("referral.history.aFriend")}</strong>
-                    {" — "}
-                    {t(`referral.status.${entry.status}`).toLocaleLowerCase(locale)}
-                  </>
-                )}
+                <span>
+                  {entry.kind === "tier" ? (
+                    <>
+                      <strong>
+                        {t("referral.tier.invite")} {entry.tier} {t("referral.history.tierReward")}
+                      </strong>
+                      {" — "}
+                      {t("referral.history.tierMilestone")}
+                    </>
+                  ) : (
+                    <>
+                      {t("referral.history.from")} <strong>{entry.name ?? t("referral.history.aFriend")}</strong>
+                      {" — "}
+                      {t(`referral.status.${entry.status}`).toLocaleLowerCase(locale)}
+                    </>
+                  )}
+                </span>
                 <span className="referral-muted referral-history__time">{historyTime(entry.time, locale)}</span>
               </span>
               <span className="referral-history__amount">+{grouping.format(entry.amount)}</span>
