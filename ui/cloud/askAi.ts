@@ -10,7 +10,7 @@ import { apiUrl } from "./config";
 import type { ContextPart } from "./requestExcerpts";
 import { joinParts, maskExcerpts, splitContext } from "./requestExcerpts";
 import type { LoggedExcerpt, LoggedOutcome } from "./requestLog";
-import { MASK_SETTING, PREVIEW_SETTING, logEnabled, recordRequest } from "./requestLog";
+import { CHAT_HISTORY_SETTING, MASK_SETTING, PREVIEW_SETTING, logEnabled, recordRequest } from "./requestLog";
 import { askToSend } from "./SendPreview";
 import { estimateTokens } from "./tokenCounts";
 import type { ServiceResponse } from "./serviceFetch";
@@ -86,12 +86,17 @@ async function answerLanguage(): Promise<"en" | "vi"> {
   }
 }
 
-async function switchedOn(key: string): Promise<boolean> {
+async function switchedOn(key: string, fallback = false): Promise<boolean> {
   try {
-    return (await getSetting<unknown>(key, false)) === true;
+    return (await getSetting<unknown>(key, fallback)) === true;
   } catch {
-    return false;
+    return fallback;
   }
+}
+
+/** Whether the log may keep the request's text: not a chat's while chat history saving is off. */
+async function keepsText(request: AiRequest): Promise<boolean> {
+  return request.source !== "chat" || switchedOn(CHAT_HISTORY_SETTING, true);
 }
 
 /** What goes out: the request with its document excerpts masked when masking is on, and where they lie. */
@@ -180,7 +185,12 @@ function resultOf(data: unknown, request: AiRequest): AiResult {
 export async function askAi(request: AiRequest, abortSignal?: AbortSignal, hooks: AiCallHooks = {}): Promise<AiResult> {
   const token = await getAuthToken();
   if (token === null) throw new BurstError("AUTH_REQUIRED", BURST_MESSAGES.signInRequired);
-  const [mask, preview, logging] = await Promise.all([switchedOn(MASK_SETTING), switchedOn(PREVIEW_SETTING), logEnabled()]);
+  const [mask, preview, logging, keepText] = await Promise.all([
+    switchedOn(MASK_SETTING),
+    switchedOn(PREVIEW_SETTING),
+    logEnabled(),
+    keepsText(request),
+  ]);
   const outgoing = outgoingRequest(request, mask);
   const body: { messages: ChatMessage[]; language?: "en" | "vi"; model?: string } = {
     messages: outgoing.messages,
@@ -203,9 +213,10 @@ export async function askAi(request: AiRequest, abortSignal?: AbortSignal, hooks
       time: Date.now(),
       view: request.source ?? "",
       model: result?.model ?? request.model ?? "",
-      messages: outgoing.messages,
+      messages: keepText ? outgoing.messages : [],
+      ...(keepText ? {} : { withheld: true }),
       ...(body.language ? { language: body.language } : {}),
-      excerpts: outgoing.excerpts,
+      excerpts: keepText ? outgoing.excerpts : [],
       masked: outgoing.masked,
       estimatedTokens,
       chargedTokens: result?.tokensSpent ?? 0,

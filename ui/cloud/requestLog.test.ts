@@ -11,12 +11,14 @@ import { RequestNotSent, askAi } from "./askAi";
 import { MASKS } from "./requestExcerpts";
 import type { LoggedRequest } from "./requestLog";
 import {
+  CHAT_HISTORY_SETTING,
   LOG_ENABLED_SETTING,
   MASK_SETTING,
   PREVIEW_SETTING,
   REQUEST_LOG_KEY,
   appendBounded,
   clearRequestLog,
+  forgetCachedRequestLog,
   loadRequestLog,
   makeEntry,
 } from "./requestLog";
@@ -25,6 +27,7 @@ let service: FakeService;
 
 beforeEach(async () => {
   localStorage.clear();
+  forgetCachedRequestLog();
   service = new FakeService().install();
   service.route("POST /inference", { body: { message: { content: "Two rows." }, usage: { total_tokens: 412 }, model: "cloud-m", balance: 4588 } });
   await setSetting("auth.jwt", "tok-1");
@@ -94,6 +97,20 @@ describe("a request in the log", () => {
     const [logged] = await loadRequestLog();
     expect(logged.outcome).toEqual(outcome);
     expect(logged.chargedTokens).toBe(0);
+  });
+
+  it.each([
+    ["a chat request with chat history saving off keeps no text", "chat", false, true],
+    ["a chat request with chat history saving on keeps its text", "chat", true, false],
+    ["another view's request keeps its text whatever the chat setting", "files", false, false],
+  ])("%s", async (_name, source, saveChat, withheld) => {
+    await setSetting(CHAT_HISTORY_SETTING, saveChat);
+    await askAi({ question: "Secret acquisition plan", context: CONTEXT, source });
+    const [logged] = await loadRequestLog();
+    expect(logged.chargedTokens).toBe(412);
+    expect(logged.withheld === true).toBe(withheld);
+    expect(JSON.stringify(await loadValue(REQUEST_LOG_KEY, null)).includes("Secret acquisition plan")).toBe(!withheld);
+    expect(logged.excerpts).toHaveLength(withheld ? 0 : 1);
   });
 
   it("is not kept while the log is off, and clearing empties the stored log", async () => {

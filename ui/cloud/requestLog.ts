@@ -2,6 +2,7 @@
 // the data map like any work data, so it is sealed with it when encryption is on.
 
 import { getSetting } from "../data/settings";
+import { onWorkData } from "../data/events";
 import { loadValue, saveValue } from "../data/workData";
 import type { ChatMessage } from "./askAi";
 
@@ -10,6 +11,8 @@ export const REQUEST_LOG_KEY = "ai.requestLog";
 export const LOG_ENABLED_SETTING = "ai.log.enabled";
 export const PREVIEW_SETTING = "ai.previewDocuments";
 export const MASK_SETTING = "ai.maskDetails";
+/** With chat history saving off, nothing a chat request said is written to disk, the log included. */
+export const CHAT_HISTORY_SETTING = "privacy.saveChatHistory";
 /** Sent on the window whenever the log changed. */
 export const REQUEST_LOG_EVENT = "korvane:ai-log-changed";
 
@@ -39,8 +42,10 @@ export interface LoggedRequest {
   view: string;
   /** The model that answered, else the one asked for, else "". */
   model: string;
-  /** The messages as they were sent, in order. */
+  /** The messages as they were sent, in order; empty when their text was not kept. */
   messages: ChatMessage[];
+  /** The text was not kept (a chat request while chat history saving is off). */
+  withheld?: boolean;
   language?: "en" | "vi";
   excerpts: LoggedExcerpt[];
   /** Personal details replaced before sending. */
@@ -95,11 +100,32 @@ export function makeEntry(fields: NewLoggedRequest): LoggedRequest {
 // One change at a time, so two requests ending together both end up in the log.
 let queue: Promise<unknown> = Promise.resolve();
 
+/**
+ * The log as last read or written this run. A full log is megabytes of JSON that would cross the
+ * host bridge and be parsed again on every read (a quarter of a second for 8 MB); any write of the
+ * key, this module's own or another's, replaces it.
+ */
+let cache: LoggedRequest[] | null = null;
+onWorkData((key, value) => {
+  if (key === REQUEST_LOG_KEY) cache = readLog(value);
+});
+
+/** Test seam: the next read goes to the data layer again. */
+export function forgetCachedRequestLog(): void {
+  cache = null;
+}
+
+async function currentLog(): Promise<LoggedRequest[]> {
+  cache ??= readLog(await loadValue<unknown>(REQUEST_LOG_KEY, []));
+  return cache;
+}
+
 /** Runs `edit` on the stored log after every change asked for before it. */
 function change(edit: (log: LoggedRequest[]) => LoggedRequest[]): Promise<void> {
   const next = queue.then(async () => {
-    const log = readLog(await loadValue<unknown>(REQUEST_LOG_KEY, []));
-    await saveValue(REQUEST_LOG_KEY, edit(log));
+    const edited = edit(await currentLog());
+    cache = edited;
+    await saveValue(REQUEST_LOG_KEY, edited);
     window.dispatchEvent(new Event(REQUEST_LOG_EVENT));
   });
   queue = next.catch(() => undefined);
@@ -123,7 +149,7 @@ export function recordRequest(fields: NewLoggedRequest): Promise<void> {
 
 export async function loadRequestLog(): Promise<LoggedRequest[]> {
   await queue;
-  return readLog(await loadValue<unknown>(REQUEST_LOG_KEY, []));
+  return currentLog();
 }
 
 export function clearRequestLog(): Promise<void> {

@@ -15,7 +15,7 @@ import type { ViewId } from "../shell/viewRegistry";
 import { FakeService } from "../test/fakeService";
 import type { TokenWallet } from "../wallet/tokenWallet";
 import { TokenWalletContext } from "../wallet/tokenWallet";
-import { PREVIEW_SETTING, loadRequestLog } from "./requestLog";
+import { PREVIEW_SETTING, forgetCachedRequestLog, loadRequestLog } from "./requestLog";
 import type { AiOutcome } from "./useAiAction";
 import { useAiAction } from "./useAiAction";
 
@@ -25,6 +25,7 @@ const CONTEXT = "File: hop-dong.txt\nContent:\nBên A thanh toán 29,000,000 ₫
 
 beforeEach(async () => {
   localStorage.clear();
+  forgetCachedRequestLog();
   spend.mockReset();
   service = new FakeService().install();
   service.route("POST /inference", { body: { message: { content: "OK" }, usage: { total_tokens: 120 } } });

@@ -278,6 +278,8 @@ const en = {
   "settings.ai.detail.masked": "{n} personal details hidden",
   "settings.ai.detail.close": "Close",
   "settings.ai.unknownView": "Other",
+  "settings.ai.withheld": "(text not kept)",
+  "settings.ai.detail.withheld": "The text of this request was not kept: chat history saving is off.",
 } as const;
 
 const vi: Translation<typeof en> = {
@@ -555,6 +557,8 @@ const vi: Translation<typeof en> = {
   "settings.ai.detail.masked": "Đã ẩn {n} thông tin cá nhân",
   "settings.ai.detail.close": "Đóng",
   "settings.ai.unknownView": "Khác",
+  "settings.ai.withheld": "(không lưu văn bản)",
+  "settings.ai.detail.withheld": "Văn bản của yêu cầu này không được lưu: tính năng lưu lịch sử trò chuyện đang tắt.",
 };
 
 export const settingsDictionary: Dictionary<typeof en> = { en, vi };

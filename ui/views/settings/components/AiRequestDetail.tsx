@@ -47,9 +47,15 @@ export function AiRequestDetail({ entry, viewName, onClose }: { entry: LoggedReq
             : text("settings.ai.outcome.stopped")}
         {entry.masked > 0 && ` · ${text("settings.ai.detail.masked", { n: entry.masked })}`}
       </p>
-      <div className="settings-ai-detail__payload">
-        <RequestPayload messages={entry.messages} excerpts={entry.excerpts} text={aiTextIn(locale)} />
-      </div>
+      {entry.withheld === true ? (
+        <p className="settings-ai-detail__outcome" data-testid="ai-request-withheld">
+          {text("settings.ai.detail.withheld")}
+        </p>
+      ) : (
+        <div className="settings-ai-detail__payload">
+          <RequestPayload messages={entry.messages} excerpts={entry.excerpts} text={aiTextIn(locale)} />
+        </div>
+      )}
     </Dialog>
   );
 }

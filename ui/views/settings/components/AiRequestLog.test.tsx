@@ -3,15 +3,16 @@
 // and per month, clearing after a confirmation, and the switches that the request client reads.
 
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { getSetting } from "../../../data/settings";
 import { saveValue } from "../../../data/workData";
 import type { LoggedRequest, NewLoggedRequest } from "../../../cloud/requestLog";
-import { MASK_SETTING, PREVIEW_SETTING, REQUEST_LOG_KEY, loadRequestLog, makeEntry } from "../../../cloud/requestLog";
+import { MASK_SETTING, PREVIEW_SETTING, REQUEST_LOG_KEY, forgetCachedRequestLog, loadRequestLog, makeEntry } from "../../../cloud/requestLog";
 import { MASKS } from "../../../cloud/requestExcerpts";
 import { renderSettings, settle, useSettingsTestRun } from "../test/renderSettings";
 
 useSettingsTestRun();
+beforeEach(forgetCachedRequestLog);
 beforeAll(() => {
   Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 300 });
   Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 700 });

@@ -51,7 +51,7 @@ function columnsOf(text: SettingsText, viewName: (id: string) => string): DataCo
       cell: (entry) => (
         <span className="settings-ai__question">
           {entry.excerpts.length > 0 && <Icon name="file" size={12} />}
-          {entry.messages.at(-1)?.content ?? ""}
+          {entry.withheld === true ? text("settings.ai.withheld") : (entry.messages.at(-1)?.content ?? "")}
         </span>
       ),
     },
