@@ -63,6 +63,8 @@ interface QuitRequest {
  * most) before the window goes. Answers the unsubscribe call.
  */
 export function onQuitRequested(settle: () => Promise<unknown>): () => void {
+  // Loaded outside a page (a script under Node): there is no host to end the run.
+  if (typeof window === "undefined") return () => undefined;
   const listener = (event: Event) => {
     const request = (event as CustomEvent<QuitRequest | null>).detail;
     const settling = settle();
