@@ -49,6 +49,22 @@ const THREAD = {
   ],
 };
 
+// One customer the user entered in Vietnamese, instead of the CRM's English sample contacts.
+const CONTACT = {
+  id: "c_walk",
+  init: "TM",
+  grad: "linear-gradient(135deg,#14a5e9,#21c06a)",
+  name: "Nguyễn Thị Mai",
+  co: "Quán cà phê Mai",
+  phone: "0903 111 222",
+  email: "mai@quancaphe.vn",
+  location: "Quận 3",
+  deal: "nego",
+  tags: ["Khách sỉ"],
+  createdAt: "08/2026",
+  timeline: [],
+};
+
 /** What the user wrote or named (the path to the workspace runs through the system's "tmp"). */
 const USER_DATA = new Set([
   EMAIL,
@@ -58,6 +74,7 @@ const USER_DATA = new Set([
   ...Object.keys(FILES),
   ...Object.values(FILES).map((text) => text.replace(/\s+/g, " ").trim()),
   THREAD.title,
+  ...[CONTACT.init, CONTACT.name, CONTACT.co, CONTACT.email, CONTACT.location, ...CONTACT.tags],
   ...THREAD.messages.filter((m) => m.text !== "Generation stopped.").map((m) => m.text),
 ]);
 
@@ -90,7 +107,7 @@ describe("Vietnamese on the real binary", () => {
       "storage.root": workspace,
       "chat.activeId": THREAD.id,
     });
-    seedData(home, { "chat.threads": [THREAD] });
+    seedData(home, { "chat.threads": [THREAD], "crm.contacts": [CONTACT], "crm.tasks": [] });
     const app = await launchApp({ home, cloud });
     try {
       const views = new ViewWalk(app);
