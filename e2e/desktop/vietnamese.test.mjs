@@ -78,6 +78,20 @@ const USER_DATA = new Set([
   ...THREAD.messages.filter((m) => m.text !== "Generation stopped.").map((m) => m.text),
 ]);
 
+/** One ledger entry the user wrote in Vietnamese, instead of the Accounting view's English sample ledger. */
+const LEDGER_ENTRY = {
+  id: "tx_walk",
+  date: "24/08/2026",
+  party: "Quán cà phê Mai",
+  kind: "in",
+  amount: 2_500_000,
+  category: "Sales revenue",
+  taxRate: 10,
+  status: "ok",
+};
+// Its party and the party's initials, drawn among the counterparties.
+for (const text of [LEDGER_ENTRY.party, "QM"]) USER_DATA.add(text);
+
 const hasWords = (text) => /\p{L}{2,}/u.test(text);
 
 describe("Vietnamese on the real binary", () => {
@@ -108,6 +122,7 @@ describe("Vietnamese on the real binary", () => {
       "chat.activeId": THREAD.id,
     });
     seedData(home, { "chat.threads": [THREAD], "crm.contacts": [CONTACT], "crm.tasks": [] });
+    seedData(home, { "accounting.tx": [LEDGER_ENTRY] });
     const app = await launchApp({ home, cloud });
     try {
       const views = new ViewWalk(app);
