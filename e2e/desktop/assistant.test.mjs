@@ -6,32 +6,16 @@
 
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { removeHome, seedSettings, shutDown } from "../lib/appHome.mjs";
 import { forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
+import { startModelServer } from "../lib/modelServer.mjs";
 import { SignInDialog } from "../pages/signInDialog.mjs";
 
 const ANSWER = "**Iced milk coffee** costs `29,000 ₫`.\n\n- Latte: 45,000 ₫\n- Opening: 7:00";
-
-/** An OpenAI-style model server that keeps every request body it is sent. */
-async function startModelServer() {
-  const bodies = [];
-  const server = createServer((request, response) => {
-    let body = "";
-    request.on("data", (chunk) => (body += chunk));
-    request.on("end", () => {
-      bodies.push(JSON.parse(body));
-      response.writeHead(200, { "content-type": "application/json" });
-      response.end(JSON.stringify({ choices: [{ message: { content: ANSWER } }], usage: { total_tokens: 321 } }));
-    });
-  });
-  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-  return { server, bodies, url: `http://127.0.0.1:${server.address().port}/v1` };
-}
 
 describe("document assistant with two selected files", () => {
   let model;
@@ -42,7 +26,7 @@ describe("document assistant with two selected files", () => {
   const workspace = () => join(home, "Quán Mây", "Work");
 
   before(async () => {
-    model = await startModelServer();
+    model = await startModelServer(ANSWER);
     cloudDir = mkdtempSync(join(tmpdir(), "korvane-assistant-cloud-"));
     cloud = await startCloud(cloudDir, ["--upstream", model.url]);
     forgetSignIn();

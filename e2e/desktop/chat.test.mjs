@@ -15,6 +15,7 @@ import { after, before, describe, it } from "node:test";
 import { removeHome, saveShot, writeSettingLive } from "../lib/appHome.mjs";
 import { forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
+import { pdfWithText } from "../lib/documents.mjs";
 import { SignInDialog } from "../pages/signInDialog.mjs";
 
 const EMAIL = "chat-e2e@example.com";
@@ -28,30 +29,6 @@ function appConnectionsTo(port) {
   const listed = spawnSync("ss", ["-tnpH", "state", "established", `( dport = :${port} )`], { encoding: "utf8" });
   assert.equal(listed.status, 0, listed.stderr);
   return listed.stdout.split("\n").filter((line) => line.includes('"korvane"')).length;
-}
-
-/** A one-page PDF whose text layer holds `lines` (Helvetica, one text line each). */
-function pdfWithText(lines) {
-  const escape = (line) => line.replace(/[\\()]/g, (c) => "\\" + c);
-  const stream = `BT /F1 9 Tf 11 TL 40 760 Td ${lines.map((line) => `(${escape(line)}) Tj T*`).join(" ")} ET`;
-  const objects = [
-    "<< /Type /Catalog /Pages 2 0 R >>",
-    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-    `<< /Length ${Buffer.byteLength(stream)} >>\nstream\n${stream}\nendstream`,
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-  ];
-  let body = "%PDF-1.4\n";
-  const offsets = [];
-  objects.forEach((object, index) => {
-    offsets.push(Buffer.byteLength(body));
-    body += `${index + 1} 0 obj\n${object}\nendobj\n`;
-  });
-  const xref = Buffer.byteLength(body);
-  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) body += `${String(offset).padStart(10, "0")} 00000 n \n`;
-  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(body, "latin1");
 }
 
 const REPORT_LINES = Array.from({ length: 40 }, (_, i) => `Line ${i + 1}: quarterly revenue for region ${i + 1} rose by ${i + 3} percent.`);
