@@ -106,9 +106,16 @@ let queue: Promise<unknown> = Promise.resolve();
  * key, this module's own or another's, replaces it.
  */
 let cache: LoggedRequest[] | null = null;
-onWorkData((key, value) => {
-  if (key === REQUEST_LOG_KEY) cache = readLog(value);
-});
+// Subscribed on the first read rather than at import, so modules that only import the AI client
+// (dictionary tests under Node) need no page.
+let following = false;
+function followWrites(): void {
+  if (following) return;
+  following = true;
+  onWorkData((key, value) => {
+    if (key === REQUEST_LOG_KEY) cache = readLog(value);
+  });
+}
 
 /** Test seam: the next read goes to the data layer again. */
 export function forgetCachedRequestLog(): void {
@@ -116,6 +123,7 @@ export function forgetCachedRequestLog(): void {
 }
 
 async function currentLog(): Promise<LoggedRequest[]> {
+  followWrites();
   cache ??= readLog(await loadValue<unknown>(REQUEST_LOG_KEY, []));
   return cache;
 }

@@ -70,7 +70,7 @@ describe("sending a question", () => {
     expect(screen.getByText("Your private AI assistant")).toBeTruthy();
 
     const call = await ask("  What was\n\nQ3   revenue?  ");
-    expect(call.request).toEqual({ question: "What was\n\nQ3   revenue?", history: [] });
+    expect(call.request).toEqual({ question: "What was\n\nQ3   revenue?", history: [], source: "chat" });
     expect(activeTitle()).toBe("What was Q3 revenue?");
     expect(lastAnswer().querySelector(".ai-typing")).toBeTruthy();
     expect(screen.getByRole("button", { name: "Stop generating" })).toBeTruthy();
@@ -255,7 +255,7 @@ describe("stopping, failing and regenerating", () => {
     fireEvent.click(within(lastAnswer()).getByRole("button", { name: /Retry/ }));
     await settle();
     const retry = askCalls[1];
-    expect(retry?.request).toEqual({ question: "sum it up", history: [] });
+    expect(retry?.request).toEqual({ question: "sum it up", history: [], source: "chat" });
     await retry?.answer({ answer: "Summary" });
     const [stored] = await storedThreads();
     expect(stored?.messages.map((m) => m.text)).toEqual(["sum it up", "Summary"]);
