@@ -285,6 +285,8 @@ describe("CRM on the real binary", () => {
     app = await Desktop.launch({ home, apiBase: cloud.api });
     page = new CrmPage(app);
     await page.open();
+    // The chip chosen last may or may not have reached the file before the window closed.
+    await page.chip("all");
     await app.waitFor(`document.querySelector("[data-testid=crm-count]")?.textContent === "12/12"`);
     const state = await page.state();
     assert.equal(state.shown, "Đặng Thu Hà");
