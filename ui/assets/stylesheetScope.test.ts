@@ -18,6 +18,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/settings/settings.css", ["settings-view", "settings-modal"]],
   ["views/apps/apps.css", ["apps-view"]],
   ["views/accounting/accounting.css", ["accounting-view", "accounting-dialog"]],
+  ["views/crm/crm.css", ["crm-view", "crm-modal"]],
   ["views/email/email.css", ["email-view", "email-modal"]],
   ["views/marketing/marketing.css", ["mk-view"]],
   ["shell/reward/reward.css", ["reward-live"]],
