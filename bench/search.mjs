@@ -92,7 +92,7 @@ const STALL_WATCH = `
   let last = performance.now();
   const tick = () => {
     const now = performance.now();
-    const state = document.querySelector(".search-field")?.dataset.indexState ?? "none";
+    const state = document.querySelector(".titlebar-search")?.dataset.indexState ?? "none";
     if (state === "building" && watch.buildStart === null) watch.buildStart = last;
     watch.gaps.push([now - last, state, now]);
     last = now;
@@ -104,11 +104,11 @@ const STALL_WATCH = `
 const app = await Desktop.launch({ home });
 try {
   await app.session.execute(STALL_WATCH);
-  await app.waitFor(`document.querySelector(".search-field")?.dataset.indexState === "ready"`, 300_000);
+  await app.waitFor(`document.querySelector(".titlebar-search")?.dataset.indexState === "ready"`, 300_000);
   // Asked over every record: the worker has taken in every message once this answers in full.
   const built = await app.evalAsync(
     `${SETTLE_IN_PAGE}
-     document.querySelector(".search-field").click();
+     document.querySelector(".titlebar-search").click();
      await settle(() => document.querySelector('[data-testid="search-palette"] input'));
      const input = document.querySelector('[data-testid="search-palette"] input');
      const type = (text) => {

@@ -24,7 +24,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["shell/reward/reward.css", ["reward-live"]],
   ["shell/tour/tour.css", ["tour"]],
   ["shell/locked.css", ["locked-notice"]],
-  ["shell/search/search.css", ["search-palette", "search-field"]],
+  ["shell/search/search.css", ["search-palette", "titlebar-search"]],
   ["cloud/cloud.css", ["signin-card", "ai-typing"]],
   ["cloud/requestPayload.css", ["ai-payload", "ai-preview"]],
 ];

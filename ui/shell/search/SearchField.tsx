@@ -11,10 +11,10 @@ export function SearchField() {
   if (search === null) return null;
   const label = t("search.field", "Search");
   return (
-    <button type="button" className="search-field" aria-label={label} aria-keyshortcuts="Control+K" title={`${label} (${SEARCH_SHORTCUT})`} data-index-state={search.state} onClick={search.open}>
+    <button type="button" className="titlebar-search" aria-label={label} aria-keyshortcuts="Control+K" title={`${label} (${SEARCH_SHORTCUT})`} data-index-state={search.state} onClick={search.open}>
       <Icon name="search" size={14} />
-      <span className="search-field__label">{label}</span>
-      <kbd className="search-field__keys" aria-hidden="true">
+      <span className="titlebar-search__label">{label}</span>
+      <kbd className="titlebar-search__keys" aria-hidden="true">
         {SEARCH_SHORTCUT}
       </kbd>
     </button>
