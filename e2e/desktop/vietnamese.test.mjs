@@ -92,6 +92,70 @@ const LEDGER_ENTRY = {
 // Its party and the party's initials, drawn among the counterparties.
 for (const text of [LEDGER_ENTRY.party, "QM"]) USER_DATA.add(text);
 
+/** A post, a brand kit and a brief the user wrote in Vietnamese, instead of the Marketing view's English samples. */
+const POST = {
+  id: "mk_walk",
+  title: "Cà phê đào cam",
+  tpl: "Facebook Post",
+  channel: "Facebook",
+  length: "Medium",
+  tone: "Friendly, approachable",
+  lang: "Vietnamese",
+  content: "Cà phê đào cam đã có mặt cuối tuần này.",
+  brief: "Ra mắt cà phê đào cam",
+  tokens: 120,
+  st: "dft",
+  stLabel: "Draft",
+  when: "today 09:05",
+  createdAt: Date.UTC(2026, 7, 24, 9),
+};
+const BRAND_KIT = {
+  initials: "QM",
+  name: "Quán cà phê Mai",
+  tagline: "Cà phê rang xay tại quán",
+  tone: "Thân thiện, gần gũi",
+  industry: "Ăn uống · Cà phê",
+  font: "Be Vietnam Pro",
+  colors: ["#14a5e9", "#21c06a", "#f5c451", "#e9dcc4", "#1c2331"],
+};
+const BRIEF = "Giảm 20% cho 100 khách đầu tiên tại chi nhánh Quận 3.";
+/** A mailbox the user keeps in Vietnamese: one message, one label, one account. */
+const MAIL_LABEL = { id: "lb-walk", text: "Khách hàng", color: "var(--blue)" };
+const MAIL = {
+  id: "m_walk",
+  folder: "inbox",
+  from: "Nguyễn Thị Mai",
+  addr: "mai@quancaphe.vn",
+  avatar: "M",
+  time: "Today",
+  when: ["Today", "09:12"],
+  subj: "Đặt thêm hai thùng cà phê",
+  snip: "Chị gửi đơn đặt thêm hai thùng cà phê cho tuần sau.",
+  body: "Chào em,\n\nChị gửi đơn đặt thêm hai thùng cà phê cho tuần sau.\n\nMai",
+  lbl: { id: MAIL_LABEL.id, text: MAIL_LABEL.text },
+  read: false,
+};
+const MAIL_ACCOUNT = {
+  id: "acct-walk",
+  name: "Hộp thư quán",
+  email: EMAIL,
+  imapHost: "",
+  imapPort: 993,
+  smtpHost: "",
+  smtpPort: 465,
+  username: EMAIL,
+  provider: "local",
+  createdAt: 0,
+};
+for (const text of [POST.title, POST.content, BRAND_KIT.name, BRAND_KIT.tagline, BRAND_KIT.tone, BRAND_KIT.industry, BRAND_KIT.initials, BRAND_KIT.font, BRIEF])
+  USER_DATA.add(text);
+/** One note the user wrote in Vietnamese, instead of the notebook's English welcome notes. */
+const NOTE = { id: "n_walk", title: "Việc cần làm", body: "Gọi nhà cung cấp cà phê.", updatedAt: Date.UTC(2026, 7, 24, 9) };
+for (const text of [NOTE.title, NOTE.body]) USER_DATA.add(text);
+// The account's initials, and the message's body as the reading pane draws it.
+for (const text of ["HT", MAIL.body.replace(/\s+/g, " ")]) USER_DATA.add(text);
+for (const text of [MAIL_LABEL.text, MAIL.from, MAIL.addr, MAIL.avatar, MAIL.subj, MAIL.snip, MAIL_ACCOUNT.name]) USER_DATA.add(text);
+
 const hasWords = (text) => /\p{L}{2,}/u.test(text);
 
 describe("Vietnamese on the real binary", () => {
@@ -120,9 +184,12 @@ describe("Vietnamese on the real binary", () => {
       "files.root": workspace,
       "storage.root": workspace,
       "chat.activeId": THREAD.id,
+      "marketing.brandkit": BRAND_KIT,
+      "marketing.compose.brief": BRIEF,
     });
     seedData(home, { "chat.threads": [THREAD], "crm.contacts": [CONTACT], "crm.tasks": [] });
-    seedData(home, { "accounting.tx": [LEDGER_ENTRY] });
+    seedData(home, { "accounting.tx": [LEDGER_ENTRY], "marketing.outputs": [POST] });
+    seedData(home, { "email.messages": [MAIL], "email.labels": [MAIL_LABEL], "email.accounts": [MAIL_ACCOUNT], "notes.items": [NOTE] });
     const app = await launchApp({ home, cloud });
     try {
       const views = new ViewWalk(app);

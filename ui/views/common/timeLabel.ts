@@ -28,3 +28,14 @@ export function timeLabel(updatedAt: number, now: Date, words: DayWords): string
   else day = `${twoDigits(when.getDate())}/${twoDigits(when.getMonth() + 1)}`;
   return `${day} · ${clockTime(when)}`;
 }
+
+/**
+ * A time text stored with an English day word in front ("today 14:05", "Yesterday"), as the
+ * records keep it, with the day word in the shown language.
+ */
+export function withDayWord(stored: string, words: DayWords): string {
+  const match = /^(today|yesterday)(?=$|\s)/i.exec(stored);
+  if (match === null) return stored;
+  const word = match[1]?.toLowerCase() === "today" ? words.today : words.yesterday;
+  return word + stored.slice(match[0].length);
+}

@@ -2,6 +2,7 @@ import type { KeyboardEvent } from "react";
 import { memo, useEffect, useRef } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { EmptyState } from "../../../kit/EmptyState";
+import { shownTime } from "./shownTime";
 import { Icon } from "../../../kit/Icon";
 import { shownLabel } from "../model/mailbox";
 import type { Label, LabelRef, MailMessage } from "../model/types";
@@ -47,7 +48,7 @@ const Row = memo(function Row({ message, labels, selected, start, text, onOpen, 
         <div className="email-row__line">
           <span className="email-row__from">{message.from}</span>
           {message.prio === true && <span className="email-row__prio">{text("email.row.priority")}</span>}
-          <span className="email-row__time">{message.time}</span>
+          <span className="email-row__time">{shownTime(message.time, text)}</span>
         </div>
         <div className="email-row__subj">{message.subj}</div>
         <div className="email-row__line">

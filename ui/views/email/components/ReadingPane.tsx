@@ -9,6 +9,7 @@ import type { SummaryEntry } from "../model/ai";
 import { shownLabel } from "../model/mailbox";
 import type { Attachment, Label, MailMessage } from "../model/types";
 import type { EmailText } from "../hooks/useEmailText";
+import { shownTime } from "./shownTime";
 import { LabelChip } from "./MessageList";
 
 export interface ReadingActions {
@@ -129,7 +130,7 @@ export function ReadingPane({ message, labels, blocked, text, summaryOpen, summa
             <div className="email-read__addr">{message.addr}</div>
           </div>
           <div className="email-read__when">
-            <div>{message.when[0]}</div>
+            <div>{shownTime(message.when[0], text)}</div>
             {message.when[1] !== "" && <div>{message.when[1]}</div>}
           </div>
         </div>

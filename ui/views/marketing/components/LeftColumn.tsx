@@ -4,6 +4,7 @@ import type { MarketingText } from "../hooks/useMarketingText";
 import type { BrandKit } from "../model/brandKit";
 import type { ContentItem } from "../model/history";
 import { itemIcon } from "../model/history";
+import { withDayWord } from "../../common/timeLabel";
 import { TEMPLATES } from "../model/options";
 import { BrandKitCard } from "./BrandKitCard";
 import { StatusTag } from "./StatusTag";
@@ -68,7 +69,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
                     <span className="mk-history__title">{item.title}</span>
                     <span className="mk-history__meta">
                       <span className="mk-history__where">
-                        {item.channel} · {item.when}
+                        {item.channel} · {withDayWord(item.when, { today: t("marketing.when.today"), yesterday: t("marketing.when.yesterday") })}
                       </span>
                       <StatusTag status={item.st} t={t} />
                     </span>
