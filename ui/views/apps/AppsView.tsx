@@ -14,10 +14,10 @@ import { isAppShown } from "./model/filter";
 import { useAppsText } from "./hooks/useAppsText";
 import { useEnabledApps } from "./hooks/useEnabledApps";
 import { useSlashFocus } from "./hooks/useSlashFocus";
-import { Icon } from "../../kit/Icon";
 import { EmptyState } from "../../kit/EmptyState";
 import { Tabs } from "../../kit/Tabs";
 import "./apps.css";
+import { SearchInput } from "../../kit/SearchInput";
 
 const tabs: ReadonlyArray<{ id: AppsTab; key: "apps.tab.installed" | "apps.tab.discover" }> = [
   { id: "installed", key: "apps.tab.installed" },
@@ -61,18 +61,9 @@ export function AppsView() {
       />
 
       <div className="apps-toolbar">
-        <label className="search-field">
-          <Icon name="search" size={15} />
-          <input
-            ref={searchField}
-            type="search"
-            value={search}
-            placeholder={text("apps.search.placeholder")}
-            aria-label={text("apps.search.placeholder")}
-            onChange={(event) => setSearch(event.target.value)}
-          />
+        <SearchInput value={search} onValueChange={setSearch} label={text("apps.search.placeholder")} ref={searchField}>
           <kbd aria-hidden="true">/</kbd>
-        </label>
+        </SearchInput>
         <div className="apps-cats">
           {[{ id: "all" as const, key: "apps.cat.all" as const }, ...categories].map((entry) => (
             <button

@@ -5,6 +5,7 @@ import { formatSize } from "../../../platform/format";
 import type { ChatText } from "../hooks/useChatText";
 import type { WorkspaceDocuments } from "../hooks/useWorkspaceDocuments";
 import { Icon } from "../../../kit/Icon";
+import { SearchInput } from "../../../kit/SearchInput";
 
 export interface AttachmentPickerProps {
   text: ChatText;
@@ -29,17 +30,7 @@ export function AttachmentPicker({ text, workspace, onPick }: AttachmentPickerPr
   return (
     <div className="chat-picker" role="dialog" aria-label={text("chat.attach.header")}>
       <p className="chat-picker__head">{text("chat.attach.header")}</p>
-      <label className="search-field chat-picker__search">
-        <Icon name="search" size={14} />
-        <input
-          type="search"
-          autoFocus
-          value={search}
-          placeholder={text("chat.attach.search")}
-          aria-label={text("chat.attach.search")}
-          onChange={(event) => setSearch(event.target.value)}
-        />
-      </label>
+      <SearchInput value={search} onValueChange={setSearch} label={text("chat.attach.search")} className="chat-picker__search" autoFocus />
       {empty !== null ? (
         <p className="chat-picker__empty">{empty}</p>
       ) : (

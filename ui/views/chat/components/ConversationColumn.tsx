@@ -3,8 +3,8 @@ import type { ChatText } from "../hooks/useChatText";
 import { matchesSearch, sortByRecent } from "../model/threadList";
 import type { ChatThread } from "../model/types";
 import { ConversationRow } from "./ConversationRow";
-import { Icon } from "../../../kit/Icon";
 import { Button } from "../../../kit/Button";
+import { SearchInput } from "../../../kit/SearchInput";
 
 export interface ConversationColumnProps {
   text: ChatText;
@@ -38,16 +38,7 @@ export function ConversationColumn(props: ConversationColumnProps) {
           {text("chat.newChat")}
         </Button>
       </div>
-      <label className="search-field chat-side__search">
-        <Icon name="search" size={14} />
-        <input
-          type="search"
-          value={search}
-          placeholder={text("chat.search.placeholder")}
-          aria-label={text("chat.search.placeholder")}
-          onChange={(event) => setSearch(event.target.value)}
-        />
-      </label>
+      <SearchInput value={search} onValueChange={setSearch} label={text("chat.search.placeholder")} className="chat-side__search" />
       <ul className="chat-rows">
         {sorted.map((thread) => (
           <ConversationRow

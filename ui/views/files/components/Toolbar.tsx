@@ -6,6 +6,7 @@ import { Breadcrumbs } from "./Breadcrumbs";
 import { SortMenu } from "./SortMenu";
 import { Icon } from "../../../kit/Icon";
 import "./toolbar.css";
+import { SearchInput } from "../../../kit/SearchInput";
 
 export type Presentation = "list" | "grid";
 
@@ -51,16 +52,7 @@ export function Toolbar(props: ToolbarProps) {
         </button>
         <Breadcrumbs folder={props.folder} onNavigate={props.onNavigate} />
         <span className="files-toolbar__spacer" />
-        <label className="search-field files-search">
-          <Icon name="search" size={14} />
-          <input
-            type="search"
-            value={props.search}
-            placeholder={text("files.search.placeholder")}
-            aria-label={text("files.search.placeholder")}
-            onChange={(event) => props.onSearch(event.target.value)}
-          />
-        </label>
+        <SearchInput value={props.search} onValueChange={props.onSearch} label={text("files.search.placeholder")} className="files-search" />
       </div>
       <div className="files-toolbar__row">
         <button type="button" className="tool-btn" title={text("files.pickFolder.title")} onClick={props.onPickFolder}>

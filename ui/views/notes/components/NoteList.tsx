@@ -5,6 +5,7 @@ import type { NotesText } from "../hooks/useNotesText";
 import type { Note } from "../model/notes";
 import { notePreview, shownTitle } from "../model/notes";
 import { RelativeTime } from "./RelativeTime";
+import { SearchInput } from "../../../kit/SearchInput";
 
 interface NoteListProps {
   text: NotesText;
@@ -32,16 +33,7 @@ export function NoteList({ text, loading, total, visible, query, selectedId, now
           {text("notes.new")}
         </Button>
       </div>
-      <label className="search-field notes-side__search">
-        <Icon name="search" size={14} />
-        <input
-          type="search"
-          value={query}
-          placeholder={text("notes.search.placeholder")}
-          aria-label={text("notes.search.placeholder")}
-          onChange={(event) => onQuery(event.target.value)}
-        />
-      </label>
+      <SearchInput value={query} onValueChange={onQuery} label={text("notes.search.placeholder")} className="notes-side__search" />
       {loading ? (
         <p className="notes-side__empty">{text("notes.list.loading")}</p>
       ) : total === 0 ? (

@@ -21,6 +21,7 @@ import { logJson, logTime, newestFirst, searchLog, totalsPerMonth, totalsPerView
 import { AiRequestDetail } from "./AiRequestDetail";
 import { SettingRow } from "./SettingRow";
 import { StatusNote } from "./StatusNote";
+import { SearchInput } from "../../../kit/SearchInput";
 
 const grouping = new Intl.NumberFormat("en-US");
 const NOTE_MS = 3_500;
@@ -153,16 +154,7 @@ export function AiRequestLog() {
     >
       <StatusNote note={note} />
       <div className="settings-ai" data-testid="ai-log" data-count={log.length} data-loaded={loaded || undefined}>
-        <label className="search-field settings-ai__search">
-          <Icon name="search" size={14} />
-          <input
-            type="search"
-            value={query}
-            placeholder={text("settings.ai.search")}
-            aria-label={text("settings.ai.search")}
-            onChange={(event) => setQuery(event.target.value)}
-          />
-        </label>
+        <SearchInput value={query} onValueChange={setQuery} label={text("settings.ai.search")} className="settings-ai__search" />
         <div className="settings-ai__table" style={{ height: tableHeight(shown.length) }}>
           <DataTable
             rows={shown}
