@@ -39,6 +39,17 @@ describe("the window shell", () => {
     expect(activeView()).toBe("accounting");
   });
 
+  it("opens each view at its top, not where the view before it was scrolled", async () => {
+    await renderApp();
+    const view = () => document.querySelector<HTMLElement>("main.view");
+    const files = view();
+    if (!files) throw new Error("no view area");
+    files.scrollTop = 400;
+    fireEvent.click(within(rail()).getByRole("button", { name: "All apps" }));
+    expect(activeView()).toBe("apps");
+    expect(view()?.scrollTop).toBe(0);
+  });
+
   it("switches every part to Vietnamese at once", async () => {
     await renderApp();
     await act(() => setSetting("lang", "vi"));

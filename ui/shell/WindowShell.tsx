@@ -25,7 +25,8 @@ export function WindowShell() {
       <TitleBar />
       <div className="window__body">
         <Rail />
-        <main className="view" data-active-view={active}>
+        {/* One element per view: a view opens at its top, not at the scroll of the one before. */}
+        <main key={active} className="view" data-active-view={active}>
           {ActiveView && <ActiveView />}
         </main>
         <ToastHost />
