@@ -142,8 +142,10 @@ describe("Marketing content studio", () => {
   });
 
   it("asks for variants B and C at once; each answers with Variant A as its context", async () => {
-    await app.click(".mk-variant--B .mk-variant__generate");
+    // C (the lower card) first: B's card grows as its answer arrives and moves C's button, and the
+    // driver clicks where a button was when it looked.
     await app.click(".mk-variant--C .mk-variant__generate");
+    await app.click(".mk-variant--B .mk-variant__generate");
     await app.waitFor("['B', 'C'].every((l) => document.querySelector(`.mk-variant--${l} :is(.mk-text, .mk-error)`))", 30000);
     const state = await page.state();
     assert.deepEqual([state.bError, state.cError], [null, null]);
