@@ -43,6 +43,17 @@ export class ViewWalk {
 
   async ready() {
     await this.app.waitFor("document.querySelector('.rail [data-view]') && document.querySelector('.titlebar')");
+    // The rail gains the apps turned on once their setting is read, moving the buttons below them;
+    // the driver clicks where a button was when it looked, so clicks wait for the rail to hold still.
+    let last = "";
+    for (let look = 0; look < 40; look++) {
+      const now = await this.app.session.execute(
+        "return Array.from(document.querySelectorAll('.rail [data-view]')).map((b) => b.dataset.view + ':' + Math.round(b.getBoundingClientRect().top)).join(',');",
+      );
+      if (now === last) return;
+      last = now;
+      await new Promise((r) => setTimeout(r, 150));
+    }
   }
 
   /** Opens a view with a real click: on the rail, on its catalog card, or on the token chip. */
