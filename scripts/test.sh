@@ -29,7 +29,10 @@ run_layer no-keychain env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY KORVANE_EXPECT_
 if [ -x scripts/fuzz.sh ]; then
   run_layer fuzz env FUZZ_SECONDS="${FUZZ_SECONDS:-3}" scripts/fuzz.sh
 fi
-run_layer desktop-e2e scripts/with-desktop.sh bash -c 'cd e2e && node --test --test-concurrency=1 desktop/'
+# A test that hangs fails on its own time-out; a layer that hangs as a whole is stopped well inside
+# CI's limit, so the tally still names what did not finish.
+run_layer desktop-e2e timeout --kill-after=30s 50m scripts/with-desktop.sh bash -c \
+  'cd e2e && node --test --test-concurrency=1 --test-timeout=600000 desktop/'
 
 # One closing tally over every runner's own count, naming the tests that did not run.
 node scripts/tally.mjs "$log_dir" || status=1

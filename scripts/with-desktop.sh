@@ -10,8 +10,16 @@ if [ -z "${KORVANE_IN_SESSION:-}" ]; then
 fi
 
 cleanup() {
+  # A display or window manager that ended mid-run fails every later start: say so, with why.
+  if [ -n "${xvfb_pid:-}" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-desktop: the virtual display ended during the run; it printed:" >&2
+    tail -n 20 "$xvfb_log" >&2 || true
+  fi
+  if [ -n "${wm_pid:-}" ] && ! kill -0 "$wm_pid" 2>/dev/null; then
+    echo "with-desktop: the window manager ended during the run" >&2
+  fi
   for pid in ${wm_pid:-} ${xvfb_pid:-} ${keyring_pid:-}; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "${keyring_home:-/nonexistent}"
+  rm -rf "${keyring_home:-/nonexistent}" "${xvfb_log:-/nonexistent}"
 }
 trap cleanup EXIT
 
@@ -26,7 +34,9 @@ keyring_pid=$(echo "$keyring_env" | sed -n 's/^GNOME_KEYRING_PID=//p')
 if [ -z "${DISPLAY:-}" ]; then
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+  xvfb_log=$(mktemp)
+  # -noreset: the server never starts over when its last client leaves between two tests.
+  Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp -noreset 4>"$fifo" >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
   read -r display_number <"$fifo"
   rm -f "$fifo"

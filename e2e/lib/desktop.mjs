@@ -1,7 +1,7 @@
 // Starts the real korvane binary under WebKitWebDriver with its own home and data folders.
 
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -48,6 +48,29 @@ async function removeEventually(folder) {
   }
 }
 
+// The process ids the driver started (the program is one), read from /proc.
+function childrenOf(pid) {
+  try {
+    return readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean),
+    );
+  } catch {
+    return [];
+  }
+}
+
+// The driver waits for ever on a program that ended before it connected (a crash, a refused
+// start). It starts the program as soon as it is asked for a session, so once a moment has passed
+// a driver without a child means the program is gone: the session request is given up then.
+function abortWhenProgramEnds(driver, controller) {
+  const askedAt = Date.now();
+  const timer = setInterval(() => {
+    if (Date.now() - askedAt > 2000 && childrenOf(driver.pid).length === 0)
+      controller.abort("korvane ended before the driver could connect to it");
+  }, 250);
+  return () => clearInterval(timer);
+}
+
 /**
  * A running app. `home` is a fresh temporary home folder (also holding XDG_DATA_HOME) unless one
  * is passed, so a second launch can see what the first one wrote. `apiBase` points the app at a
@@ -70,9 +93,19 @@ export class Desktop {
     driver.stderr.on("data", (chunk) => (driverLog += chunk));
     const baseUrl = `http://127.0.0.1:${port}`;
     await waitForDriver(baseUrl, driver);
-    const session = await Session.create(baseUrl, {
-      "webkitgtk:browserOptions": { binary, args: ["--automation", ...(apiBase ? ["--api-base", apiBase] : [])] },
-    });
+    const programGone = new AbortController();
+    const stopWatching = abortWhenProgramEnds(driver, programGone);
+    const session = await Session.create(
+      baseUrl,
+      { "webkitgtk:browserOptions": { binary, args: ["--automation", ...(apiBase ? ["--api-base", apiBase] : [])] } },
+      programGone.signal,
+    )
+      .catch((error) => {
+        // What the driver and the program printed (the program writes to the driver's stderr) says why.
+        driver.kill("SIGKILL");
+        throw new Error(`${error.message}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}`);
+      })
+      .finally(stopWatching);
     const desktop = new Desktop(session, driver, ownHome, home === undefined);
     desktop.driverLog = () => driverLog;
     await desktop.waitFor("document.readyState === 'complete' && !!document.getElementById('root')");

@@ -14,8 +14,9 @@ export class Session {
     this.id = id;
   }
 
-  static async create(baseUrl, capabilities) {
-    const answer = await request(baseUrl, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
+  /** `signal` gives up waiting, for a caller that knows the program will never connect. */
+  static async create(baseUrl, capabilities, signal) {
+    const answer = await request(baseUrl, "POST", "/session", { capabilities: { alwaysMatch: capabilities } }, signal);
     return new Session(baseUrl, answer.sessionId);
   }
 
@@ -78,14 +79,31 @@ export class Session {
   }
 }
 
-async function request(baseUrl, method, path, body) {
-  const response = await fetch(baseUrl + path, {
-    method,
-    headers: body === undefined ? {} : { "content-type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  const parsed = text ? JSON.parse(text) : {};
-  if (!response.ok) throw new WebDriverError(response.status, parsed);
-  return parsed.value;
+// The driver answers every command well within this (a script has 30 s of its own); a driver or
+// program that hangs fails the test here instead of holding the whole run.
+const answerTimeoutMs = 120000;
+
+async function request(baseUrl, method, path, body, signal) {
+  const answer = new AbortController();
+  const timer = setTimeout(() => answer.abort(`no answer within ${answerTimeoutMs / 1000} s`), answerTimeoutMs);
+  const giveUp = () => answer.abort(signal.reason);
+  signal?.addEventListener("abort", giveUp, { once: true });
+  try {
+    const response = await fetch(baseUrl + path, {
+      method,
+      headers: body === undefined ? {} : { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: answer.signal,
+    });
+    const text = await response.text();
+    const parsed = text ? JSON.parse(text) : {};
+    if (!response.ok) throw new WebDriverError(response.status, parsed);
+    return parsed.value;
+  } catch (error) {
+    if (answer.signal.aborted) throw new Error(`WebDriver ${method} ${path}: ${answer.signal.reason}`);
+    throw error;
+  } finally {
+    clearTimeout(timer);
+    signal?.removeEventListener("abort", giveUp);
+  }
 }
