@@ -146,6 +146,32 @@ describe("selection", () => {
   });
 });
 
+describe("revealing a row", () => {
+  it("selects, focuses and scrolls to the row once per request, and waits for a row not yet shown", () => {
+    const rows = Array.from({ length: 500 }, (_, i) => ({ id: `r${i}`, name: `row ${i}`, size: i }));
+    const changes: string[][] = [];
+    function Revealing({ shown, reveal }: { shown: number; reveal: { id: string } | null }) {
+      const onSelectionChange = (next: ReadonlySet<string>) => changes.push([...next]);
+      return <DataTable<Item> label="Items" rows={rows.slice(0, shown)} columns={COLUMNS} getRowId={idOf} reveal={reveal} onSelectionChange={onSelectionChange} {...withIds} />;
+    }
+    const first = { id: "r420" };
+    const { rerender } = render(<Revealing shown={100} reveal={first} />);
+    const grid = screen.getByRole("grid");
+    expect(changes).toEqual([]);
+    rerender(<Revealing shown={500} reveal={first} />);
+    expect(changes).toEqual([["r420"]]);
+    expect(document.activeElement).toBe(grid);
+    // The focus is on the revealed row: the arrows go on from it.
+    fireEvent.keyDown(grid, { key: "ArrowDown" });
+    expect(changes.at(-1)).toEqual(["r421"]);
+    // The same request drawn again does not pull the selection back; a new one does.
+    rerender(<Revealing shown={500} reveal={first} />);
+    expect(changes.at(-1)).toEqual(["r421"]);
+    rerender(<Revealing shown={500} reveal={{ id: "r420" }} />);
+    expect(changes.at(-1)).toEqual(["r420"]);
+  });
+});
+
 describe("sorting", () => {
   const shownNames = (grid: HTMLElement) => Array.from(grid.querySelectorAll('[role="row"][data-id]')).map((row) => row.getAttribute("data-id"));
   const header = (name: string) => screen.getByRole("columnheader", { name: new RegExp(name) });

@@ -1,5 +1,5 @@
 import type { CSSProperties, KeyboardEvent, MouseEvent, PointerEvent, ReactElement, ReactNode, RefObject } from "react";
-import { memo, useCallback, useId, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import type { SortDirection, SortValue, TableSort } from "./tableRows";
 import { nextSort } from "./tableRows";
@@ -69,6 +69,11 @@ export interface DataTableProps<Row> {
   className?: string;
   /** The scrolling element, for callers that move the scroll position. */
   scrollRef?: RefObject<HTMLDivElement | null>;
+  /**
+   * A row to select, focus and scroll to (a record opened from elsewhere). Each new object is acted
+   * on once, as soon as its row is among the rows; the same id asked again needs a new object.
+   */
+  reveal?: { id: string } | null;
 }
 
 const NO_SELECTION: ReadonlySet<string> = new Set();
@@ -345,6 +350,22 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
     },
   };
 
+  const revealed = useRef<{ id: string } | null>(null);
+  const grid = useRef<HTMLDivElement>(null);
+  const reveal = props.reveal ?? null;
+  useEffect(() => {
+    if (reveal === null || reveal === revealed.current) return;
+    const index = ids.indexOf(reveal.id);
+    if (index < 0) return;
+    revealed.current = reveal;
+    const only: ReadonlySet<string> = new Set([reveal.id]);
+    setCursor({ anchor: reveal.id, focus: reveal.id, hint: index });
+    if (props.selection === undefined) setOwnSelection(only);
+    props.onSelectionChange?.(only);
+    virtualizer.scrollToIndex(index, { align: "center" });
+    grid.current?.focus({ preventScroll: true });
+  });
+
   const onSort = (column: DataColumn<Row>) => {
     const next = nextSort(sort, column.id, column.firstDirection ?? "ascending");
     if (prepared === null && props.sort === undefined) setOwnSort(next);
@@ -388,6 +409,7 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
   const items = virtualizer.getVirtualItems();
   return (
     <div
+      ref={grid}
       role="grid"
       aria-label={label}
       aria-rowcount={shown.length + 1}

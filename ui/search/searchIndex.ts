@@ -100,6 +100,10 @@ function before(a: Ranked, b: Ranked): boolean {
 
 export class SearchIndex {
   private docs: (Doc | null)[] = [];
+  /** Each record's kind as a number and its time, beside `docs`: the counting pass reads only these. */
+  private kindNo: number[] = [];
+  private times: number[] = [];
+  private readonly kinds: string[] = [];
   private readonly byKey = new Map<string, number>();
   private postings = new Map<string, number[]>();
   private sorted: string[] = [];
@@ -124,6 +128,8 @@ export class SearchIndex {
     const no = this.docs.length;
     const { tokens, masks } = analyse(entry);
     this.docs.push({ kind, entry, tokens, masks });
+    this.kindNo.push(this.kindNumber(kind));
+    this.times.push(entry.time);
     this.byKey.set(key, no);
     this.post(no, tokens, masks);
     this.compactWhenWorthIt();
@@ -151,6 +157,8 @@ export class SearchIndex {
 
   clear(): void {
     this.docs = [];
+    this.kindNo = [];
+    this.times = [];
     this.byKey.clear();
     this.postings = new Map();
     this.sorted = [];
@@ -256,24 +264,30 @@ export class SearchIndex {
     return matched;
   }
 
+  /**
+   * Counts the matches of each kind and keeps its best few. Most matches of a short word never
+   * enter a group's best few: they are counted and passed over without making anything.
+   */
   private group(matched: readonly number[], query: readonly string[], perKind: number): SearchGroup[] {
-    const best = new Map<string, { total: number; top: Ranked[] }>();
+    const slots: { total: number; top: Ranked[] }[] = this.kinds.map(() => ({ total: 0, top: [] }));
+    const { kindNo, times, rankOf } = this;
     for (const doc of matched) {
-      const { kind, entry } = this.docs[doc] as Doc;
-      const ranked: Ranked = { doc, rank: this.rankOf[doc] as number, time: entry.time };
-      let slot = best.get(kind);
-      if (slot === undefined) {
-        slot = { total: 0, top: [] };
-        best.set(kind, slot);
-      }
+      const slot = slots[kindNo[doc] as number] as { total: number; top: Ranked[] };
       slot.total++;
       const top = slot.top;
-      if (top.length === perKind && !before(ranked, top[top.length - 1] as Ranked)) continue;
+      const rank = rankOf[doc] as number;
+      const time = times[doc] as number;
+      if (top.length === perKind) {
+        const last = top[perKind - 1] as Ranked;
+        if (rank > last.rank || (rank === last.rank && (time < last.time || (time === last.time && doc > last.doc)))) continue;
+      }
+      const ranked: Ranked = { doc, rank, time };
       let at = top.length;
       while (at > 0 && before(ranked, top[at - 1] as Ranked)) at--;
       top.splice(at, 0, ranked);
       if (top.length > perKind) top.pop();
     }
+    const best = new Map(this.kinds.map((kind, no) => [kind, slots[no] as { total: number; top: Ranked[] }]));
     const groups = [...best.entries()]
       .filter(([, slot]) => slot.top.length > 0)
       .map(([kind, slot]) => ({ kind, total: slot.total, hits: slot.top.map((ranked) => this.hit(ranked, query)) }));
@@ -345,6 +359,8 @@ export class SearchIndex {
     const live = [...this.byKey.entries()];
     const old = this.docs;
     this.docs = [];
+    this.kindNo = [];
+    this.times = [];
     this.postings = new Map();
     this.sorted = [];
     this.fresh = [];
@@ -353,6 +369,8 @@ export class SearchIndex {
       const doc = old[no] as Doc;
       const renumbered = this.docs.length;
       this.docs.push(doc);
+      this.kindNo.push(this.kindNumber(doc.kind));
+      this.times.push(doc.entry.time);
       this.byKey.set(key, renumbered);
       this.post(renumbered, doc.tokens, doc.masks);
     }
@@ -377,6 +395,13 @@ export class SearchIndex {
     while (i < this.sorted.length) merged[k++] = this.sorted[i++] as string;
     while (j < added.length) merged[k++] = added[j++] as string;
     this.sorted = merged;
+  }
+
+  private kindNumber(kind: string): number {
+    const known = this.kinds.indexOf(kind);
+    if (known >= 0) return known;
+    this.kinds.push(kind);
+    return this.kinds.length - 1;
   }
 
   private fitScratch(): void {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { searchSource, SourceTracker, storedList } from "./source";
+import { searchSource, SourceTracker, storedList, timeOfDay } from "./source";
 
 interface Note {
   id: string;
@@ -28,6 +28,20 @@ describe("the records of a stored value", () => {
     ["something else", "text", []],
   ])("from %s", (_case, stored, records) => {
     expect(storedList(stored)).toEqual(records);
+  });
+});
+
+describe("the time of a typed day", () => {
+  it.each([
+    ["24/08/2026", Date.UTC(2026, 7, 24)],
+    ["1/2/2026", Date.UTC(2026, 1, 1)],
+    [" 29/02/2028 ", Date.UTC(2028, 1, 29)],
+    ["31/04/2026", 0],
+    ["29/02/2026", 0],
+    ["2026-08-24", 0],
+    ["", 0],
+  ])("%j", (day, time) => {
+    expect(timeOfDay(day)).toBe(time);
   });
 });
 

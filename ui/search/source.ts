@@ -42,6 +42,15 @@ export function storedList(stored: unknown): readonly unknown[] {
   return [];
 }
 
+/** The time a typed day ("24/08/2026") stands for, for ordering by recency; 0 when it is not one. */
+export function timeOfDay(day: string): number {
+  const found = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(day.trim());
+  if (found === null) return 0;
+  const [date, month, year] = [Number(found[1]), Number(found[2]), Number(found[3])];
+  const time = Date.UTC(year, month - 1, date);
+  return new Date(time).getUTCDate() === date ? time : 0;
+}
+
 /** A view's source with its record type: the records it reads are the ones `entry` is given. */
 export function searchSource<R>(definition: SourceDefinition<R>): SearchSource {
   const { records, load, entry, ...rest } = definition;

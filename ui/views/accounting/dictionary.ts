@@ -1,6 +1,10 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "accounting.search.tx": "Transactions",
+  "accounting.search.docs": "Invoices and quotes",
+  "accounting.command.newTx": "New transaction",
+  "accounting.command.newInvoice": "New invoice",
   "accounting.title": "Accounting",
   "accounting.subtitle": "Transactions · invoices & quotes · AI summaries",
   "accounting.tab.transactions": "Transactions",
@@ -219,6 +223,10 @@ const en = {
 } as const;
 
 const vi: Translation<typeof en> = {
+  "accounting.search.tx": "Giao dịch",
+  "accounting.search.docs": "Hóa đơn và báo giá",
+  "accounting.command.newTx": "Giao dịch mới",
+  "accounting.command.newInvoice": "Hóa đơn mới",
   "accounting.title": "Kế toán",
   "accounting.subtitle": "Giao dịch · hóa đơn & báo giá · tóm tắt AI",
   "accounting.tab.transactions": "Giao dịch",

@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { AccountingView } from "./AccountingView";
 import { accountingDictionary } from "./dictionary";
+import { documentSearch, transactionSearch } from "./model/searchSource";
 
 export const accountingModule: ModuleDescriptor = {
   id: "accounting",
@@ -18,4 +19,9 @@ export const accountingModule: ModuleDescriptor = {
     unitKey: "apps.tok.invoice",
     searchWords: "accounting invoice expense summarize",
   },
+  search: [transactionSearch, documentSearch],
+  commands: [
+    { id: "accounting.newTx", labelKey: "accounting.command.newTx", label: "New transaction", action: "newTx", icon: "plus", words: "new transaction entry income expense ledger" },
+    { id: "accounting.newInvoice", labelKey: "accounting.command.newInvoice", label: "New invoice", action: "newInvoice", icon: "plus", words: "new invoice quote bill" },
+  ],
 };

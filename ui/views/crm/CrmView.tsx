@@ -4,6 +4,7 @@ import { usePaneWidth } from "../../data/usePaneWidth";
 import { useSetting } from "../../data/useSetting";
 import { saveExport } from "../../export/save";
 import { LockedNotice } from "../../shell/LockedNotice";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { useStoreLocked } from "../../shell/useStoreLocked";
 import { AssistantPanel } from "./components/AssistantPanel";
 import { Board } from "./components/Board";
@@ -61,6 +62,18 @@ export function CrmView() {
     if (contacts.loading || selected !== null) return;
     setSelectedId(items[0]?.id ?? null);
   }, [contacts.loading, selected, items]);
+
+  // Opened from the search palette: the contact selected, and its row shown once the search box no
+  // longer hides it.
+  const [reveal, setReveal] = useState<{ id: string } | null>(null);
+  useNavTarget("crm", (target) => {
+    if (contacts.loading) return false;
+    const id = target.recordId;
+    if (id === undefined || !items.some((contact) => contact.id === id)) return;
+    setSearch("");
+    setSelectedId(id);
+    setReveal({ id });
+  });
 
   // Typing stays quick over thousands of contacts: the list follows a moment behind the box.
   const query = useDeferredValue(search);
@@ -149,6 +162,7 @@ export function CrmView() {
             onOpen={setSelectedId}
             onDelete={deleteContact}
             onEdit={editById}
+            reveal={reveal}
           />
         )}
       </ListPane>

@@ -1,6 +1,7 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "crm.search.kind": "Contacts",
   "crm.stage.new": "New lead",
   "crm.stage.nego": "Negotiating",
   "crm.stage.won": "Won",
@@ -194,6 +195,7 @@ const en = {
 } as const;
 
 const vi: Translation<typeof en> = {
+  "crm.search.kind": "Khách hàng",
   "crm.stage.new": "Khách mới",
   "crm.stage.nego": "Đang thương lượng",
   "crm.stage.won": "Đã chốt",

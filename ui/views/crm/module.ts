@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { CrmView } from "./CrmView";
 import { crmDictionary } from "./dictionary";
+import { contactSearch } from "./model/searchSource";
 
 export const crmModule: ModuleDescriptor = {
   id: "crm",
@@ -18,4 +19,5 @@ export const crmModule: ModuleDescriptor = {
     unitKey: "apps.tok.contact",
     searchWords: "crm customers manage interactions follow-up",
   },
+  search: [contactSearch],
 };

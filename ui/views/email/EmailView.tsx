@@ -7,6 +7,7 @@ import { Icon } from "../../kit/Icon";
 import { useConfirm } from "../../kit/useConfirm";
 import { pickFiles } from "../../platform/dialogs";
 import { openWithDefaultApp } from "../../platform/opener";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { SampleDataBanner } from "../common/SampleDataBanner";
 import { AccountBlock, AccountDialog } from "./components/Accounts";
 import { Composer } from "./components/Composer";
@@ -214,6 +215,21 @@ export function EmailView() {
   const openRowLatest = useRef(openRowNow);
   openRowLatest.current = openRowNow;
   const openRow = useCallback((message: MailMessage) => openRowLatest.current(message), []);
+  // Opened from the search palette: a message shown selected in its folder (a draft in the
+  // composer), or the composer, keeping an unsent message it already holds.
+  useNavTarget("email", (target) => {
+    if (data.messages.loading || !composer.loaded) return false;
+    if (target.action === "compose") {
+      if (hasContent(composer.current())) setComposing(true);
+      else openComposer(EMPTY_COMPOSER, null);
+      return;
+    }
+    const message = messages.find((candidate) => candidate.id === target.recordId);
+    if (message === undefined) return;
+    setQuery("");
+    showFolder(message.folder);
+    openRowNow(message);
+  });
   const starRow = useCallback((message: MailMessage) => updateMessage(message.id, { starred: message.starred !== true }), [updateMessage]);
 
   const senderBlocked = selected !== null && isBlocked(selected.addr, blocked);

@@ -1,6 +1,8 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "email.search.kind": "Mail",
+  "email.command.compose": "Compose mail",
   "email.folder.inbox": "Inbox",
   "email.folder.sent": "Sent",
   "email.folder.drafts": "Drafts",
@@ -193,6 +195,8 @@ const en = {
 export type EmailTextKey = keyof typeof en;
 
 const vi: Translation<typeof en> = {
+  "email.search.kind": "Thư",
+  "email.command.compose": "Soạn thư",
   "email.folder.inbox": "Hộp thư đến",
   "email.folder.sent": "Đã gửi",
   "email.folder.drafts": "Bản nháp",

@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { emailDictionary } from "./dictionary";
 import { EmailView } from "./EmailView";
+import { mailSearch } from "./model/searchSource";
 
 export const emailModule: ModuleDescriptor = {
   id: "email",
@@ -18,4 +19,6 @@ export const emailModule: ModuleDescriptor = {
     unitKey: "apps.tok.email",
     searchWords: "email read summarize draft reply",
   },
+  search: [mailSearch],
+  commands: [{ id: "email.compose", labelKey: "email.command.compose", label: "Compose mail", action: "compose", icon: "plus", words: "compose write new mail email message" }],
 };

@@ -7,6 +7,7 @@ import { useSetting } from "../../data/useSetting";
 import { saveExport } from "../../export/save";
 import { EmptyState } from "../../kit/EmptyState";
 import { Icon } from "../../kit/Icon";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { AbPanel } from "./components/AbPanel";
 import { ComposeColumn } from "./components/ComposeColumn";
 import { ImagePanel } from "./components/ImagePanel";
@@ -65,6 +66,12 @@ export function MarketingView() {
   const leftPane = usePaneWidth("marketing.leftW", 236, 200, 420);
   const midPane = usePaneWidth("marketing.midW", 352, 240, 520);
   const studio = useStudio(history);
+  // Opened from the search palette: the written text shown in the studio, as a click in the history does.
+  useNavTarget("marketing", (target) => {
+    if (history.loading) return false;
+    const item = history.items.find((candidate) => candidate.id === target.recordId);
+    if (item !== undefined) studio.openItem(item);
+  });
   const [ratio, setRatio] = useState<ImageRatio>("1:1");
   const [date, setDate] = useState<string | null>(() => localDate(new Date()));
   const [time, setTime] = useState(DEFAULT_TIME);

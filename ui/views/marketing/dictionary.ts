@@ -1,6 +1,7 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "marketing.search.kind": "Marketing history",
   "marketing.header": "Marketing Content",
   "marketing.subtitle": "Generate posts, emails, and captions in your brand voice",
   "marketing.leftToggle": "Templates & history",
@@ -119,6 +120,7 @@ const en = {
 } as const;
 
 const vi: Translation<typeof en> = {
+  "marketing.search.kind": "Lịch sử nội dung",
   "marketing.header": "Nội dung Marketing",
   "marketing.subtitle": "Tạo bài đăng, email và chú thích theo giọng thương hiệu của bạn",
   "marketing.leftToggle": "Mẫu & lịch sử",

@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { marketingDictionary } from "./dictionary";
 import { MarketingView } from "./MarketingView";
+import { contentSearch } from "./model/searchSource";
 
 export const marketingModule: ModuleDescriptor = {
   id: "marketing",
@@ -18,4 +19,5 @@ export const marketingModule: ModuleDescriptor = {
     unitKey: "apps.tok.post",
     searchWords: "marketing content post email caption brand",
   },
+  search: [contentSearch],
 };

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { EmptyState } from "../../kit/EmptyState";
 import { LockedNotice } from "../../shell/LockedNotice";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { useStoreLocked } from "../../shell/useStoreLocked";
 import { AiPanel } from "./components/AiPanel";
 import { DeleteNoteDialog } from "./components/DeleteNoteDialog";
@@ -27,6 +28,15 @@ export function NotesView() {
   }, []);
 
   const { selected, remove } = notes;
+  // Opened from the search palette: a note to show (the list's search cleared), or a new one.
+  useNavTarget("notes", (target) => {
+    if (notes.loading) return false;
+    if (target.action === "new") notes.newNote();
+    else if (target.recordId !== undefined && notes.notes.some((note) => note.id === target.recordId)) {
+      notes.setQuery("");
+      notes.select(target.recordId);
+    }
+  });
   const askDelete = useCallback((note: Note) => setDeleting(note), []);
   const confirmDelete = useCallback(() => {
     if (deleting !== null) remove(deleting.id);

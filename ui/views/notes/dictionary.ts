@@ -1,6 +1,7 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "notes.search.kind": "Notes",
   "notes.title": "Notes",
   "notes.new": "New note",
   "notes.search.placeholder": "Search notes…",
@@ -49,6 +50,7 @@ const en = {
 } as const;
 
 const vi: Translation<typeof en> = {
+  "notes.search.kind": "Ghi chú",
   "notes.title": "Ghi chú",
   "notes.new": "Ghi chú mới",
   "notes.search.placeholder": "Tìm ghi chú…",

@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { NotesView } from "./NotesView";
 import { notesDictionary } from "./dictionary";
+import { noteSearch } from "./model/searchSource";
 
 export const notesModule: ModuleDescriptor = {
   id: "notes",
@@ -18,4 +19,6 @@ export const notesModule: ModuleDescriptor = {
     unitKey: "apps.tok.note",
     searchWords: "ai notes summarize action items",
   },
+  search: [noteSearch],
+  commands: [{ id: "notes.new", labelKey: "notes.new", label: "New note", action: "new", icon: "plus", words: "new note write" }],
 };

@@ -3,6 +3,7 @@ import { Button } from "../../kit/Button";
 import { estimateTokens, formatTokenCount } from "../../cloud/tokenCounts";
 import { TypingIndicator } from "../../cloud/TypingIndicator";
 import { LockedNotice } from "../../shell/LockedNotice";
+import { useNavTarget } from "../../shell/useNavTarget";
 import { useStoreLocked } from "../../shell/useStoreLocked";
 import { HistoryColumn } from "./components/HistoryColumn";
 import { LanguageBar } from "./components/LanguageBar";
@@ -20,6 +21,12 @@ const CLOCK_MS = 60_000;
 export function TranslateView() {
   const text = useTranslateText();
   const state = useTranslate(text);
+  // Opened from the search palette: the translation shown again, as a click in the history does.
+  useNavTarget("translate", (target) => {
+    if (state.historyLoading) return false;
+    const entry = state.history.find((candidate) => candidate.id === target.recordId);
+    if (entry !== undefined) state.open(entry);
+  });
   const locked = useStoreLocked();
   const [copyState, copy] = useCopyState();
   const [now, setNow] = useState(() => new Date());
@@ -59,7 +66,7 @@ export function TranslateView() {
               </span>
             </div>
             <textarea
-              className="translate-source"
+              className="kit-text-area translate-source"
               value={state.text}
               placeholder={text("translate.source.placeholder")}
               aria-label={text("translate.source.label")}

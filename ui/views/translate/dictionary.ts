@@ -1,6 +1,7 @@
 import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 
 const en = {
+  "translate.search.kind": "Translations",
   "translate.header": "Translate",
   "translate.subtitle": "· Translate text with AI — the full result appears once it's ready, and is saved locally",
   "translate.from": "From",
@@ -44,6 +45,7 @@ const en = {
 } as const;
 
 const vi: Translation<typeof en> = {
+  "translate.search.kind": "Bản dịch",
   "translate.header": "Dịch",
   "translate.subtitle": "· Dịch văn bản bằng AI — kết quả hiện ra một lần khi dịch xong và được lưu cục bộ",
   "translate.from": "Từ",

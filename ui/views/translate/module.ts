@@ -1,6 +1,7 @@
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { TranslateView } from "./TranslateView";
 import { translateDictionary } from "./dictionary";
+import { translationSearch } from "./model/searchSource";
 
 export const translateModule: ModuleDescriptor = {
   id: "translate",
@@ -19,4 +20,5 @@ export const translateModule: ModuleDescriptor = {
     unitKey: "apps.tok.translation",
     searchWords: "translation translate text languages history",
   },
+  search: [translationSearch],
 };

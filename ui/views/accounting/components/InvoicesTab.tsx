@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { newId } from "../../../data/ids";
 import { useDraft } from "../../../data/useDraft";
 import type { Records } from "../../../data/useRecords";
@@ -29,6 +29,7 @@ import {
 } from "../model/invoices";
 import { formatCents, priceCents } from "../model/money";
 import type { AccountingText } from "../hooks/useAccountingText";
+import type { TabRequest } from "../model/tabRequest";
 import type { HandOut } from "../hooks/useHandOut";
 import { DocDialog } from "./DocDialog";
 
@@ -47,10 +48,14 @@ export interface InvoicesTabProps {
   records: Records<DocRecord>;
   handOut: HandOut;
   t: AccountingText;
+  /** Asked from the search palette: a new record's form, or a record's row selected. */
+  request?: TabRequest | null;
+  /** The request was taken up. */
+  onRequestTaken?(): void;
 }
 
 /** Saved invoices and quotes: create, view, edit, hand out, delete. */
-export function InvoicesTab({ records, handOut, t }: InvoicesTabProps) {
+export function InvoicesTab({ records, handOut, t, request = null, onRequestTaken }: InvoicesTabProps) {
   const docs = records.items;
   const [search, setSearch] = useState("");
   const [editing, setEditing] = useState<Editing>(null);
@@ -72,6 +77,21 @@ export function InvoicesTab({ records, handOut, t }: InvoicesTabProps) {
     setEditing({ form: formOfDoc(doc), id: doc.id });
   };
   const { set: setDraft } = draft;
+
+  // A new invoice's form (once its draft is read), or a document shown with its row selected.
+  const [reveal, setReveal] = useState<{ id: string } | null>(null);
+  const openNewLatest = useRef(openNew);
+  openNewLatest.current = openNew;
+  useEffect(() => {
+    if (request === null || (request.kind === "new" && !draft.loaded)) return;
+    onRequestTaken?.();
+    if (request.kind === "new") {
+      openNewLatest.current();
+      return;
+    }
+    setSearch("");
+    setReveal({ id: request.id });
+  }, [request, onRequestTaken, draft.loaded]);
   const keepDraft = useCallback((form: DocForm) => setDraft(form), [setDraft]);
 
   const save = (form: DocForm) => {
@@ -192,6 +212,7 @@ export function InvoicesTab({ records, handOut, t }: InvoicesTabProps) {
             widthsKey="accounting.inv.columns"
             rowAttributes={(doc) => ({ "data-doc": doc.code })}
             onOpen={(doc) => setViewing(doc)}
+            reveal={reveal}
             empty={<p className="accounting-muted accounting-empty">{t("accounting.inv.empty")}</p>}
           />
         </div>

@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import type { Records } from "../../../data/useRecords";
 import { useDraft } from "../../../data/useDraft";
 import { Button } from "../../../kit/Button";
@@ -14,6 +14,7 @@ import { signedDong } from "../model/money";
 import { transactionsCsv, transactionsReportHtml } from "../model/reports";
 import { monthNames } from "../model/labels";
 import type { AccountingText } from "../hooks/useAccountingText";
+import type { TabRequest } from "../model/tabRequest";
 import type { HandOut } from "../hooks/useHandOut";
 import { AiPanel } from "./AiPanel";
 import { Kpis } from "./Kpis";
@@ -32,12 +33,16 @@ export interface TransactionsTabProps {
   changePrefs(change: Partial<ViewPrefs>): void;
   handOut: HandOut;
   t: AccountingText;
+  /** Asked from the search palette: a new record's form, or a record's row selected. */
+  request?: TabRequest | null;
+  /** The request was taken up. */
+  onRequestTaken?(): void;
 }
 
 type Editing = { mode: "new" } | { mode: "edit"; tx: Tx } | null;
 
 /** The ledger: figures, table, assistant, chart, VAT and counterparties. */
-export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: TransactionsTabProps) {
+export function TransactionsTab({ records, prefs, changePrefs, handOut, t, request = null, onRequestTaken }: TransactionsTabProps) {
   const all = records.items;
   const [search, setSearch] = useState("");
   const [editing, setEditing] = useState<Editing>(null);
@@ -46,6 +51,21 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: Tra
   const names = useMemo(() => monthNames(t), [t]);
 
   const view = useMemo(() => ledgerView(all, prefs, search), [all, prefs, search]);
+
+  // A new entry's form, or an entry shown with its row selected: the search box and the filters
+  // that would hide it are cleared first.
+  const [reveal, setReveal] = useState<{ id: string } | null>(null);
+  useEffect(() => {
+    if (request === null) return;
+    onRequestTaken?.();
+    if (request.kind === "new") {
+      setEditing({ mode: "new" });
+      return;
+    }
+    setSearch("");
+    if (!ledgerView(all, prefs, "").listed.some((tx) => tx.id === request.id)) changePrefs({ filter: "all", monthFilter: "all" });
+    setReveal({ id: request.id });
+  }, [request, onRequestTaken, all, prefs, changePrefs]);
   const parties = useMemo(() => counterparties(all), [all]);
   const scopeLabel =
     view.scopeMonth === null ? null : view.scopeMonth === INVALID_MONTH ? t("accounting.month.invalid") : monthShortLabel(view.scopeMonth, names);
@@ -250,6 +270,7 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t }: Tra
               rowClassName={(tx) => (tx.hl === true ? "accounting-row--hl" : "")}
               rowAttributes={(tx) => ({ "data-tx": tx.id })}
               onOpen={(tx) => setEditing({ mode: "edit", tx })}
+              reveal={reveal}
               empty={<p className="accounting-muted accounting-empty">{t("accounting.tx.emptyFilter")}</p>}
             />
           </div>

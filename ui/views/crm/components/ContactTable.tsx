@@ -10,6 +10,8 @@ import { StageTag } from "./StageTag";
 interface ContactTableProps {
   contacts: readonly Contact[];
   selectedId: string | null;
+  /** A contact to bring into view, focused (opened from the search palette). */
+  reveal?: { id: string } | null;
   loading: boolean;
   text: CrmText;
   onSelect(id: string): void;
@@ -21,7 +23,7 @@ interface ContactTableProps {
 const rowId = (contact: Contact) => contact.id;
 
 /** The contact list: virtual rows, arrows move the selection, Enter opens, Delete and F2 act on the row. */
-export function ContactTable({ contacts, selectedId, loading, text, onSelect, onOpen, onDelete, onEdit }: ContactTableProps) {
+export function ContactTable({ contacts, selectedId, loading, text, onSelect, onOpen, onDelete, onEdit, reveal = null }: ContactTableProps) {
   const columns = useMemo<DataColumn<Contact>[]>(
     () => [
       {
@@ -74,6 +76,7 @@ export function ContactTable({ contacts, selectedId, loading, text, onSelect, on
       onSelectionChange={onSelectionChange}
       onOpen={(contact) => onOpen(contact.id)}
       onKeyDown={onKeyDown}
+      reveal={reveal}
       empty={<p className="crm-muted">{loading ? text("crm.list.loading") : text("crm.list.empty")}</p>}
       rowAttributes={(contact) => ({ "data-contact": contact.id })}
     />

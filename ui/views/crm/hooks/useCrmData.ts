@@ -3,6 +3,7 @@ import { raiseToast } from "../../../data/events";
 import type { Records } from "../../../data/useRecords";
 import { useRecords } from "../../../data/useRecords";
 import { parseContact } from "../model/contacts";
+import { CONTACTS_KEY } from "../model/searchSource";
 import { removedWith, restoreContact, restoreTasks } from "../model/removal";
 import { sampleContacts, sampleTasks } from "../model/sample";
 import { parseTask } from "../model/tasks";
@@ -26,7 +27,7 @@ export interface CrmData {
 export function useCrmData(text: CrmText): CrmData {
   // Sample tasks are due from the day the defaults are first built.
   const [seedTasks] = useState(() => sampleTasks(new Date()));
-  const contacts = useRecords<Contact>("crm.contacts", { seed: SEED_CONTACTS, parse: parseContact });
+  const contacts = useRecords<Contact>(CONTACTS_KEY, { seed: SEED_CONTACTS, parse: parseContact });
   const tasks = useRecords<Task>("crm.tasks", { seed: seedTasks, parse: parseTask });
 
   // Undo toasts close with the view: the lists they would change live in it.

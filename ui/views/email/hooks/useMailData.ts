@@ -3,6 +3,7 @@ import { useRecords } from "../../../data/useRecords";
 import { LOCAL_ACCOUNT } from "../model/accounts";
 import { parseAccount, parseBlocked, parseLabel, parseMessage } from "../model/parse";
 import { DEFAULT_LABELS, SAMPLE_MESSAGES } from "../model/samples";
+import { MESSAGES_KEY } from "../model/searchSource";
 
 const ACCOUNT_SEED = [LOCAL_ACCOUNT];
 
@@ -10,7 +11,7 @@ const parseText = (stored: unknown) => (typeof stored === "string" ? stored : un
 
 /** The mailbox's stored lists and settings. */
 export function useMailData() {
-  const messages = useRecords("email.messages", { seed: SAMPLE_MESSAGES, parse: parseMessage });
+  const messages = useRecords(MESSAGES_KEY, { seed: SAMPLE_MESSAGES, parse: parseMessage });
   const labels = useRecords("email.labels", { seed: DEFAULT_LABELS, parse: parseLabel });
   const accounts = useRecords("email.accounts", { seed: ACCOUNT_SEED, parse: parseAccount });
   const [blocked, setBlocked] = useSetting<string[]>("email.blocked", [], { parse: parseBlocked });

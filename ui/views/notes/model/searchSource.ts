@@ -1,0 +1,27 @@
+// Notes in the search palette: found by their title (ranked first), their text and their AI
+// summary; opening one selects it in AI Notes.
+
+import { readRecords } from "../../../data/useRecords";
+import { searchSource } from "../../../search/source";
+import { oneLine } from "../../common/textLines";
+import type { Note } from "./notes";
+import { NOTES_KEY, parseNote } from "./notes";
+
+export const noteSearch = searchSource<Note>({
+  kind: "notes.items",
+  labelKey: "notes.search.kind",
+  label: "Notes",
+  key: NOTES_KEY,
+  records: (stored) => readRecords(stored, { parse: parseNote }),
+  entry: (note) => ({
+    id: note.id,
+    title: note.title.trim() === "" ? "Untitled note" : note.title,
+    fields: [
+      { text: note.body, rank: 2 },
+      { text: note.summary ?? "", rank: 2 },
+    ],
+    time: note.updatedAt,
+    target: { view: "notes", recordId: note.id },
+    detail: oneLine(note.body, 140, ""),
+  }),
+});
