@@ -96,7 +96,10 @@ void print_loaded(PrintJob* job) {
 }
 
 void start(GtkWindow* parent, const std::string& html, std::string pdf_path, Reply reply) {
-    auto* job = new PrintJob{parent, nullptr, nullptr, std::move(pdf_path), std::move(reply)};
+    // The web view's signals own the job from here on; finish() takes it back and frees it.
+    PrintJob* job = std::make_unique<PrintJob>(
+                        PrintJob{parent, nullptr, nullptr, std::move(pdf_path), std::move(reply)})
+                        .release();
     // A context of its own: the page shares no process, storage or scheme with the app.
     GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
     job->view =
