@@ -30,10 +30,12 @@ const below = {
   platform: [],
   data: ["platform"],
   documents: ["platform"],
-  export: ["platform"],
+  // Folds header and file names with the search's `fold` (no case, tone marks or đ).
+  export: ["platform", "search"],
   // The shared components and design tokens: nothing above the data layer.
   kit: ["platform", "data"],
-  // Matching and the index (pure code and its worker): imports nothing of the app.
+  // Matching and the index (pure code and its worker): imports nothing of the app. Its `fold` is
+  // the one folding of text for comparison (case, tone marks, đ) that every layer above uses.
   search: [],
   shell: ["platform", "data", "documents", "export", "kit", "search", "cloud", "wallet"],
   cloud: ["platform", "data", "documents", "export", "kit", "search", "shell", "wallet"],

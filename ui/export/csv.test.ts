@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { CsvCell, CsvSeparator } from "./csv";
-import { BYTE_ORDER_MARK, csvCell, foldMarks, guardFormula, headerSeparator, matchColumns, normalizeHeader, readCsv, toCsv } from "./csv";
+import { BYTE_ORDER_MARK, csvCell, guardFormula, headerSeparator, matchColumns, normalizeHeader, readCsv, toCsv } from "./csv";
 
 describe("csvCell", () => {
   it.each<[string, CsvCell, string]>([
@@ -214,17 +214,6 @@ describe("headerSeparator", () => {
       ["An", "a, b, c, d"],
       ["Bình", "e, f, g"],
     ]);
-  });
-});
-
-describe("foldMarks", () => {
-  it.each([
-    ["Đặng Thị Hà", "dang thi ha"],
-    ["đường", "duong"],
-    ["Nguyễn", "nguyen"],
-    ["ABC", "abc"],
-  ])("%j → %j", (text, folded) => {
-    expect(foldMarks(text)).toBe(folded);
   });
 });
 

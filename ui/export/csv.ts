@@ -22,6 +22,7 @@
 // line feed.
 
 import Papa from "papaparse";
+import { fold } from "../search/fold";
 
 export type CsvSeparator = "," | ";" | "\t";
 export type CsvLineBreak = "\r\n" | "\n";
@@ -197,25 +198,12 @@ export function cellAt(row: readonly string[], index: number | null | undefined)
 }
 
 /**
- * Text as it is compared when tone and vowel marks must not matter: decomposed, the combining
- * marks U+0300–U+036F dropped, "đ" and "Đ" read as "d" (they are letters of their own, which
- * Unicode does not decompose), lower-cased. "Đặng" and "dang" fold to the same text.
- */
-export function foldMarks(text: string): string {
-  return text
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .replace(/[đĐ]/g, "d")
-    .toLowerCase();
-}
-
-/**
- * A header name as it is compared: trimmed, folded (`foldMarks`), and underscores, hyphens and
+ * A header name as it is compared: trimmed, folded (`fold`: no case, tone marks or đ), and underscores, hyphens and
  * white space (the byte-order mark included) removed. "Họ tên", "ho_ten" and "HO-TEN" all become
  * "hoten"; "Điện thoại" becomes "dienthoai".
  */
 export function normalizeHeader(text: string): string {
-  return foldMarks(text.trim()).replace(/[_\s\-\uFEFF]/g, "");
+  return fold(text.trim()).replace(/[_\s\-\uFEFF]/g, "");
 }
 
 export interface ColumnAliases<F extends string> {

@@ -1,6 +1,8 @@
 // File names offered in the save dialog. They come from the user's own texts (a title, a
 // document code, a customer), so they are cleaned before they reach the file system.
 
+import { fold } from "../search/fold";
+
 /** Names the common file systems refuse, with or without an extension. */
 const RESERVED = /^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³])(\.|$)/i;
 /** Path separators, characters some file systems refuse, and control characters. */
@@ -44,13 +46,9 @@ export function safeFileName(name: string, fallback = "untitled", maxLength = MA
  * "hoa-don-12".
  */
 export function slugify(text: string, fallback = "untitled", maxLength = 80): string {
-  const slug = text
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .replace(/[đĐ]/g, "d")
-    .replace(/[^A-Za-z0-9]+/g, "-")
+  const slug = fold(text)
+    .replace(/[^a-z0-9]+/g, "-")
     .replace(/^-+|-+$/g, "")
-    .toLowerCase()
     .slice(0, Math.max(1, maxLength))
     .replace(/-+$/, "");
   return slug === "" ? fallback : slug;

@@ -10,6 +10,11 @@ describe("folding", () => {
     ["Thuế GTGT quý 3", "thue gtgt quy 3"],
     ["Café Crème", "cafe creme"],
     ["Invoice MINH Long", "invoice minh long"],
+    ["ĐƯỜNG", "duong"],
+    ["Đặng Thị Hà", "dang thi ha"],
+    ["Tiếng Việt có dấu", "tieng viet co dau"],
+    ["Họ tên", "ho ten"],
+    ["", ""],
     // Tone marks typed as separate combining characters fold the same as precomposed letters.
     ["ho\u0301a đơn", "hoa don"],
   ])("%s folds to %s", (text, folded) => {

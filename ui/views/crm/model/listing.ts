@@ -1,6 +1,6 @@
 // Which contacts the list shows, in which order: search, filter chips, source and e-mail filters, sort.
 
-import { foldMarks } from "../../../export/csv";
+import { fold } from "../../../search/fold";
 import type { Contact, StageId } from "./types";
 import { STAGE_IDS } from "./types";
 
@@ -78,7 +78,7 @@ const searchTexts = new WeakMap<Contact, string>();
 function searchTextOf(contact: Contact): string {
   let folded = searchTexts.get(contact);
   if (folded === undefined) {
-    folded = foldMarks([contact.name, contact.co, contact.phone ?? "", contact.email ?? ""].join(" "));
+    folded = fold([contact.name, contact.co, contact.phone ?? "", contact.email ?? ""].join(" "));
     searchTexts.set(contact, folded);
   }
   return folded;
@@ -91,7 +91,7 @@ export interface ListQuery {
 
 /** A test of one contact against the search and filters. */
 export function contactFilter({ search, prefs }: ListQuery): (contact: Contact) => boolean {
-  const wanted = foldMarks(search.trim());
+  const wanted = fold(search.trim());
   const active = prefs.activeFilters;
   const everything = active.includes("all");
   const stages: readonly string[] = active.filter((chip) => (STAGE_IDS as readonly string[]).includes(chip));

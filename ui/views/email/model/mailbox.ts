@@ -1,6 +1,7 @@
 // Which messages a folder or a label shows, the counts beside them, search, and the selection
 // that follows a change of list.
 
+import { fold } from "../../../search/fold";
 import type { FolderKey, Label, LabelRef, MailMessage } from "./types";
 
 /** Addresses compare without regard to case or surrounding spaces. */
@@ -68,20 +69,15 @@ export function railCounts(messages: readonly MailMessage[], labels: readonly La
   return { folders, labels: byLabel };
 }
 
-/** Lower case without diacritic marks: "Hộp Thư" and "hop thu" match. */
-export function foldText(text: string): string {
-  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/đ/g, "d").replace(/Đ/g, "D").toLowerCase();
-}
-
 export function normalizeQuery(query: string): string {
-  return foldText(query.trim());
+  return fold(query.trim());
 }
 
 /** The text search looks in: sender, address, subject, preview, body, shown label and file names. */
 export function searchText(message: MailMessage, labels: readonly Label[]): string {
   const label = shownLabel(message.lbl, labels);
   const names = (message.attachments ?? []).map((file) => file.name);
-  return foldText([message.from, message.addr, message.subj, message.snip, message.body ?? "", label?.text ?? "", ...names].join(" "));
+  return fold([message.from, message.addr, message.subj, message.snip, message.body ?? "", label?.text ?? "", ...names].join(" "));
 }
 
 /** The folded search text of each message, made again only for a message or label list that changed. */

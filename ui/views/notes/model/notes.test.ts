@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import type { Note } from "./notes";
 import {
   SEED_NOTES,
-  foldForSearch,
   noteAiRequest,
   notePreview,
   noteToSelect,
@@ -41,15 +40,6 @@ describe("search", () => {
     ["nothing like it", []],
   ])("%j finds %j, newest edit first", (query, ids) => {
     expect(visibleNotes(notebook, query).map((n) => n.id)).toEqual(ids);
-  });
-
-  it.each([
-    ["Ghi chú", "ghi chu"],
-    ["ĐƯỜNG", "duong"],
-    ["Tiếng Việt có dấu", "tieng viet co dau"],
-    ["Café", "cafe"],
-  ])("%j folds to %j", (text, folded) => {
-    expect(foldForSearch(text)).toBe(folded);
   });
 
   it("finds an edited note by its new text, not its old one", () => {

@@ -1,6 +1,7 @@
 // Notes as stored under "notes.items", and the pure rules of the notes list and editor.
 
 import type { AiRequest } from "../../../cloud/askAi";
+import { fold } from "../../../search/fold";
 import { oneLine } from "../../common/textLines";
 
 export const NOTES_KEY = "notes.items";
@@ -62,25 +63,13 @@ export function parseNote(stored: Record<string, unknown>): Note | null {
   return note;
 }
 
-/**
- * Text as search compares it: lower case, tone and other marks dropped, "đ" as "d", so that
- * "ghi chu" finds "Ghi chú" and "Đà Nẵng" is found by "da nang".
- */
-export function foldForSearch(text: string): string {
-  return text
-    .toLowerCase()
-    .normalize("NFD")
-    .replace(/\p{M}+/gu, "")
-    .replace(/đ/g, "d");
-}
-
 // An edit makes a new note object, so a note's folded text is computed once per version of it.
 const foldedNotes = new WeakMap<Note, string>();
 
 function foldedNote(note: Note): string {
   let folded = foldedNotes.get(note);
   if (folded === undefined) {
-    folded = foldForSearch(`${note.title} ${note.body}`);
+    folded = fold(`${note.title} ${note.body}`);
     foldedNotes.set(note, folded);
   }
   return folded;
@@ -88,7 +77,7 @@ function foldedNote(note: Note): string {
 
 /** The notes whose title or body holds the query, newest edit first. */
 export function visibleNotes(notes: readonly Note[], query: string): Note[] {
-  const wanted = foldForSearch(query.trim());
+  const wanted = fold(query.trim());
   const matching = wanted === "" ? [...notes] : notes.filter((note) => foldedNote(note).includes(wanted));
   return matching.sort((a, b) => b.updatedAt - a.updatedAt);
 }
