@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -48,7 +50,7 @@ using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
 // Requests that may be cancelled, by the id the page chose. Touched from the main thread
-// (cancel) and from workers (fetch), hence the mutex.
+// (fetch, cancel) and from the network thread (a request ending), hence the mutex.
 class CancelTable {
   public:
     Result<CancelFlag> begin(std::uint64_t rid) {
@@ -159,8 +161,6 @@ struct Transfer {
     std::string status_text;
     Json headers = Json::object();
     CancelFlag cancelled;
-    // Set when the program is closing: every transfer of the plug-in stops, and none starts.
-    const std::atomic<bool>* closing = nullptr;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -203,53 +203,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 }
 
 bool stopped(const Transfer& transfer) {
-    return (transfer.closing != nullptr && transfer.closing->load()) ||
-           (transfer.cancelled && transfer.cancelled->load());
+    return transfer.cancelled && transfer.cancelled->load();
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return stopped(*static_cast<Transfer*>(user)) ? 1 : 0;
-}
-
-// How long a waiting transfer goes without looking at its cancel flag. libcurl's own progress
-// callback comes only about once a second while nothing arrives, which let a stopped AI request
-// stay open long enough for the service to finish it and charge.
-constexpr int kCancelCheckMs = 50;
-
-// Runs the transfer to its end, looking at the cancel flag at least every kCancelCheckMs: a
-// cancel closes the connection within that time, so the service sees the client leave before it
-// answers. Answers CURLE_ABORTED_BY_CALLBACK when stopped.
-CURLcode perform_until_stopped(CURL* handle, const Transfer& transfer) {
-    CurlMulti multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
-        return CURLE_OUT_OF_MEMORY;
-    CURLcode code = CURLE_OK;
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            code = CURLE_SEND_ERROR;
-            break;
-        }
-        if (running == 0)
-            break;
-        if (stopped(transfer)) {
-            code = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
-            code = CURLE_RECV_ERROR;
-            break;
-        }
-    }
-    if (running == 0) {
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
-                code = message->data.result;
-        }
-    }
-    curl_multi_remove_handle(multi.get(), handle);
-    return code;
 }
 
 // Headers the transfer itself decides; letting the page set them could desynchronise the
@@ -305,8 +263,23 @@ Result<CurlList> build_header_list(const Args& args, Payload payload) {
     return list;
 }
 
-Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& cancels,
-                   const std::atomic<bool>& closing) {
+// One request on its way: everything libcurl reads or writes during the transfer, at an address
+// that stays put until the transfer has ended. Ending it frees its request id.
+struct Job {
+    Job(CancelTable& cancels, std::optional<std::uint64_t> rid) : registration(cancels, rid) {}
+
+    CurlUrl url;
+    CurlList headers;
+    CurlEasy easy;
+    Transfer transfer;
+    std::array<char, CURL_ERROR_SIZE> error_text{};
+    std::string requested_url;
+    CancelRegistration registration;
+};
+
+// Checks the page's request and sets up its transfer, without touching the network. Main thread.
+Result<std::unique_ptr<Job>> prepare(const Args& args, const std::string& api_base,
+                                     CancelTable& cancels) {
     const std::string& url = args.text("url");
     const std::string refused_url = "The URL " + url + " is not allowed.";
     if (!http_url_allowed(url, api_base))
@@ -335,35 +308,42 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
     if (!headers)
         return fail(headers.error());
 
-    Transfer transfer;
-    transfer.closing = &closing;
     auto rid = args.unsigned_integer("rid");
+    CancelFlag cancelled;
     if (rid) {
         auto flag = cancels.begin(*rid);
         if (!flag)
             return fail(flag.error());
-        transfer.cancelled = std::move(flag.value());
+        cancelled = std::move(flag.value());
     }
-    CancelRegistration registration(cancels, rid);
-
-    CurlEasy easy(curl_easy_init());
-    if (!easy)
+    auto job = std::make_unique<Job>(cancels, rid);
+    job->transfer.cancelled = std::move(cancelled);
+    job->url = std::move(parsed);
+    job->headers = std::move(headers.value());
+    job->requested_url = url;
+    job->easy.reset(curl_easy_init());
+    if (!job->easy)
         return fail("Network error: couldn't start a request.");
-    CURL* handle = easy.get();
-    std::array<char, CURL_ERROR_SIZE> error_text{};
+    CURL* handle = job->easy.get();
+    Transfer& transfer = job->transfer;
+    // libcurl keeps its own copies of the texts set here, except for the URL handle, the header
+    // list and the error buffer, which the job holds.
     const std::string user_agent = std::string(kProductName) + "/" + kVersion;
-    curl_easy_setopt(handle, CURLOPT_CURLU, parsed.get());
+    curl_easy_setopt(handle, CURLOPT_CURLU, job->url.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // A redirect could leave the allowed origin; the page sees the 3xx answer instead.
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    // Each request has a connection of its own, closed when it ends: no idle connection stays
+    // open to the service between requests, so the service sees every request end as it ends.
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text.data());
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, job->error_text.data());
     curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers->get());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, job->headers.get());
     if (is_loopback_host(origin->host))
         curl_easy_setopt(handle, CURLOPT_NOPROXY, origin->host.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
@@ -390,17 +370,21 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
         }
     }
 
-    if (stopped(transfer))
-        return fail("Request cancelled.");
-    CURLcode code = perform_until_stopped(handle, transfer);
+    return job;
+}
+
+// What the page gets for a transfer libcurl has finished with `code`. Engine thread.
+Result<Json> outcome(Job& job, CURLcode code) {
+    Transfer& transfer = job.transfer;
+    CURL* handle = job.easy.get();
     if (stopped(transfer))
         return fail("Request cancelled.");
     if (transfer.too_large)
         return fail("Network error: the response is larger than " +
                     std::to_string(kMaxResponseMiB) + " MiB.");
     if (code != CURLE_OK)
-        return fail("Network error: " + std::string(error_text[0] != '\0'
-                                                        ? error_text.data()
+        return fail("Network error: " + std::string(job.error_text[0] != '\0'
+                                                        ? job.error_text.data()
                                                         : curl_easy_strerror(code)));
 
     long status = 0;
@@ -411,36 +395,182 @@ Result<Json> fetch(const Args& args, const std::string& api_base, CancelTable& c
                 {"statusText", transfer.status_text},
                 {"headers", std::move(transfer.headers)},
                 {"body", to_utf8_lossy(transfer.body)},
-                {"url", effective_url != nullptr ? std::string(effective_url) : url}};
+                {"url", effective_url != nullptr ? std::string(effective_url) : job.requested_url}};
 }
+
+// A cancel, or the program closing, reaches a waiting transfer within this time even if the wake
+// that goes with it were lost; libcurl's own progress callback comes only about once a second
+// while nothing arrives, which let a stopped AI request stay open long enough for the service to
+// finish it and charge.
+constexpr int kCancelCheckMs = 50;
+// With nothing under way the thread only waits to be woken.
+constexpr int kIdleWaitMs = 60 * 60 * 1000;
+
+// Drives every request of the plug-in from one thread of its own with a libcurl multi handle, so
+// a request that waits a minute for an AI answer holds no worker of the bridge. Requests start
+// from the main thread; each answer is posted back to it, where its reply runs and ends.
+class HttpEngine {
+  public:
+    explicit HttpEngine(MainThread& main_thread)
+        : m_main_thread(main_thread), m_multi(curl_multi_init()) {
+        if (m_multi)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~HttpEngine() { close(); }
+    HttpEngine(const HttpEngine&) = delete;
+    HttpEngine& operator=(const HttpEngine&) = delete;
+
+    CancelTable& cancels() { return m_cancels; }
+
+    // Hands `job` to the thread. Once closed, it is refused here with "Request cancelled.".
+    // Main thread.
+    void start(std::unique_ptr<Job> job, Reply reply) {
+        if (!m_multi)
+            return reply(fail("Network error: couldn't start a request."));
+        bool taken = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_closed) {
+                m_arrived.push_back({std::move(job), std::move(reply)});
+                taken = true;
+            }
+        }
+        if (!taken)
+            return reply(fail("Request cancelled."));
+        wake();
+    }
+
+    // Makes the thread look at the cancel flags now. Any thread.
+    void wake() {
+        if (m_multi)
+            curl_multi_wakeup(m_multi.get());
+    }
+
+    // For closing: ends every request under way with "Request cancelled." (an answer the closed
+    // main thread drops), refuses later ones and joins the thread, which takes milliseconds. Main
+    // thread; later calls do nothing.
+    void close() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+  private:
+    struct Pending {
+        std::unique_ptr<Job> job;
+        Reply reply;
+    };
+
+    // Frees the job (and with it its request id) before the answer can reach the page, so the
+    // page may use the id again as soon as it has its answer.
+    void finish(Pending pending, Result<Json> result) {
+        pending.job.reset();
+        m_main_thread.post(
+            [reply = std::move(pending.reply), result = std::move(result)]() { reply(result); });
+    }
+
+    void run() {
+        CURLM* multi = m_multi.get();
+        std::map<CURL*, Pending> running;
+        auto end = [&](std::map<CURL*, Pending>::iterator it, Result<Json> result) {
+            curl_multi_remove_handle(multi, it->first); // closes the connection if unfinished
+            Pending pending = std::move(it->second);
+            running.erase(it);
+            finish(std::move(pending), std::move(result));
+        };
+        for (;;) {
+            std::deque<Pending> arrived;
+            bool closed = false;
+            {
+                std::lock_guard lock(m_mutex);
+                arrived.swap(m_arrived);
+                closed = m_closed;
+            }
+            if (closed) {
+                for (auto& pending : arrived)
+                    finish(std::move(pending), fail("Request cancelled."));
+                while (!running.empty())
+                    end(running.begin(), fail("Request cancelled."));
+                return;
+            }
+            for (auto& pending : arrived) {
+                // Cancelled before it started: it never connects.
+                if (stopped(pending.job->transfer)) {
+                    finish(std::move(pending), fail("Request cancelled."));
+                    continue;
+                }
+                CURL* handle = pending.job->easy.get();
+                if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
+                    finish(std::move(pending), fail("Network error: couldn't start a request."));
+                    continue;
+                }
+                running.emplace(handle, std::move(pending));
+            }
+            int still_running = 0;
+            CURLMcode performed = curl_multi_perform(multi, &still_running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                auto it = running.find(message->easy_handle);
+                if (message->msg == CURLMSG_DONE && it != running.end())
+                    end(it, outcome(*it->second.job, message->data.result));
+            }
+            for (auto it = running.begin(); it != running.end();) {
+                auto next = std::next(it);
+                if (performed != CURLM_OK)
+                    end(it, fail(std::string("Network error: ") + curl_multi_strerror(performed)));
+                else if (stopped(it->second.job->transfer))
+                    end(it, fail("Request cancelled."));
+                it = next;
+            }
+            curl_multi_poll(multi, nullptr, 0, running.empty() ? kIdleWaitMs : kCancelCheckMs,
+                            nullptr);
+        }
+    }
+
+    MainThread& m_main_thread;
+    CancelTable m_cancels; // outlives the jobs, which free their ids in it
+    CurlMulti m_multi;
+    std::mutex m_mutex;
+    std::deque<Pending> m_arrived;
+    bool m_closed = false;
+    std::thread m_thread; // last: it ends before what it uses goes
+};
 
 } // namespace
 
-void register_http_plugin(CommandRegistry& registry, std::string api_base) {
-    // Once, before any worker can start a request.
+void register_http_plugin(CommandRegistry& registry, MainThread& main_thread,
+                          std::string api_base) {
+    // Once, before any request can start.
     static std::once_flag curl_ready;
     std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    auto cancels = std::make_shared<CancelTable>();
-    auto closing = std::make_shared<std::atomic<bool>>(false);
-    registry.add("plugin:http|fetch", RunsOn::Background,
-                 {{"url", ArgType::Text},
-                  {"method", ArgType::Text, Required::No},
-                  {"headers", ArgType::Object, Required::No},
-                  {"body", ArgType::Text, Required::No},
-                  {"rid", ArgType::UnsignedInteger, Required::No}},
-                 [cancels, closing, api_base = std::move(api_base)](const Args& args) {
-                     return fetch(args, api_base, *cancels, *closing);
-                 });
+    auto engine = std::make_shared<HttpEngine>(main_thread);
+    registry.add_deferred("plugin:http|fetch",
+                          {{"url", ArgType::Text},
+                           {"method", ArgType::Text, Required::No},
+                           {"headers", ArgType::Object, Required::No},
+                           {"body", ArgType::Text, Required::No},
+                           {"rid", ArgType::UnsignedInteger, Required::No}},
+                          [engine, api_base = std::move(api_base)](const Args& args, Reply reply) {
+                              auto job = prepare(args, api_base, engine->cancels());
+                              if (!job)
+                                  return reply(fail(job.error()));
+                              engine->start(std::move(job.value()), std::move(reply));
+                          });
     registry.add("plugin:http|cancel", RunsOn::Main, {{"rid", ArgType::UnsignedInteger}},
-                 [cancels](const Args& args) -> Result<Json> {
-                     cancels->cancel(*args.unsigned_integer("rid"));
+                 [engine](const Args& args) -> Result<Json> {
+                     engine->cancels().cancel(*args.unsigned_integer("rid"));
+                     engine->wake();
                      return Json(nullptr);
                  });
-    // Closing: requests under way end within kCancelCheckMs with "Request cancelled.", and those
-    // that start later end before connecting, so no worker holds the process open waiting for a
+    // Closing: requests under way end at once with "Request cancelled.", and those asked for
+    // later are refused before connecting, so nothing holds the process open waiting for a
     // server.
-    registry.add_closing_step([closing] { closing->store(true); });
+    registry.add_closing_step([engine] { engine->close(); });
 }
 
 } // namespace korvane

@@ -1,3 +1,4 @@
+#include "host/shell/command_route.hpp"
 #include "host/shell/http_plugin.hpp"
 #include "host/test_support/fake_main_thread.hpp"
 
@@ -34,6 +35,9 @@ struct Answer {
     std::string reason = "OK";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // Answers as a server that would take another request on the connection, then waits (5 s at
+    // the most) for the client to close it.
+    bool keep_alive = false;
 };
 
 using Route = std::function<Answer(const SeenRequest&)>;
@@ -81,6 +85,11 @@ class LoopbackServer {
     std::vector<std::string> paths() {
         std::lock_guard lock(m_mutex);
         return m_paths;
+    }
+    // Kept-alive connections the client closed after its answer.
+    int closed_by_client() {
+        std::lock_guard lock(m_mutex);
+        return m_closed_by_client;
     }
 
   private:
@@ -149,12 +158,19 @@ class LoopbackServer {
                                                 : Answer{404, "Not Found", {}, "no route"};
         std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason +
                             "\r\nContent-Length: " + std::to_string(answer.body.size()) +
-                            "\r\nConnection: close\r\n";
+                            (answer.keep_alive ? "\r\n" : "\r\nConnection: close\r\n");
         for (const auto& [name, value] : answer.headers)
             reply += name + ": " + value + "\r\n";
         reply += "\r\n" + answer.body;
         // The client may have gone (a cancelled request): no SIGPIPE.
         ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (answer.keep_alive) {
+            pollfd open{connection, POLLIN, 0};
+            if (::poll(&open, 1, 5000) == 1 && ::recv(connection, buffer, sizeof buffer, 0) == 0) {
+                std::lock_guard lock(m_mutex);
+                ++m_closed_by_client;
+            }
+        }
     }
 
     int m_listener = -1;
@@ -166,6 +182,7 @@ class LoopbackServer {
     std::vector<std::thread> m_workers;
     int m_connections = 0;
     std::vector<std::string> m_paths;
+    int m_closed_by_client = 0;
 };
 
 Answer echo(const SeenRequest& request) {
@@ -186,6 +203,26 @@ Answer echo(const SeenRequest& request) {
             seen.dump()};
 }
 
+// Starts a fetch as the bridge does; its answer arrives on the main thread.
+void start_fetch(CommandRegistry& registry, Json args, Reply reply) {
+    const Command* command = registry.find("plugin:http|fetch");
+    ASSERT_NE(command, nullptr);
+    ASSERT_EQ(command->runs_on, RunsOn::Deferred);
+    auto decoded = registry.decode(*command, std::move(args));
+    ASSERT_TRUE(decoded) << decoded.error();
+    command->deferred_body(decoded.value(), std::move(reply));
+}
+
+// A whole fetch: started, then the main thread runs until it has its answer.
+Result<Json> fetch_and_wait(CommandRegistry& registry, test_support::FakeMainThread& main_thread,
+                            Json args) {
+    std::optional<Result<Json>> answer;
+    start_fetch(registry, std::move(args), [&](Result<Json> result) { answer = result; });
+    if (!main_thread.run_until([&] { return answer.has_value(); }))
+        return fail("no answer");
+    return std::move(*answer);
+}
+
 class HttpPluginTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -204,7 +241,7 @@ class HttpPluginTest : public testing::Test {
             m_hold.wait(lock, [this] { return m_released; });
             return Answer{200, "OK", {}, "late"};
         });
-        register_http_plugin(m_registry, m_server.origin() + "/api/v1");
+        register_http_plugin(m_registry, m_main_thread, m_server.origin() + "/api/v1");
     }
     void TearDown() override { release_held(); }
 
@@ -213,14 +250,16 @@ class HttpPluginTest : public testing::Test {
         m_released = true;
         m_hold.notify_all();
     }
-    Result<Json> fetch(Json args) { return m_registry.call("plugin:http|fetch", std::move(args)); }
+    void start_fetch(Json args, Reply reply) { korvane::start_fetch(m_registry, args, reply); }
+    Result<Json> fetch(Json args) { return fetch_and_wait(m_registry, m_main_thread, args); }
     std::string url(const std::string& path) { return m_server.origin() + "/api/v1" + path; }
 
     std::mutex m_hold_mutex;
     std::condition_variable m_hold;
     bool m_released = false;
     std::promise<void> m_arrived;
-    LoopbackServer m_server; // after what its routes use, so it stops first
+    LoopbackServer m_server;                    // after what its routes use, so it stops first
+    test_support::FakeMainThread m_main_thread; // before the registry, which answers through it
     CommandRegistry m_registry;
 };
 
@@ -312,9 +351,10 @@ TEST(HttpPlugin, PlainHttpOnlyForALoopbackApiHost) {
              {"https://api.example.com/api/v1", "https://api.example.com.evil.net/api/v1"},
          }) {
         SCOPED_TRACE(test.api_base + " " + test.url);
+        test_support::FakeMainThread main_thread;
         CommandRegistry registry;
-        register_http_plugin(registry, test.api_base);
-        auto response = registry.call("plugin:http|fetch", {{"url", test.url}});
+        register_http_plugin(registry, main_thread, test.api_base);
+        auto response = fetch_and_wait(registry, main_thread, {{"url", test.url}});
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error(), "The URL " + test.url + " is not allowed.");
     }
@@ -342,6 +382,26 @@ TEST_F(HttpPluginTest, RefusesHeaderInjectionAndBodiesOnGet) {
     EXPECT_EQ(m_server.connections(), 0);
 }
 
+// The service sees a request end as it ends: no idle connection is kept open for the next one,
+// even when the server would keep it.
+TEST_F(HttpPluginTest, ClosesEachConnectionWhenItsRequestEnds) {
+    m_server.route("/api/v1/kept", [](const SeenRequest&) {
+        Answer answer{200, "OK", {}, "kept"};
+        answer.keep_alive = true;
+        return answer;
+    });
+    for (int i = 0; i < 2; ++i) {
+        auto response = fetch({{"url", url("/kept")}});
+        ASSERT_TRUE(response) << response.error();
+        EXPECT_EQ((*response)["body"], "kept");
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (m_server.closed_by_client() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server.connections(), 2);
+    EXPECT_EQ(m_server.closed_by_client(), 2);
+}
+
 TEST_F(HttpPluginTest, DoesNotFollowRedirects) {
     auto response = fetch({{"url", url("/redirect")}});
     ASSERT_TRUE(response) << response.error();
@@ -361,17 +421,21 @@ TEST_F(HttpPluginTest, BodyThatIsNotUtf8ArrivesAsValidText) {
 TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
     auto arrived = m_arrived.get_future();
     std::optional<Result<Json>> outcome;
-    std::thread worker([&] { outcome.emplace(fetch({{"url", url("/slow")}, {"rid", 7u}})); });
+    start_fetch({{"url", url("/slow")}, {"rid", 7u}},
+                [&](Result<Json> result) { outcome = result; });
     bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    auto cancelled_at = std::chrono::steady_clock::now();
     auto cancelled = m_registry.call("plugin:http|cancel", {{"rid", 7u}});
-    if (!reached_server)
-        release_held();
-    worker.join();
+    bool answered = m_main_thread.run_until([&] { return outcome.has_value(); });
+    auto took = std::chrono::steady_clock::now() - cancelled_at;
+    release_held();
     ASSERT_TRUE(reached_server);
     ASSERT_TRUE(cancelled) << cancelled.error();
-    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(answered);
     ASSERT_FALSE(*outcome);
     EXPECT_EQ(outcome->error(), "Request cancelled.");
+    // The server sees the client leave at once, before it would answer and charge.
+    EXPECT_LT(took, std::chrono::milliseconds(500));
 
     // The id is free again once its request has ended.
     auto again = fetch({{"url", url("/echo")}, {"rid", 7u}});
@@ -379,44 +443,82 @@ TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
 }
 
 // Closing the program with a request waiting on a server that does not answer: the request ends
-// at once instead of holding a worker (and the process) until its two-minute limit.
+// at once instead of holding the network thread (and the process) until its two-minute limit.
 TEST_F(HttpPluginTest, ClosingEndsAWaitingRequestAndAnyLaterOne) {
     auto arrived = m_arrived.get_future();
     std::optional<Result<Json>> outcome;
-    std::chrono::steady_clock::time_point stopped_at;
-    std::thread worker([&] { outcome.emplace(fetch({{"url", url("/slow")}})); });
+    start_fetch({{"url", url("/slow")}}, [&](Result<Json> result) { outcome = result; });
     bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    stopped_at = std::chrono::steady_clock::now();
+    auto stopped_at = std::chrono::steady_clock::now();
     m_registry.close();
-    worker.join();
     auto took = std::chrono::steady_clock::now() - stopped_at;
-    auto later = fetch({{"url", url("/echo")}});
+    bool answered = m_main_thread.run_until([&] { return outcome.has_value(); });
+    std::optional<Result<Json>> later;
+    start_fetch({{"url", url("/echo")}}, [&](Result<Json> result) { later = result; });
+    bool later_answered = m_main_thread.run_until([&] { return later.has_value(); });
     int connections = m_server.connections();
     release_held();
     ASSERT_TRUE(reached_server);
-    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(answered);
     ASSERT_FALSE(*outcome);
     EXPECT_EQ(outcome->error(), "Request cancelled.");
-    EXPECT_LT(took, std::chrono::seconds(2));
-    ASSERT_FALSE(later);
-    EXPECT_EQ(later.error(), "Request cancelled.");
-    EXPECT_EQ(m_server.connections(), connections); // the later one never connected
+    EXPECT_LT(took, std::chrono::milliseconds(50));
+    ASSERT_TRUE(later_answered);
+    ASSERT_FALSE(*later);
+    EXPECT_EQ(later->error(), "Request cancelled.");
+    EXPECT_EQ(connections, 1); // the later one never connected
 
     // Another registry's plug-in is not closed with this one.
+    test_support::FakeMainThread other_main;
     CommandRegistry other;
-    register_http_plugin(other, m_server.origin() + "/api/v1");
-    auto open = other.call("plugin:http|fetch", {{"url", url("/echo")}});
+    register_http_plugin(other, other_main, m_server.origin() + "/api/v1");
+    auto open = fetch_and_wait(other, other_main, {{"url", url("/echo")}});
     EXPECT_TRUE(open) << open.error();
 }
 
-// The program's closing order with fetches running on the worker pool and 200 more queued behind
-// them: the window goes (the main thread stops answering), the plug-in stops its requests, the
-// pool is drained. The pool's threads are joined promptly, no queued fetch connects, and no
-// reply runs.
-TEST_F(HttpPluginTest, ClosingWithManyQueuedFetchesJoinsThePoolAndAnswersNothing) {
-    constexpr int kQueued = 200;
-    test_support::FakeMainThread main_thread;
-    WorkerPool pool(2);
+// The program's closing order with 12 fetches waiting on a server: the window goes (the main
+// thread stops answering) and the plug-in stops its requests. That is quick, nothing connects any
+// more, and no reply runs.
+TEST_F(HttpPluginTest, ClosingWithManyFetchesUnderWayEndsThemAllAndAnswersNothing) {
+    constexpr int kWaiting = 12;
+    std::atomic<int> arrived{0};
+    std::promise<void> all_arrived;
+    m_server.route("/api/v1/slow2", [&](const SeenRequest&) {
+        if (++arrived == kWaiting)
+            all_arrived.set_value();
+        std::unique_lock lock(m_hold_mutex);
+        m_hold.wait(lock, [this] { return m_released; });
+        return Answer{200, "OK", {}, "late"};
+    });
+    int answered = 0;
+    auto count = [&answered](Result<Json>) { ++answered; };
+    for (int i = 0; i < kWaiting; ++i)
+        start_fetch({{"url", url("/slow2")}}, count);
+    bool reached_server =
+        all_arrived.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+
+    auto closing_began = std::chrono::steady_clock::now();
+    m_main_thread.close();
+    m_registry.close();
+    auto took = std::chrono::steady_clock::now() - closing_began;
+    int connections = m_server.connections();
+    m_main_thread.close();
+    release_held();
+
+    ASSERT_TRUE(reached_server);
+    EXPECT_LT(took, std::chrono::milliseconds(50));
+    EXPECT_EQ(connections, kWaiting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_server.connections(), connections);
+    EXPECT_EQ(m_main_thread.run_pending(), 0u);
+    EXPECT_EQ(answered, 0);
+}
+
+// Two AI answers that take their time hold neither of the bridge's two workers: a worker command
+// asked for meanwhile answers at once, and the two answers still arrive when the server gives
+// them.
+TEST_F(HttpPluginTest, SlowFetchesLeaveTheBridgeWorkersFree) {
+    WorkerPool workers(2);
     std::atomic<int> arrived{0};
     std::promise<void> both_arrived;
     m_server.route("/api/v1/slow2", [&](const SeenRequest&) {
@@ -426,36 +528,45 @@ TEST_F(HttpPluginTest, ClosingWithManyQueuedFetchesJoinsThePoolAndAnswersNothing
         m_hold.wait(lock, [this] { return m_released; });
         return Answer{200, "OK", {}, "late"};
     });
-    int answered = 0;
-    auto submit = [&](const std::string& path) {
-        run_in_background<Result<Json>>(
-            pool, main_thread,
-            [this, path] {
-                return fetch({{"url", url(path)}});
-            },
-            [&answered](const Result<Json>&) { ++answered; });
+    m_registry.add("probe", RunsOn::Background, {},
+                   [](const Args&) -> Result<Json> { return Json("ready"); });
+    auto route = [&](const std::string& name, Json args, std::optional<Result<std::string>>& into) {
+        const Command* command = m_registry.find(name);
+        ASSERT_NE(command, nullptr);
+        auto decoded = m_registry.decode(*command, std::move(args));
+        ASSERT_TRUE(decoded) << decoded.error();
+        route_command(m_registry, *command, std::move(decoded.value()), workers, m_main_thread,
+                      [&into](const Result<std::string>& answer) { into = answer; });
     };
-    submit("/slow2");
-    submit("/slow2");
-    for (int i = 0; i < kQueued; ++i)
-        submit("/echo");
+    std::optional<Result<std::string>> slow[2];
+    route("plugin:http|fetch", {{"url", url("/slow2")}}, slow[0]);
+    route("plugin:http|fetch", {{"url", url("/slow2")}}, slow[1]);
     bool reached_server =
         both_arrived.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    int connections = m_server.connections();
 
-    auto closing_began = std::chrono::steady_clock::now();
-    main_thread.close();
-    m_registry.close();
-    pool.shutdown();
-    auto took = std::chrono::steady_clock::now() - closing_began;
-    main_thread.close();
+    std::optional<Result<std::string>> probe;
+    auto asked = std::chrono::steady_clock::now();
+    route("probe", Json(), probe);
+    bool probe_answered =
+        m_main_thread.run_until([&] { return probe.has_value(); }, std::chrono::seconds(5));
+    auto took = std::chrono::steady_clock::now() - asked;
+    bool slow_still_waiting = !slow[0] && !slow[1];
     release_held();
+    bool slow_answered =
+        m_main_thread.run_until([&] { return slow[0].has_value() && slow[1].has_value(); });
+    workers.shutdown();
 
     ASSERT_TRUE(reached_server);
-    EXPECT_LT(took, std::chrono::seconds(2));
-    EXPECT_EQ(m_server.connections(), connections);
-    EXPECT_EQ(main_thread.run_pending(), 0u);
-    EXPECT_EQ(answered, 0);
+    ASSERT_TRUE(probe_answered);
+    ASSERT_TRUE(*probe) << probe->error();
+    EXPECT_EQ(probe->value(), "\"ready\"");
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(slow_still_waiting);
+    ASSERT_TRUE(slow_answered);
+    for (const auto& answer : slow) {
+        ASSERT_TRUE(*answer) << answer->error();
+        EXPECT_EQ(Json::parse(answer->value())["body"], "late");
+    }
 }
 
 TEST_F(HttpPluginTest, CancelThatArrivesBeforeTheRequestStartsStillStopsIt) {
@@ -478,9 +589,10 @@ TEST(HttpPlugin, UnreachableServerIsANetworkError) {
     ::close(probe);
     const std::string origin = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
+    test_support::FakeMainThread main_thread;
     CommandRegistry registry;
-    register_http_plugin(registry, origin + "/api/v1");
-    auto response = registry.call("plugin:http|fetch", {{"url", origin + "/api/v1/balance"}});
+    register_http_plugin(registry, main_thread, origin + "/api/v1");
+    auto response = fetch_and_wait(registry, main_thread, {{"url", origin + "/api/v1/balance"}});
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().rfind("Network error: ", 0), 0u) << response.error();
     EXPECT_GT(response.error().size(), std::string("Network error: ").size());

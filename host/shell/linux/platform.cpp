@@ -23,7 +23,7 @@ void register_platform_plugins(CommandRegistry& registry, const std::string& app
     register_store_plugin(registry, default_main_thread(), app_data_dir);
     register_opener_plugin(registry, scope);
     register_notification_plugin(registry);
-    register_http_plugin(registry, api_base);
+    register_http_plugin(registry, default_main_thread(), api_base);
 }
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "host/core/identity.hpp"
 #include "host/core/json_parse.hpp"
+#include "host/shell/command_route.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
 
@@ -31,12 +32,6 @@ std::string encode_answer(const Result<std::string>& answer) {
         return R"({"ok":true,"value":)" + answer.value() + "}";
     return R"({"ok":false,"error":)" +
            Json(answer.error()).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
-}
-
-Result<std::string> to_text(const Result<Json>& answer) {
-    if (!answer)
-        return fail(answer.error());
-    return answer->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // Owns one pending script-message reply until it is answered, on the main thread.
@@ -228,49 +223,27 @@ void WebKitBridge::dispatch(std::string_view message, Respond respond) {
     auto answer_text = [respond](const Result<std::string>& result) {
         respond(encode_answer(result));
     };
-    auto answer = [answer_text](const Result<Json>& result) { answer_text(to_text(result)); };
     auto document = parse_json(message);
     Json parsed = document ? std::move(document.value()) : Json();
     if (!parsed.is_object() || !parsed.contains("t") || !parsed["t"].is_string() ||
         parsed["t"].get_ref<const std::string&>() != m_token || !parsed.contains("cmd") ||
         !parsed["cmd"].is_string()) {
-        answer(fail("Malformed host message."));
+        answer_text(fail("Malformed host message."));
         return;
     }
     std::string name = parsed["cmd"].get<std::string>();
     const Command* command = m_registry.find(name);
     if (command == nullptr) {
-        answer(fail(unknown_command_message(name)));
+        answer_text(fail(unknown_command_message(name)));
         return;
     }
     auto args = m_registry.decode(*command, std::move(parsed["args"]));
     if (!args) {
-        answer(fail(args.error()));
+        answer_text(fail(args.error()));
         return;
     }
-    switch (command->runs_on) {
-    case RunsOn::Main:
-        answer_text(m_registry.run_as_text(*command, args.value()));
-        return;
-    case RunsOn::Background:
-        // The reply (a WebKit object) goes with the answer to the main loop and ends there.
-        run_in_background<Result<std::string>>(
-            m_workers,
-            [this, command, args = std::move(args.value())] {
-                return m_registry.run_as_text(*command, args);
-            },
-            std::move(answer_text));
-        return;
-    case RunsOn::Deferred: {
-        auto started = run_guarded(name, [&]() -> Result<Json> {
-            command->deferred_body(args.value(), answer);
-            return Json();
-        });
-        if (!started)
-            answer(started);
-        return;
-    }
-    }
+    route_command(m_registry, *command, std::move(args.value()), m_workers, default_main_thread(),
+                  std::move(answer_text));
 }
 
 } // namespace korvane
