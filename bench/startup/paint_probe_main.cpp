@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     bool exit_after_paint = argc > 1 && std::strcmp(argv[1], "--exit") == 0;
+    auto services = korvane::create_host_services(); // outlives the registry that uses it
     auto registry = korvane::create_registry_with_plugins(korvane::kApiBase);
     auto context = korvane::build_app_context({});
     if (!context)
@@ -23,7 +24,6 @@ int main(int argc, char** argv) {
     context->bench_script =
         korvane::bench::read_script(korvane::bench::flag_value(argc, argv, "--bench-script"));
     context->on_bench_message = korvane::bench::print_bench_message;
-    auto services = korvane::create_host_services();
     korvane::register_host_commands(*registry, context.value(), services);
     auto shell = korvane::create_platform_shell();
     return shell->run(context.value(), *registry) ? 0 : 1;

@@ -3,11 +3,13 @@
 // the app shows the same language, theme and view as before; keychain entries never travel with it.
 
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, it } from "node:test";
 import { seedSettings, storedData } from "../lib/appHome.mjs";
+import { binary } from "../lib/desktop.mjs";
 import { launchApp } from "../lib/launchApp.mjs";
 
 const SESSION_TOKEN = "eyJ-e2e-session-token-not-for-the-page";
@@ -115,5 +117,21 @@ describe("a returning user's start", () => {
       },
       "data-key",
     );
+  });
+
+  // The encryption state is read on a worker from the first moment; a start that ends at once
+  // (no display to open) must not pull the keychain away from under that reading.
+  it("without a display ends with its message, never a crash, while the start reading runs", () => {
+    const home = newHome();
+    seedSettings(home, { "tour.seen": true, "token.autoDaily": false });
+    const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, ".local/share") };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const outcomes = [];
+    for (let i = 0; i < 12; i++) {
+      const run = spawnSync(binary, [], { env, encoding: "utf8", timeout: 20000 });
+      outcomes.push(`${run.status ?? run.signal}: ${run.stderr.trim()}`);
+    }
+    assert.deepEqual(outcomes, Array(12).fill("1: running the application failed: cannot open the display"));
   });
 });

@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     }
     korvane::remove_leftover_temporary_files(korvane::app_data_dir());
 
+    // Before the registry, which holds references to them: a body still running on a worker
+    // when the program ends early (no display) reads the keychain through them to the last.
+    auto services = korvane::create_host_services();
     auto registry = korvane::create_registry_with_plugins(job.options.api_base);
 
     // The context is large to build; give it a stack of its own rather than trust the main one.
@@ -68,7 +71,6 @@ int main(int argc, char** argv) {
                      job.context.error().c_str());
         return 101;
     }
-    auto services = korvane::create_host_services();
     korvane::register_host_commands(*registry, job.context.value(), services);
 
     auto shell = korvane::create_platform_shell();
