@@ -1,7 +1,7 @@
 // Starts the real korvane binary under WebKitWebDriver with its own home and data folders.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statfsSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -59,6 +59,32 @@ function childrenOf(pid) {
   }
 }
 
+async function processEnds(pid, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    let state;
+    try {
+      // The third field is the state; a zombie (Z) has ended, whether or not it was reaped yet.
+      state = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]?.[0];
+    } catch {
+      return true;
+    }
+    if (state === "Z" || state === "X") return true;
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// What a start that failed for reasons outside the program would show: the display and the disk.
+function machineState() {
+  const display = spawnSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { encoding: "utf8", timeout: 5000 });
+  const { bavail, bsize } = statfsSync(tmpdir());
+  return [
+    `display ${process.env.DISPLAY}: ${display.status === 0 ? "answers" : `does not answer (${display.stderr.trim() || display.error})`}`,
+    `free in ${tmpdir()}: ${Math.round((bavail * bsize) / 2 ** 20)} MiB`,
+  ].join("\n");
+}
+
 // The driver waits for ever on a program that ended before it connected (a crash, a refused
 // start). It starts the program as soon as it is asked for a session, so once a moment has passed
 // a driver without a child means the program is gone: the session request is given up then.
@@ -103,10 +129,12 @@ export class Desktop {
       .catch((error) => {
         // What the driver and the program printed (the program writes to the driver's stderr) says why.
         driver.kill("SIGKILL");
-        throw new Error(`${error.message}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}`);
+        throw new Error(`${error.message}\n${machineState()}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}`);
       })
       .finally(stopWatching);
     const desktop = new Desktop(session, driver, ownHome, home === undefined);
+    /** The program's process id. */
+    desktop.pid = Number(childrenOf(driver.pid)[0]);
     desktop.driverLog = () => driverLog;
     await desktop.waitFor("document.readyState === 'complete' && !!document.getElementById('root')");
     return desktop;
@@ -193,6 +221,12 @@ export class Desktop {
     await this.session.delete();
     this.driver.kill("SIGTERM");
     await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once("exit", r)));
+    // The program gets its grace to write; one still running after it would hold its data folder
+    // against the next start in the same home and answer that start in its place.
+    if (!(await processEnds(this.pid, 10000))) {
+      console.error(`korvane (${this.pid}) still ran 10 s after its session closed: ended with SIGKILL`);
+      process.kill(this.pid, "SIGKILL");
+    }
     if (this.ownsHome) await removeEventually(this.home);
   }
 }
