@@ -76,7 +76,7 @@ const en = {
   "reward.dismiss": "Dismiss",
   "search.field": "Search",
   "search.title": "Search everything",
-  "search.placeholder": "Search files, conversations and commands…",
+  "search.placeholder": "Search your files, records and commands…",
   "search.results": "Results",
   "search.commands": "Commands",
   "search.goTo": "Go to {view}",
@@ -90,6 +90,15 @@ const en = {
   "search.building": "Still reading your records…",
   "search.more": "{n} more",
   "search.hint": "↑↓ to move · Enter to open · Esc to close",
+  "search.lockData.command": "Lock the data",
+  "search.lockData.title": "Lock your data",
+  "search.lockData.body":
+    "Korvane saves every change, then forgets this machine's key: your data stays encrypted and nothing of it can be read or searched until you unlock it with your recovery code. Type the code to show you have it.",
+  "search.lockData.code": "Recovery code",
+  "search.lockData.empty": "Type your recovery code.",
+  "search.lockData.cancel": "Cancel",
+  "search.lockData.lock": "Lock",
+  "search.lockData.working": "Locking…",
 } as const;
 
 const vi: Translation<typeof en> = {
@@ -168,7 +177,7 @@ const vi: Translation<typeof en> = {
   "reward.dismiss": "Đóng",
   "search.field": "Tìm kiếm",
   "search.title": "Tìm mọi thứ",
-  "search.placeholder": "Tìm file, cuộc trò chuyện và lệnh…",
+  "search.placeholder": "Tìm file, dữ liệu và lệnh…",
   "search.results": "Kết quả",
   "search.commands": "Lệnh",
   "search.goTo": "Mở {view}",
@@ -182,6 +191,15 @@ const vi: Translation<typeof en> = {
   "search.building": "Đang đọc dữ liệu của bạn…",
   "search.more": "còn {n} mục",
   "search.hint": "↑↓ để chọn · Enter để mở · Esc để đóng",
+  "search.lockData.command": "Khóa dữ liệu",
+  "search.lockData.title": "Khóa dữ liệu của bạn",
+  "search.lockData.body":
+    "Korvane lưu mọi thay đổi rồi xóa khóa của máy này: dữ liệu vẫn được mã hóa và không thể đọc hay tìm kiếm cho đến khi bạn mở khóa bằng mã khôi phục. Hãy nhập mã để xác nhận bạn đang giữ nó.",
+  "search.lockData.code": "Mã khôi phục",
+  "search.lockData.empty": "Hãy nhập mã khôi phục.",
+  "search.lockData.cancel": "Hủy",
+  "search.lockData.lock": "Khóa",
+  "search.lockData.working": "Đang khóa…",
 };
 
 export const shellDictionary: Dictionary<typeof en> = { en, vi };

@@ -1,5 +1,6 @@
 import type { KeyboardEvent } from "react";
 import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { canLockData } from "../../data/lockData";
 import { setSetting } from "../../data/settings";
 import { useSetting } from "../../data/useSetting";
 import { Dialog } from "../../kit/Dialog";
@@ -36,10 +37,12 @@ interface SearchPaletteProps {
   indexState: IndexState;
   sources: readonly SearchSource[];
   onClose(): void;
+  /** Asks for the recovery code and locks the data (the palette has closed). */
+  onLockData?(): void;
 }
 
 /** The search over every view's records and the app's commands, all by keyboard. */
-export function SearchPalette({ service, indexState, sources, onClose }: SearchPaletteProps) {
+export function SearchPalette({ service, indexState, sources, onClose, onLockData }: SearchPaletteProps) {
   const { t } = useLang();
   const { views } = useModules();
   const { navigate } = useNav();
@@ -53,6 +56,16 @@ export function SearchPalette({ service, indexState, sources, onClose }: SearchP
   const listId = useId();
 
   useEffect(() => service.refreshLoaded(), [service]);
+
+  // Locking is offered only for encrypted data that is open.
+  const [lockable, setLockable] = useState(false);
+  useEffect(() => {
+    let shown = true;
+    void canLockData().then((can) => shown && setLockable(can), () => undefined);
+    return () => {
+      shown = false;
+    };
+  }, []);
 
   useEffect(() => {
     let shown = true;
@@ -68,7 +81,8 @@ export function SearchPalette({ service, indexState, sources, onClose }: SearchP
     };
   }, [service, text, indexState]);
 
-  const commands = useMemo(() => paletteCommands(views, t, { theme, lang }), [views, t, theme, lang]);
+  const canLock = lockable && onLockData !== undefined;
+  const commands = useMemo(() => paletteCommands(views, t, { theme, lang, canLockData: canLock }), [views, t, theme, lang, canLock]);
   const sections = useMemo<Section[]>(() => {
     const typed = text.trim() !== "";
     const matched = matchCommands(commands, text).slice(0, typed ? COMMANDS_WITH_TEXT : undefined);
@@ -114,6 +128,7 @@ export function SearchPalette({ service, indexState, sources, onClose }: SearchP
     }
     const { effect } = item.command;
     if (effect.type === "navigate") navigate(effect.view, effect.request);
+    else if (effect.type === "lockData") onLockData?.();
     else void setSetting(effect.key, effect.value).catch(() => undefined);
   };
 
@@ -148,7 +163,7 @@ export function SearchPalette({ service, indexState, sources, onClose }: SearchP
           aria-autocomplete="list"
           aria-activedescendant={items.length > 0 ? optionId(active) : undefined}
           aria-label={t("search.title", "Search everything")}
-          placeholder={t("search.placeholder", "Search files, conversations and commands…")}
+          placeholder={t("search.placeholder", "Search your files, records and commands…")}
           value={text}
           spellCheck={false}
           onChange={(event) => setText(event.target.value)}

@@ -4,6 +4,7 @@ import type { IndexPort } from "../../search/indexPort";
 import { workerPort } from "../../search/indexPort";
 import { useModules } from "../useModules";
 import type { SearchContextValue } from "./searchContext";
+import { LockDataDialog } from "./LockDataDialog";
 import { SearchContext } from "./searchContext";
 import { SearchPalette } from "./SearchPalette";
 import type { IndexState } from "./searchService";
@@ -25,6 +26,7 @@ export function SearchProvider({ children, makePort = workerPort, startDelayMs =
   const sources = useMemo(() => views.flatMap((view) => view.search ?? []), [views]);
   const [service, setService] = useState<SearchService | null>(null);
   const [open, setOpen] = useState(false);
+  const [locking, setLocking] = useState(false);
 
   useEffect(() => {
     const next = new SearchService(makePort(), sources);
@@ -62,7 +64,10 @@ export function SearchProvider({ children, makePort = workerPort, startDelayMs =
   return (
     <SearchContext value={value}>
       {children}
-      {open && service !== null && <SearchPalette service={service} indexState={state} sources={sources} onClose={() => setOpen(false)} />}
+      {open && service !== null && (
+        <SearchPalette service={service} indexState={state} sources={sources} onClose={() => setOpen(false)} onLockData={() => setLocking(true)} />
+      )}
+      {locking && <LockDataDialog onClose={() => setLocking(false)} />}
     </SearchContext>
   );
 }

@@ -1,5 +1,5 @@
-// The palette's commands: go to each view, the views' own actions, theme and language. A command
-// matches when every typed word begins a word of its name or of its fixed English words.
+// The palette's commands: go to each view, the views' own actions, theme and language, and locking
+// the data when it is encrypted and open. A command matches when every typed word begins a word of its name or of its fixed English words.
 
 import { fold, foldedWords, words } from "../../search/fold";
 import type { IconName } from "../../kit/Icon";
@@ -8,7 +8,8 @@ import type { ModuleDescriptor, ViewId } from "../moduleTypes";
 
 export type CommandEffect =
   | { type: "navigate"; view: ViewId; request?: NavRequest }
-  | { type: "setting"; key: string; value: string };
+  | { type: "setting"; key: string; value: string }
+  | { type: "lockData" };
 
 export interface PaletteCommand {
   id: string;
@@ -24,7 +25,7 @@ type Translate = (key: string, fallback?: string) => string;
 export function paletteCommands(
   views: readonly ModuleDescriptor[],
   t: Translate,
-  current: { theme: unknown; lang: unknown },
+  current: { theme: unknown; lang: unknown; canLockData?: boolean },
 ): PaletteCommand[] {
   const commands: PaletteCommand[] = [];
   for (const view of views) {
@@ -73,6 +74,15 @@ export function paletteCommands(
     words: "language ngon ngu english tieng viet vietnamese",
     effect: { type: "setting", key: "lang", value: other },
   });
+  if (current.canLockData === true) {
+    commands.push({
+      id: "data.lock",
+      label: t("search.lockData.command", "Lock the data"),
+      icon: "padlock",
+      words: "lock data encryption khoa du lieu",
+      effect: { type: "lockData" },
+    });
+  }
   return commands;
 }
 
