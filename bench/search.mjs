@@ -1,5 +1,6 @@
-// The search palette on the real binary over 100,000 records: 80,000 stored AI Chat
-// conversations (two messages each) and 20,000 workspace files, English and Vietnamese words.
+// The search palette on the real binary over 100,000 records across the views: 40,000 stored AI
+// Chat conversations (two messages each), 20,000 workspace files, and 10,000 each of notes, CRM
+// contacts (with a logged call), ledger entries and mails, English and Vietnamese words.
 //
 //  - build: the index is filled in its worker; the page's longest main-thread stall from the
 //    start of the build until a question is answered over every record, beside the longest stall
@@ -7,7 +8,11 @@
 //    with), measured in the same run;
 //  - per keystroke: from a typed character to its results drawn, typing five searches a
 //    character at a time, p50/p95/max, against a plain linear scan of the same records (folded
-//    once beforehand, matched word by word on each keystroke) in the same page and run.
+//    once beforehand, matched word by word on each keystroke) in the same page and run. "Drawn"
+//    is the end of the frame that first shows the results (a message posted from that frame's
+//    animation callback runs once it is painted); the figure one frame later is given beside it,
+//    and where the time goes: the question's trip to the index worker and back (the worker's
+//    messages watched from the page), the answer drawn into the page, and the page painted.
 //
 //   flock /tmp/korvane-e2e.lock scripts/with-desktop.sh node bench/search.mjs [records]
 
@@ -19,13 +24,15 @@ import { SETTLE_IN_PAGE } from "./pageSettle.mjs";
 
 const RECORDS = Number(process.argv[2] ?? 100_000);
 const FILES = Math.floor(RECORDS / 5);
-const THREADS = RECORDS - FILES;
+/** Notes, contacts, ledger entries and mails: a tenth of the records each. */
+const EACH = Math.floor(RECORDS / 10);
+const THREADS = RECORDS - FILES - 4 * EACH;
 const FOLDERS = Math.max(1, Math.floor(FILES / 100));
 const ROUNDS = 3;
 const SEARCHES = ["hoa don minh", "quarterly revenue", "thue gtgt", "bao gia phuong nam", "deliv"];
 
 /** The records, the same in Node and in the page (its source is sent there as it is). */
-function makeRecords(threadCount, fileCount, folderCount) {
+function makeRecords(threadCount, fileCount, folderCount, eachCount) {
   let seed = 20261213;
   const random = () => {
     seed = (seed + 0x6d2b79f5) | 0;
@@ -57,7 +64,36 @@ function makeRecords(threadCount, fileCount, folderCount) {
   for (let i = 0; i < fileCount; i++) {
     files.push({ folder: `${pick(topics)} ${i % folderCount}`, name: `${pick(topics)} ${pick(names)} ${i}.pdf` });
   }
-  return { threads, files };
+  const at = (i) => 1_765_000_000_000 - i * 60_000;
+  const day = (i) => `${String(1 + (i % 28)).padStart(2, "0")}/${String(1 + (i % 12)).padStart(2, "0")}/2026`;
+  const notes = [];
+  const contacts = [];
+  const ledger = [];
+  const mails = [];
+  for (let i = 0; i < eachCount; i++) {
+    notes.push({ id: `note_b${i}`, title: `${pick(topics)} ${pick(names)} ${i}`, body: sentence(30), updatedAt: at(i) });
+    contacts.push({
+      id: `ct_b${i}`,
+      name: `${pick(names)} ${i}`,
+      co: `${pick(names)} ${pick(["JSC", "Co., Ltd", "Trading"])}`,
+      deal: "new",
+      tags: [pick(["VIP", "Wholesale", "Retail"])],
+      createdAt: "08/2026",
+      timeline: [{ id: `tl_b${i}`, kind: "call", title: "Call", date: day(i), text: sentence(10) }],
+    });
+    ledger.push({ id: `tx_b${i}`, date: day(i), party: `${pick(names)} ${i}`, kind: i % 3 === 0 ? "out" : "in", amount: 100_000 * (1 + (i % 500)), category: "Sales revenue", taxRate: 10, status: "ok", note: sentence(4) });
+    mails.push({ id: `m_b${i}`, folder: "inbox", from: pick(names), addr: `mail${i}@example.vn`, avatar: "MB", time: "09:05", when: ["Today", "09:05"], subj: `${pick(topics)} ${pick(names)} ${i}`, snip: "", body: sentence(20), read: true });
+  }
+  // What the plain scan looks through: every searched text of each record, as one line.
+  const texts = [
+    ...threads.map((thread) => [thread.title, ...thread.messages.map((m) => m.text)].join(" ")),
+    ...files.map((file) => `${file.name} ${file.folder}`),
+    ...notes.map((note) => `${note.title} ${note.body}`),
+    ...contacts.map((contact) => `${contact.name} ${contact.co} ${contact.tags.join(" ")} ${contact.timeline.map((entry) => entry.text).join(" ")}`),
+    ...ledger.map((tx) => `${tx.party} ${tx.note} ${tx.category}`),
+    ...mails.map((mail) => `${mail.subj} ${mail.from} ${mail.addr} ${mail.body}`),
+  ];
+  return { threads, files, stored: { "notes.items": notes, "crm.contacts": contacts, "accounting.tx": ledger, "email.messages": mails }, texts };
 }
 
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
@@ -65,7 +101,7 @@ const summary = (values) => `p50 ${percentile(values, 0.5).toFixed(1)} ms, p95 $
 
 const home = mkdtempSync(join(tmpdir(), "korvane-search-bench-"));
 const workspace = join(home, "Workspace");
-const { threads, files } = makeRecords(THREADS, FILES, FOLDERS);
+const { threads, files, stored } = makeRecords(THREADS, FILES, FOLDERS, EACH);
 const made = new Set();
 for (const { folder, name } of files) {
   const dir = join(workspace, folder);
@@ -81,6 +117,7 @@ const dataText = JSON.stringify({
   "setting.ui.activeModule": "apps",
   "setting.files.root": workspace,
   "chat.threads": threads,
+  ...stored,
 });
 writeFileSync(join(dataDir, "korvane-data.json"), dataText);
 
@@ -162,8 +199,41 @@ try {
        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
        input.dispatchEvent(new Event("input", { bubbles: true }));
      };
+     // Resolves with the time the frame that first shows test() true has been painted: checked in
+     // each frame's animation callback, timed by a message posted from it (run after the paint).
+     const painted = (test, label) => new Promise((done, fail) => {
+       const end = performance.now() + 25000;
+       const check = () => {
+         if (test()) {
+           const channel = new MessageChannel();
+           channel.port1.onmessage = () => done(performance.now());
+           channel.port2.postMessage(null);
+         } else if (performance.now() > end) fail(new Error("timed out waiting for " + label));
+         else requestAnimationFrame(check);
+       };
+       requestAnimationFrame(check);
+     });
      const times = [];
+     const later = [];
      const counts = {};
+     // Where each keystroke's time goes, from the worker's messages and the listbox's attribute.
+     const parts = { worker: [], render: [], paint: [] };
+     let current = null;
+     const post = Worker.prototype.postMessage;
+     let watched = null;
+     Worker.prototype.postMessage = function (message, ...rest) {
+       if (watched !== this) {
+         watched = this;
+         this.addEventListener("message", (event) => {
+           if (current !== null && event.data.text === current.text) current.reply = performance.now();
+         });
+       }
+       if (current !== null && message.type === "query" && message.text === current.text) current.post = performance.now();
+       return post.call(this, message, ...rest);
+     };
+     new MutationObserver(() => {
+       if (current !== null && current.drawn === undefined && list().dataset.query === current.text) current.drawn = performance.now();
+     }).observe(list(), { attributes: true, attributeFilter: ["data-query"] });
      for (let round = 0; round < a[1]; round++) {
        for (const search of a[0]) {
          type("");
@@ -172,14 +242,21 @@ try {
            const text = search.slice(0, i);
            if (text.endsWith(" ")) continue;
            const t0 = performance.now();
+           current = { text };
            type(text);
-           await settle(() => list().dataset.query === text, "answer to " + text);
-           times.push(performance.now() - t0);
+           const drawn = await painted(() => list().dataset.query === text, "answer to " + text);
+           times.push(drawn - t0);
+           parts.worker.push(current.reply - current.post);
+           parts.render.push(current.drawn - current.reply);
+           parts.paint.push(drawn - current.drawn);
+           await new Promise((r) => requestAnimationFrame(r));
+           later.push(performance.now() - t0);
          }
          counts[search] = Array.from(list().querySelectorAll('[role="group"]')).map((group) => group.getAttribute("aria-label") + ": " + group.querySelectorAll('[role="option"]').length);
        }
      }
-     return { times, counts };`,
+     Worker.prototype.postMessage = post;
+     return { times, later, counts, parts };`,
     [SEARCHES, ROUNDS],
   );
   if (!typed.ok) throw new Error(typed.e);
@@ -187,12 +264,11 @@ try {
   // The peer: the same records in the page, folded once, each keystroke a scan over all of them.
   const peer = await app.evalAsync(
     `${makeRecords.toString()}
-     const { threads, files } = makeRecords(a[2], a[3], a[4]);
+     const { texts } = makeRecords(a[2], a[3], a[4], a[5]);
      const fold = (text) => text.normalize("NFD").replace(/[\\u0300-\\u036f]/g, "").replace(/[đĐ]/g, "d").toLowerCase();
      const t0 = performance.now();
      const hay = [];
-     for (const thread of threads) hay.push(" " + fold([thread.title, ...thread.messages.map((m) => m.text)].join(" ")).replace(/[^\\p{L}\\p{N}]+/gu, " "));
-     for (const file of files) hay.push(" " + fold(file.name + " " + file.folder).replace(/[^\\p{L}\\p{N}]+/gu, " "));
+     for (const text of texts) hay.push(" " + fold(text).replace(/[^\\p{L}\\p{N}]+/gu, " "));
      // Each text made flat once here, so the first scan does not pay for it.
      for (const line of hay) line.includes("\\u0001");
      const prepareMs = performance.now() - t0;
@@ -213,15 +289,22 @@ try {
        }
      }
      return { times, prepareMs, records: hay.length, matched };`,
-    [SEARCHES, ROUNDS, THREADS, FILES, FOLDERS],
+    [SEARCHES, ROUNDS, THREADS, FILES, FOLDERS, EACH],
   );
   if (!peer.ok) throw new Error(peer.e);
 
-  console.log(`Search over ${RECORDS.toLocaleString("en-US")} records (${THREADS.toLocaleString("en-US")} conversations, ${FILES.toLocaleString("en-US")} workspace files; data file ${(dataText.length / 1e6).toFixed(0)} MB):`);
+  const each = EACH.toLocaleString("en-US");
+  console.log(
+    `Search over ${RECORDS.toLocaleString("en-US")} records (${THREADS.toLocaleString("en-US")} conversations, ${FILES.toLocaleString("en-US")} workspace files, ${each} each of notes, contacts, ledger entries and mails; data file ${(dataText.length / 1e6).toFixed(0)} MB):`,
+  );
   console.log(`  build in the worker: ${(built.v.buildMs / 1000).toFixed(1)} s until a question is answered over every record`);
   console.log(`  longest main-thread stall during the build: ${built.v.longest.toFixed(1)} ms (${built.v.over50} stalls over 50 ms)`);
   console.log(`  peer, the same conversations read alone from the data map: ${read.v.ms.toFixed(0)} ms, longest stall ${read.v.longest.toFixed(1)} ms (${read.v.count} records)`);
-  console.log(`  first results per keystroke (${typed.v.times.length} keystrokes, typed to drawn): ${summary(typed.v.times)}`);
+  console.log(`  first results per keystroke (${typed.v.times.length} keystrokes, typed to the frame that shows them painted): ${summary(typed.v.times)}`);
+  console.log(`    the same, one frame later (as the other benchmarks settle): ${summary(typed.v.later)}`);
+  console.log(`    question to the index worker and back: ${summary(typed.v.parts.worker)}`);
+  console.log(`    answer drawn into the page: ${summary(typed.v.parts.render)}`);
+  console.log(`    page painted: ${summary(typed.v.parts.paint)}`);
   console.log(`  peer, plain linear scan of the same ${peer.v.records.toLocaleString("en-US")} records per keystroke (folded once in ${peer.v.prepareMs.toFixed(0)} ms, not drawn): ${summary(peer.v.times)}`);
   for (const [search, groups] of Object.entries(typed.v.counts)) console.log(`    "${search}": ${groups.join(", ")}`);
 } finally {
