@@ -21,7 +21,7 @@ export function encryptedBackend(state: EncryptedState): DataBackend {
 
     async write(key: string, value: unknown): Promise<void> {
       state.map[key] = value;
-      scheduleEncryptedSave(state.map);
+      scheduleEncryptedSave(state.map, key);
     },
 
     async exportMap() {

@@ -70,6 +70,36 @@ describe("the encrypted writer", () => {
     expect(mostInFlight).toBe(1);
   });
 
+  it("serialises again only the keys written since the last save, and sends the whole map", async () => {
+    const { bridge, writer } = await startWriter();
+    bridge.answer("enc_save", null);
+    const serialised: string[] = [];
+    // A value that notes each time it is turned into JSON.
+    const counted = (name: string, value: unknown) => ({ toJSON: () => (serialised.push(name), value) });
+    const map: Record<string, unknown> = { "notes.items": counted("notes", [{ id: "n1", body: "a" }]), "accounting.tx": counted("ledger", [1, 2]), gone: undefined };
+    writer.scheduleEncryptedSave(map);
+    await writer.flushEncryptedSave();
+    expect(serialised.splice(0)).toEqual(["notes", "ledger"]);
+
+    map["notes.items"] = counted("notes", [{ id: "n1", body: "ab" }]);
+    writer.scheduleEncryptedSave(map, "notes.items");
+    map["setting.ui.lang"] = "vi";
+    writer.scheduleEncryptedSave(map, "setting.ui.lang");
+    await writer.flushEncryptedSave();
+    expect(serialised.splice(0)).toEqual(["notes"]);
+    const sent = bridge.argsOf("enc_save").map((args) => (args as { plaintextJson: string }).plaintextJson);
+    expect(sent.at(-1)).toBe(JSON.stringify(map));
+    serialised.length = 0; // the line above serialised the whole map itself
+    expect(JSON.parse(sent.at(-1) as string)).toEqual({ "notes.items": [{ id: "n1", body: "ab" }], "accounting.tx": [1, 2], "setting.ui.lang": "vi" });
+
+    // A change told without its key (the map changed as a whole) makes every key's text again.
+    map["accounting.tx"] = counted("ledger", [3]);
+    writer.scheduleEncryptedSave(map);
+    await writer.flushEncryptedSave();
+    expect(serialised.splice(0).sort()).toEqual(["ledger", "notes"]);
+    expect(JSON.parse(bridge.argsOf("enc_save").map((args) => (args as { plaintextJson: string }).plaintextJson).at(-1) as string)["accounting.tx"]).toEqual([3]);
+  });
+
   it("keeps writing after a failed save", async () => {
     const { bridge, writer } = await startWriter();
     bridge.fail("enc_save", "cannot write temp file: No space left on device");

@@ -2,6 +2,10 @@
 // then the whole map is sent; writes are queued so that two saves never overlap at the host,
 // which shares one temporary file between them. A failed save is reported and retried with
 // growing pauses until the map reaches the disk.
+//
+// The map's text is put together from the text of each key's value, kept from the save before:
+// only the keys written since are serialised again. A pause in typing in a long note then costs
+// the page the note list's text and one join, not a walk over every record of a 5 MB map.
 
 import { encSave } from "../platform/enc";
 import type { DataMap } from "./dataMap";
@@ -21,10 +25,41 @@ function failureText(reason: unknown): string {
   return reason instanceof Error ? reason.message : String(reason);
 }
 
+/** Per map (a restore or an unlock brings another one), the JSON text of each key's value as last saved. */
+const savedTexts = new WeakMap<DataMap, Map<string, string>>();
+
+/** `key` of `map` was written (every key, when not given): its text is made again at the next save. */
+function forgetText(map: DataMap, key?: string): void {
+  if (key === undefined) savedTexts.delete(map);
+  else savedTexts.get(map)?.delete(key);
+}
+
+/** The map as JSON, the same text `JSON.stringify(map)` gives, serialising only the keys written since the last save. */
+function mapText(map: DataMap): string {
+  let texts = savedTexts.get(map);
+  if (texts === undefined) {
+    texts = new Map();
+    savedTexts.set(map, texts);
+  }
+  const keys = Object.keys(map);
+  const parts: string[] = [];
+  for (const key of keys) {
+    let text = texts.get(key);
+    if (text === undefined) {
+      // A value JSON leaves out (undefined) leaves its key out too.
+      text = (JSON.stringify(map[key]) as string | undefined) ?? "";
+      texts.set(key, text);
+    }
+    if (text !== "") parts.push(`${JSON.stringify(key)}:${text}`);
+  }
+  if (texts.size > keys.length) for (const key of texts.keys()) if (!Object.hasOwn(map, key)) texts.delete(key);
+  return `{${parts.join(",")}}`;
+}
+
 function enqueueWrite(map: DataMap): Promise<void> {
   lastMap = map;
   // The text is taken when the write starts, so a queued write carries every change made meanwhile.
-  const write = writeQueue.then(() => encSave(JSON.stringify(map)));
+  const write = writeQueue.then(() => encSave(mapText(map)));
   writeQueue = write.catch(() => undefined);
   write.then(
     () => {
@@ -50,8 +85,12 @@ function cancelTimer(): void {
   timer = null;
 }
 
-/** Saves `map` once no further change has come for the delay; the latest map wins. */
-export function scheduleEncryptedSave(map: DataMap): void {
+/**
+ * Saves `map` once no further change has come for the delay; the latest map wins. `writtenKey` is
+ * the key just changed in it; without it, every key is taken as changed.
+ */
+export function scheduleEncryptedSave(map: DataMap, writtenKey?: string): void {
+  forgetText(map, writtenKey);
   pendingMap = map;
   cancelTimer();
   timer = setTimeout(() => {
@@ -71,6 +110,7 @@ export function cancelScheduledEncryptedSave(): void {
 
 /** Writes `map` now, after any write already under way; fails with the host's error. */
 export function writeEncryptedNow(map: DataMap): Promise<void> {
+  forgetText(map);
   return enqueueWrite(map);
 }
 
