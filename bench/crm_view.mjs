@@ -93,7 +93,7 @@ const CRM_ROUND = `${SETTLE_IN_PAGE}
   await settle(() => document.querySelector(".crm-row__name")?.textContent === firstName, "the first rows");
   took.open = performance.now() - t0;
 
-  const input = document.querySelector(".crm-search__input");
+  const input = document.querySelector(".crm-search input");
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
   const count = () => document.querySelector("[data-testid=crm-count]")?.textContent;
   for (const step of steps) {

@@ -90,7 +90,7 @@ class CrmPage {
   }
 
   async search(text) {
-    await this.app.fill(".crm-search__input", text);
+    await this.app.fill(".crm-search input", text);
   }
 
   shoot(name) {
@@ -304,7 +304,7 @@ describe("CRM on the real binary", () => {
       return {
         add: text(".crm-list__head button"),
         chips: Array.from(document.querySelectorAll(".crm-chip")).map((e) => e.childNodes[e.childNodes.length - 2]?.textContent ?? e.textContent),
-        search: document.querySelector(".crm-search__input").placeholder,
+        search: document.querySelector(".crm-search input").placeholder,
         assistant: text(".crm-assistant__title b"),
         pipe: Array.from(document.querySelectorAll(".crm-pipe__label")).map((e) => e.textContent),
         localnote: text(".crm-assistant__foot"),

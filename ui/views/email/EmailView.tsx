@@ -3,7 +3,7 @@ import { useDraft } from "../../data/useDraft";
 import { usePaneWidth } from "../../data/usePaneWidth";
 import { setSetting } from "../../data/settings";
 import { useAiAction } from "../../cloud/useAiAction";
-import { Icon } from "../../kit/Icon";
+import { SearchInput } from "../../kit/SearchInput";
 import { useConfirm } from "../../kit/useConfirm";
 import { pickFiles } from "../../platform/dialogs";
 import { openWithDefaultApp } from "../../platform/opener";
@@ -430,10 +430,7 @@ export function EmailView() {
               </button>
             )}
           </div>
-          <label className="email-search">
-            <Icon name="search" size={13} />
-            <input type="search" aria-label={text("email.search.placeholder")} placeholder={text("email.search.placeholder")} value={query} onChange={(event) => setQuery(event.target.value)} />
-          </label>
+          <SearchInput value={query} onValueChange={setQuery} label={text("email.search.placeholder")} className="email-search" />
           <MessageList rows={rows} labels={labels} selectedId={selectedId} text={text} empty={empty} onOpen={openRow} onStar={starRow} />
         </div>
         <div className="email-splitter" role="separator" aria-orientation="vertical" aria-label={text("email.list.resize")} onMouseDown={listWidth.onSplitterMouseDown} onDoubleClick={listWidth.onSplitterDoubleClick} />

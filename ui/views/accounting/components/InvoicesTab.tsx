@@ -8,6 +8,7 @@ import type { DataColumn } from "../../../kit/DataTable";
 import { DataTable } from "../../../kit/DataTable";
 import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
+import { SearchInput } from "../../../kit/SearchInput";
 import { useConfirm } from "../../../kit/useConfirm";
 import type { DocForm, DocRecord, DocType, Numbering } from "../model/invoices";
 import {
@@ -187,10 +188,7 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
         <Button variant="accent" icon="plus" data-action="create-doc" onClick={openNew}>
           {t("accounting.inv.create")}
         </Button>
-        <label className="accounting-search">
-          <Icon name="search" size={14} />
-          <input type="search" value={search} placeholder={t("accounting.inv.searchPlaceholder")} aria-label={t("accounting.inv.searchLabel")} onChange={(event) => setSearch(event.target.value)} />
-        </label>
+        <SearchInput value={search} onValueChange={setSearch} label={t("accounting.inv.searchLabel")} placeholder={t("accounting.inv.searchPlaceholder")} className="accounting-search" />
         <span className="accounting-muted" data-testid="accounting-doc-count">
           {docs.length} {t("accounting.inv.savedCount")}
         </span>

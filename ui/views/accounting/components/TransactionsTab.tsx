@@ -5,6 +5,7 @@ import { Button } from "../../../kit/Button";
 import type { DataColumn } from "../../../kit/DataTable";
 import { DataTable } from "../../../kit/DataTable";
 import { Icon } from "../../../kit/Icon";
+import { SearchInput } from "../../../kit/SearchInput";
 import { useConfirm } from "../../../kit/useConfirm";
 import { newId } from "../../../data/ids";
 import type { Tx, ViewPrefs } from "../model/ledger";
@@ -187,16 +188,7 @@ export function TransactionsTab({ records, prefs, changePrefs, handOut, t, reque
         <Button variant="accent" icon="plus" data-action="add-tx" onClick={() => setEditing({ mode: "new" })}>
           {t("accounting.btn.addTransaction")}
         </Button>
-        <label className="accounting-search">
-          <Icon name="search" size={14} />
-          <input
-            type="search"
-            value={search}
-            placeholder={t("accounting.search.txPlaceholder")}
-            aria-label={t("accounting.search.txLabel")}
-            onChange={(event) => setSearch(event.target.value)}
-          />
-        </label>
+        <SearchInput value={search} onValueChange={setSearch} label={t("accounting.search.txLabel")} placeholder={t("accounting.search.txPlaceholder")} className="accounting-search" />
         <Segmented
           small
           label={t("accounting.filter.label")}

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { Button } from "../../../kit/Button";
 import { Icon } from "../../../kit/Icon";
+import { SearchInput } from "../../../kit/SearchInput";
 import { MenuButton } from "../../../kit/Menu";
 import { Tabs } from "../../../kit/Tabs";
 import type { CrmText } from "../hooks/useCrmText";
@@ -56,17 +57,7 @@ export function ListPane(props: ListPaneProps) {
           {text("crm.list.add")}
         </Button>
       </div>
-      <label className="crm-search">
-        <Icon name="search" size={13} />
-        <input
-          type="search"
-          className="crm-search__input"
-          value={props.search}
-          placeholder={text("crm.search.ph")}
-          aria-label={text("crm.search.ph")}
-          onChange={(event) => props.onSearch(event.target.value)}
-        />
-      </label>
+      <SearchInput value={props.search} onValueChange={props.onSearch} label={text("crm.search.ph")} className="crm-search" />
       <div className="crm-list__tools">
         <Tabs<ViewMode>
           className="crm-switch"
