@@ -5,6 +5,8 @@ import "./fields.css";
 /** What a field control needs from the frame around it to be named and described. */
 export interface FieldControlProps {
   id: string;
+  /** The name of a control whose label is a text that is not drawn. */
+  "aria-label"?: string;
   /** Not the `required` attribute: the browser's own check would stop the submit before the form's. */
   "aria-required": true | undefined;
   "aria-describedby": string | undefined;
@@ -18,7 +20,10 @@ export interface FieldFrameProps {
   /** Shown under the control, which is then marked invalid and described by it. */
   error?: string | null;
   required?: boolean;
-  /** The label still names the control for assistive technology but is not drawn. */
+  /**
+   * The label is not drawn but still names the control: a text label as the control's
+   * `aria-label`, any other label in a visually hidden label element.
+   */
   hideLabel?: boolean;
   className?: string;
 }
@@ -53,18 +58,21 @@ export function Field({ label, hint, error, required, hideLabel, className, ador
   const errorId = error ? `${id}-error` : undefined;
   const describedBy = [errorId, hintId].filter((part) => part !== undefined).join(" ") || undefined;
   const classes = ["kit-field", error ? "kit-field--invalid" : "", className ?? ""].filter(Boolean).join(" ");
+  const ariaLabel = hideLabel && typeof label === "string" ? label : undefined;
   return (
     <div className={classes}>
-      <label className={hideLabel ? "kit-field__label kit-field__label--hidden" : "kit-field__label"} htmlFor={id}>
-        {label}
-        {required && (
-          <span className="kit-field__required" aria-hidden="true">
-            *
-          </span>
-        )}
-      </label>
+      {ariaLabel === undefined && (
+        <label className={hideLabel ? "kit-field__label kit-field__label--hidden" : "kit-field__label"} htmlFor={id}>
+          {label}
+          {required && (
+            <span className="kit-field__required" aria-hidden="true">
+              *
+            </span>
+          )}
+        </label>
+      )}
       <div className="kit-field__control">
-        {children({ id, "aria-required": required || undefined, "aria-describedby": describedBy, "aria-invalid": error ? true : undefined })}
+        {children({ id, "aria-label": ariaLabel, "aria-required": required || undefined, "aria-describedby": describedBy, "aria-invalid": error ? true : undefined })}
         {adornment !== undefined && (
           <span className="kit-field__adornment" aria-hidden="true">
             {adornment}

@@ -15,6 +15,8 @@ export interface TextFieldProps extends FieldBinding<string>, FieldFrameProps {
   maxLength?: number;
   disabled?: boolean;
   readOnly?: boolean;
+  spellCheck?: boolean;
+  "data-testid"?: string;
   onFocus?(event: FocusEvent<Control>): void;
   onKeyDown?(event: KeyboardEvent<Control>): void;
 }
@@ -31,6 +33,8 @@ export function TextField(props: TextFieldProps) {
     maxLength: props.maxLength,
     disabled: props.disabled,
     readOnly: props.readOnly,
+    spellCheck: props.spellCheck,
+    "data-testid": props["data-testid"],
     onFocus: props.onFocus,
     onKeyDown: props.onKeyDown,
     onBlur: () => props.onBlur?.(),

@@ -223,3 +223,15 @@ describe("a form of kit fields", () => {
     expect([shownForm?.dirty, party.value, amount.value]).toEqual([false, "", ""]);
   });
 });
+
+describe("a field whose label is not drawn", () => {
+  it.each([
+    ["a text label names the input itself", "Your name", "Your name", 0],
+    ["any other label stays in a hidden label element", <b key="b">Your name</b>, null, 1],
+  ])("%s", (_case, label, ariaLabel, hiddenLabels) => {
+    render(<TextField label={label} hideLabel value="" onChange={() => {}} />);
+    const input = screen.getByLabelText("Your name");
+    expect(input.getAttribute("aria-label")).toBe(ariaLabel);
+    expect(document.querySelectorAll("label.kit-field__label--hidden")).toHaveLength(hiddenLabels);
+  });
+});

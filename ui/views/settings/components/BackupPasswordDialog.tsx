@@ -2,6 +2,7 @@ import type { KeyboardEvent } from "react";
 import { useState } from "react";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { Dialog } from "../../../kit/Dialog";
+import { TextField } from "../../../kit/TextField";
 
 interface BackupPasswordDialogProps {
   title: string;
@@ -44,7 +45,7 @@ export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, err
     setRefusal(null);
     onSubmit(password);
   };
-  const enterSubmits = (event: KeyboardEvent<HTMLInputElement>) => {
+  const enterSubmits = (event: KeyboardEvent<HTMLElement>) => {
     if (event.key === "Enter") {
       event.preventDefault();
       submit();
@@ -56,27 +57,29 @@ export function BackupPasswordDialog({ title, intro, okLabel, confirm, busy, err
     <Dialog title={title} onDismiss={busy ? undefined : onCancel} className="settings-modal settings-pw">
       <p className="settings-modal__body">{intro}</p>
       <p className="settings-rc__warn">{text("settings.backup.pw.warn")}</p>
-      <input
-        className="settings-input"
+      <TextField
+        className="settings-modal__field"
+        label={text("settings.backup.pw.ph")}
+        hideLabel
         type="password"
         value={password}
         placeholder={text("settings.backup.pw.ph")}
-        aria-label={text("settings.backup.pw.ph")}
         autoComplete="off"
         disabled={busy}
-        onChange={(event) => setPassword(event.target.value)}
+        onChange={setPassword}
         onKeyDown={confirm ? undefined : enterSubmits}
       />
       {confirm && (
-        <input
-          className="settings-input"
+        <TextField
+          className="settings-modal__field"
+          label={text("settings.backup.pw.ph2")}
+          hideLabel
           type="password"
           value={again}
           placeholder={text("settings.backup.pw.ph2")}
-          aria-label={text("settings.backup.pw.ph2")}
           autoComplete="off"
           disabled={busy}
-          onChange={(event) => setAgain(event.target.value)}
+          onChange={setAgain}
           onKeyDown={enterSubmits}
         />
       )}

@@ -3,6 +3,7 @@ import type { AccountRecord } from "../../../cloud/account";
 import { getCachedUser, refreshAccount, updateAccount } from "../../../cloud/account";
 import { TOKEN_SETTING, USER_SETTING } from "../../../cloud/authToken";
 import { getSetting, setSetting } from "../../../data/settings";
+import { TextField } from "../../../kit/TextField";
 import { profileOf } from "../../../shell/rail/profile";
 import { useSettingsEvent } from "../../../shell/useSettingsEvent";
 import { logActivity } from "../model/activityLog";
@@ -93,26 +94,28 @@ export function ProfileRow() {
           void save();
         }}
       >
-        <input
-          className="settings-input"
+        <TextField
+          className="settings-form__field"
+          label={text("settings.profile.namePh")}
+          hideLabel
           value={name}
           placeholder={text("settings.profile.namePh")}
-          aria-label={text("settings.profile.namePh")}
-          onChange={(event) => {
+          onChange={(value) => {
             edited.current.name = true;
-            setName(event.target.value);
+            setName(value);
           }}
         />
-        <input
-          className="settings-input"
+        <TextField
+          className="settings-form__field"
+          label={text("settings.profile.emailPh")}
+          hideLabel
           type="email"
           value={email}
           disabled={signedIn}
           placeholder={text("settings.profile.emailPh")}
-          aria-label={text("settings.profile.emailPh")}
-          onChange={(event) => {
+          onChange={(value) => {
             edited.current.email = true;
-            setEmail(event.target.value);
+            setEmail(value);
           }}
         />
         <button type="submit" className="pill pill--accent">

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { resetEncryptedStateCache } from "../../../data/encryptedState";
+import { TextField } from "../../../kit/TextField";
 import { encUnlockRecovery } from "../../../platform/enc";
 import { failureText } from "../model/backupFiles";
 import { useSettingsText } from "../hooks/useSettingsText";
@@ -17,7 +18,7 @@ export function UnlockForm() {
   const [working, setWorking] = useState(false);
   const [unlocked, setUnlocked] = useState(false);
   const [note, showNote, clearNote] = useTransientNote();
-  const field = useRef<HTMLInputElement>(null);
+  const field = useRef<HTMLElement | null>(null);
 
   useEffect(() => {
     field.current?.scrollIntoView?.({ block: "center" });
@@ -55,19 +56,20 @@ export function UnlockForm() {
           void unlock();
         }}
       >
-        <input
-          ref={field}
-          className="settings-input settings-input--code"
+        <TextField
+          controlRef={(element) => {
+            field.current = element;
+          }}
+          className="settings-form__field settings-form__field--code"
+          label={text("settings.enc.unlock.ph")}
+          hideLabel
           value={code}
           placeholder={text("settings.enc.unlock.ph")}
-          aria-label={text("settings.enc.unlock.ph")}
           spellCheck={false}
           autoComplete="off"
-          autoCorrect="off"
-          autoCapitalize="off"
           disabled={working || unlocked}
           data-testid="recovery-code"
-          onChange={(event) => setCode(event.target.value)}
+          onChange={setCode}
         />
         <button type="submit" className="pill pill--accent" disabled={working || unlocked}>
           {text(working ? "settings.enc.unlock.working" : "settings.enc.unlock.btn")}
