@@ -1,27 +1,36 @@
 // Typing in a long note on the real binary: main-thread time per keystroke in a 100 KB note with a
 // 5 MB data map, the data map plain and then encrypted, against a bare text area holding the same
-// text in the same page and run.
+// text, laid over the note in the same page and typed into in the same run.
 //
-// A keystroke's time is the script it runs (the input handler, the render, the write handed to the
-// data layer, up to the next task) plus the drawing of the frame that shows it (from the frame's
-// animation callback to the task after it). Keys come 40 ms apart in bursts of 25, with a 400 ms
-// pause before each burst, so the encrypted map's coalesced save runs between bursts; the longest
-// frame gap of the whole typing session is reported too, so a save that blocks the page is seen.
+// Keys come as a person types them: 60 to 150 ms apart, with a pause of 320 to 550 ms after each
+// word, so the encrypted map's save (300 ms after the last change) starts in the pauses and the
+// keys that follow meet it. Each key is typed through the editing path of the page (insertText at
+// the caret, as a key press does) when it is due, and its time is measured in the page:
+//
+//   waited  from when the key was due until the page could take it (a task still running delays it)
+//   script  the key's own task: the edit, the input handler, the render, the write handed to the
+//           data layer, and the promise work it starts (up to the next task)
+//   frame   the frame that shows the key: from its animation callback to the task after it
+//
+// A key's time is their sum. The longest gap between two frames of the whole session is reported
+// too, so that work done between keys (a save, a reply of the host) is seen as well.
 //
 //   flock /tmp/korvane-e2e.lock scripts/with-desktop.sh node bench/notes_typing.mjs [keys]
 
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
+import { shutDown } from "../e2e/lib/appHome.mjs";
 import { Desktop } from "../e2e/lib/desktop.mjs";
 
-const KEYS = Number(process.argv[2] ?? 200);
+const KEYS = Number(process.argv[2] ?? 160);
 const NOTE_BYTES = 100_000;
 const MAP_BYTES = 5_000_000;
+const FRAME_MS = 1000 / 60;
 
 const sentence = "Doanh thu quý ba tăng đều ở cả ba chi nhánh; cần gửi báo giá mới cho khách hàng trước thứ Sáu. ";
 const body = sentence.repeat(Math.ceil(NOTE_BYTES / sentence.length)).slice(0, NOTE_BYTES);
-// The rest of the map: records of another view, 5 MB of JSON in all.
+// The rest of the map: ledger entries, 5 MB of JSON in all.
 const filler = [];
 for (let i = 0, bytes = 2; bytes < MAP_BYTES; i++) {
   const record = { id: `tx_bench${i}`, date: "12/03/2026", party: `Công ty TNHH Số ${i}`, amount: 1_250_000 + i, note: "Thanh toán hóa đơn tháng ba, đã đối chiếu." };
@@ -37,18 +46,36 @@ const MAP = {
   "accounting.tx": filler,
 };
 
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+// The keys and the pause before each: the same for every field, from a fixed seed.
+function typingPlan(count) {
+  let seed = 20;
+  const random = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed / 2 ** 32;
+  };
+  const words = "gọi lại cho anh Tuấn về hợp đồng quý bốn và gửi bảng giá mới".split(" ");
+  const plan = [];
+  let word = 0;
+  while (plan.length < count) {
+    const text = `${words[word++ % words.length]} `;
+    for (let i = 0; i < text.length && plan.length < count; i++) {
+      const afterWord = i === 0 && plan.length > 0;
+      plan.push({ gap: Math.round(afterWord ? 320 + random() * 230 : 60 + random() * 90), key: text[i] });
+    }
+  }
+  return plan;
+}
 
-// Runs in the page: types KEYS characters into the field found by `find()`, answering each key's
-// main-thread time and the longest gap between frames meanwhile.
+// Runs in the page: types the planned keys into the field `css` selects, each when it is due.
 const TYPE_IN_PAGE = `
-  const [keys, css] = a;
+  const [plan, css] = a;
   const field = document.querySelector(css);
   if (!field) throw new Error("no " + css);
-  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
-  const nextTask = () => new Promise((r) => setTimeout(r, 0));
+  const channel = new MessageChannel();
+  // A task queued behind everything already queued (a timer would be clamped after a few nested ones).
+  const nextTask = () => new Promise((r) => { channel.port1.onmessage = () => r(); channel.port2.postMessage(0); });
   const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = (at) => new Promise((r) => setTimeout(r, Math.max(0, at - performance.now())));
   let longestGap = 0;
   let watching = true;
   let last = performance.now();
@@ -57,103 +84,134 @@ const TYPE_IN_PAGE = `
     last = now;
     if (watching) requestAnimationFrame(watch);
   };
-  requestAnimationFrame(watch);
   field.focus();
   field.setSelectionRange(field.value.length, field.value.length);
-  const times = [];
-  for (let i = 0; i < keys; i++) {
-    await pause(i === 0 ? 400 : 40);
-    const t0 = performance.now();
-    setValue.call(field, field.value + "x");
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-    await nextTask();
-    const script = performance.now() - t0;
+  // The page holds still first (the search index is built from the 5 MB map after the start).
+  for (let calm = 0, at = performance.now(); calm < 1500; ) {
     await nextFrame();
-    const drawn = performance.now();
-    await nextTask();
-    times.push(script + (performance.now() - drawn));
+    const now = performance.now();
+    calm = now - at < 25 ? calm + (now - at) : 0;
+    at = now;
   }
-  await pause(600);
+  last = performance.now();
+  requestAnimationFrame(watch);
+  const before = field.value.length;
+  const keys = [];
+  let due = performance.now();
+  for (const { gap, key } of plan) {
+    due += gap;
+    await until(due);
+    const taken = performance.now();
+    if (!document.execCommand("insertText", false, key)) throw new Error("the field took no text");
+    await nextTask();
+    const handled = performance.now();
+    await nextFrame();
+    const frameAt = performance.now();
+    await nextTask();
+    const drawn = performance.now();
+    // A key still being shown when the next one is due makes that one wait, as a real key would.
+    keys.push([taken - due, handled - taken, drawn - frameAt]);
+  }
+  await until(performance.now() + 700);
   watching = false;
-  return { times, longestGap, length: field.value.length };`;
+  if (field.value.length !== before + plan.length) throw new Error("typed " + plan.length + " keys, the field grew by " + (field.value.length - before));
+  return { keys, longestGap };`;
 
-// A bare text area over the note's own, the same size and text, with nothing listening.
+// A bare text area over the note's own, the same size, class and text, with nothing listening.
 const ADD_BARE = `
   const note = document.querySelector(".notes-editor__body");
   const box = note.getBoundingClientRect();
   const bare = document.createElement("textarea");
   bare.id = "bench-bare";
   bare.className = note.className;
+  bare.spellcheck = false;
   Object.assign(bare.style, { position: "fixed", left: box.left + "px", top: box.top + "px", width: box.width + "px", height: box.height + "px", zIndex: 9999 });
   bare.value = note.value;
   document.body.append(bare);
   return true;`;
 
-// One burst of 25 keys per script call: the driver gives a script 30 s.
-const BURST = 25;
+/** Sessions of at most this long: the driver gives one script 30 s. */
+const SESSION_MS = 15_000;
 
-async function typeInto(app, css) {
-  const times = [];
+async function typeInto(app, css, plan) {
+  const keys = [];
   let longestGap = 0;
-  for (let typed = 0; typed < KEYS; typed += BURST) {
-    const answer = await app.evalAsync(TYPE_IN_PAGE, [Math.min(BURST, KEYS - typed), css]);
+  for (let at = 0; at < plan.length; ) {
+    const part = [];
+    for (let length = 0; at < plan.length && length + plan[at].gap < SESSION_MS; at++) {
+      length += plan[at].gap + 20;
+      part.push(plan[at]);
+    }
+    const answer = await app.evalAsync(TYPE_IN_PAGE, [part, css]);
     if (!answer.ok) throw new Error(answer.e);
-    times.push(...answer.v.times);
+    keys.push(...answer.v.keys);
     longestGap = Math.max(longestGap, answer.v.longestGap);
   }
-  return { times, longestGap };
+  return { keys, longestGap };
 }
 
-async function shutDown(app) {
-  try {
-    await app.session.execute(`window.__KORVANE_HOST__.invoke("plugin:window|close", {}); return true;`);
-  } catch {
-    // On its way out already.
-  }
-  await new Promise((r) => setTimeout(r, 1500));
-  await app.close();
-}
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
-function line(name, result) {
-  const { times, longestGap } = result;
+function line(name, { keys, longestGap }) {
+  const total = keys.map(([waited, script, frame]) => waited + script + frame);
   const f = (n) => n.toFixed(1).padStart(6);
-  return `  ${name.padEnd(30)} p50 ${f(percentile(times, 0.5))}  p99 ${f(percentile(times, 0.99))}  max ${f(Math.max(...times))}  longest frame gap ${f(longestGap)}`;
+  const over = total.filter((t) => t > FRAME_MS).length;
+  const worst = keys[total.indexOf(Math.max(...total))];
+  return (
+    `  ${name.padEnd(28)} p50 ${f(percentile(total, 0.5))}  p95 ${f(percentile(total, 0.95))}  p99 ${f(percentile(total, 0.99))}` +
+    `  max ${f(Math.max(...total))} (waited ${worst[0].toFixed(1)}, script ${worst[1].toFixed(1)}, frame ${worst[2].toFixed(1)})` +
+    `  over a frame ${String(over).padStart(3)}  longest frame gap ${f(longestGap)}`
+  );
 }
 
+const load = () => loadavg().map((n) => n.toFixed(2)).join(" ");
+const loadBefore = load();
+const plan = typingPlan(KEYS);
 const home = mkdtempSync(join(tmpdir(), "korvane-notes-bench-"));
 const dataDir = join(home, ".local/share/au.com.brelinq.marrowfen");
 mkdirSync(dataDir, { recursive: true });
 writeFileSync(join(dataDir, "korvane-data.json"), JSON.stringify(MAP));
 const results = [];
+let keyring = false;
 try {
   for (const encrypted of [false, true]) {
     if (encrypted) {
       const setup = await Desktop.launch({ home });
-      await setup.invoke("keychain_delete", { key: "data-key" });
-      const enabled = await setup.invoke("enc_enable", { plaintextJson: JSON.stringify(MAP) });
-      if (!enabled.ok) throw new Error(enabled.error);
-      await shutDown(setup);
+      try {
+        // Another run's key in the shared keyring would unlock a different file.
+        await setup.invoke("keychain_delete", { key: "data-key" });
+        keyring = true;
+        const enabled = await setup.invoke("enc_enable", { plaintextJson: JSON.stringify(MAP) });
+        if (!enabled.ok) throw new Error(enabled.error);
+      } finally {
+        await shutDown(setup);
+      }
     }
     const app = await Desktop.launch({ home });
     try {
-      await app.waitFor(`document.querySelector(".notes-editor__body")?.value.length >= ${NOTE_BYTES}`, 30000);
+      await app.waitFor(`document.querySelector(".notes-editor__body")?.value.length >= ${NOTE_BYTES}`, 60000);
       const mode = encrypted ? "encrypted" : "plain";
-      results.push([`note, ${mode} map`, await typeInto(app, ".notes-editor__body")]);
+      results.push([`note, ${mode} map`, await typeInto(app, ".notes-editor__body", plan)]);
       await app.session.execute(ADD_BARE);
-      results.push([`bare text area (${mode} run)`, await typeInto(app, "#bench-bare")]);
+      results.push([`bare text area, ${mode} run`, await typeInto(app, "#bench-bare", plan)]);
     } finally {
       await shutDown(app);
     }
   }
-  console.log(`Typing ${KEYS} keys into a ${NOTE_BYTES / 1000} KB note, ${(JSON.stringify(MAP).length / 1e6).toFixed(1)} MB data map; main-thread ms per key:`);
+  console.log(
+    `Typing ${KEYS} keys into a ${NOTE_BYTES / 1000} KB note, ${(JSON.stringify(MAP).length / 1e6).toFixed(1)} MB data map; ` +
+      `ms per key (waited + script + frame), goal p99 under ${FRAME_MS.toFixed(1)}:`,
+  );
   for (const [name, result] of results) console.log(line(name, result));
+  console.log(`  ${cpus().length} cores; load average ${loadBefore} before, ${load()} after`);
 } finally {
-  try {
+  if (keyring) {
     const last = await Desktop.launch({ home });
-    await last.invoke("keychain_delete", { key: "data-key" });
-    await shutDown(last);
-  } catch {
-    // Nothing was stored in the keyring.
+    try {
+      await last.invoke("keychain_delete", { key: "data-key" });
+    } finally {
+      await shutDown(last);
+    }
   }
   rmSync(home, { recursive: true, force: true });
 }

@@ -65,7 +65,7 @@ export function NotesView() {
         ) : selected !== null ? (
           <>
             <NoteEditor key={selected.id} note={selected} text={text} now={now} onEdit={notes.edit} />
-            <AiPanel panel={notes.panel} text={text} blank={selected.body.trim() === ""} onRun={notes.runAi} />
+            <AiPanel panel={notes.panel} text={text} blank={!/\S/.test(selected.body)} onRun={notes.runAi} />
           </>
         ) : notes.notes.length === 0 ? (
           <EmptyState icon="note" title={text("notes.main.noSelection")} body={text("notes.main.createFirst")} />

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Button } from "../../../kit/Button";
 import { Icon } from "../../../kit/Icon";
 import { TypingIndicator } from "../../../cloud/TypingIndicator";
@@ -14,8 +15,8 @@ interface AiPanelProps {
   onRun(kind: NoteAiKind): void;
 }
 
-/** Under the editor: the two AI actions and the output box with the last result. */
-export function AiPanel({ panel, text, blank, onRun }: AiPanelProps) {
+/** Under the editor: the two AI actions and the output box with the last result; a key typed in the note draws it again only when the body turns blank or back. */
+export const AiPanel = memo(function AiPanel({ panel, text, blank, onRun }: AiPanelProps) {
   const { locale } = useLang();
   const shown = panel.text !== "" || panel.error !== null || panel.streaming;
   const disabled = panel.streaming || blank;
@@ -26,7 +27,7 @@ export function AiPanel({ panel, text, blank, onRun }: AiPanelProps) {
       <div className="notes-ai__head">
         <Icon name="sparkle" size={14} />
         <h3 className="notes-ai__title">{text("notes.ai.assistant")}</h3>
-        <span className="notes-ai__badge">{text("notes.ai.cloud")}</span>
+        <span className="kit-accent-badge notes-ai__badge">{text("notes.ai.cloud")}</span>
         <div className="notes-ai__actions">
           <Button size="sm" className="notes-ai__summarize" disabled={disabled} onClick={() => onRun("summary")}>
             {running("summary") ? <TypingIndicator label={text("notes.ai.summarizing")} /> : text("notes.ai.summarize")}
@@ -61,4 +62,4 @@ export function AiPanel({ panel, text, blank, onRun }: AiPanelProps) {
       )}
     </section>
   );
-}
+});
