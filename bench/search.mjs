@@ -217,7 +217,7 @@ try {
      const later = [];
      const counts = {};
      // Where each keystroke's time goes, from the worker's messages and the listbox's attribute.
-     const parts = { worker: [], render: [], paint: [] };
+     const parts = { worker: [], render: [], paint: [], steps: {} };
      let current = null;
      const post = Worker.prototype.postMessage;
      let watched = null;
@@ -225,7 +225,10 @@ try {
        if (watched !== this) {
          watched = this;
          this.addEventListener("message", (event) => {
-           if (current !== null && event.data.text === current.text) current.reply = performance.now();
+           if (current !== null && event.data.text === current.text) {
+             current.reply = performance.now();
+             current.steps = event.data.steps;
+           }
          });
        }
        if (current !== null && message.type === "query" && message.text === current.text) current.post = performance.now();
@@ -249,6 +252,7 @@ try {
            parts.worker.push(current.reply - current.post);
            parts.render.push(current.drawn - current.reply);
            parts.paint.push(drawn - current.drawn);
+           for (const [step, ms] of Object.entries(current.steps ?? {})) (parts.steps[step] ??= []).push(ms);
            await new Promise((r) => requestAnimationFrame(r));
            later.push(performance.now() - t0);
          }
@@ -303,6 +307,9 @@ try {
   console.log(`  first results per keystroke (${typed.v.times.length} keystrokes, typed to the frame that shows them painted): ${summary(typed.v.times)}`);
   console.log(`    the same, one frame later (as the other benchmarks settle): ${summary(typed.v.later)}`);
   console.log(`    question to the index worker and back: ${summary(typed.v.parts.worker)}`);
+  const steps = typed.v.parts.steps;
+  for (const [step, values] of Object.entries(steps)) if (step !== "matched" && step !== "narrowed") console.log(`      in the index, ${step}: ${summary(values)}`);
+  if (steps.narrowed !== undefined) console.log(`      ${steps.narrowed.filter(Boolean).length} of ${steps.narrowed.length} keystrokes looked only through the records found for the one before`);
   console.log(`    answer drawn into the page: ${summary(typed.v.parts.render)}`);
   console.log(`    page painted: ${summary(typed.v.parts.paint)}`);
   console.log(`  peer, plain linear scan of the same ${peer.v.records.toLocaleString("en-US")} records per keystroke (folded once in ${peer.v.prepareMs.toFixed(0)} ms, not drawn): ${summary(peer.v.times)}`);

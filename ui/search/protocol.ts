@@ -18,6 +18,8 @@ export interface IndexReply {
   groups: SearchGroup[];
   /** Records the index holds when it answered. */
   size: number;
+  /** Where the question's time went in the index (read by the benchmark). */
+  steps?: Record<string, number>;
 }
 
 /** Applies one request to the index; a query is answered, changes are not. */
@@ -36,6 +38,11 @@ export function answer(index: SearchIndex, request: IndexRequest): IndexReply | 
       index.clear();
       return null;
     case "query":
-      return { type: "results", seq: request.seq, text: request.text, groups: index.query(request.text, request.perKind), size: index.size };
+    {
+      const t0 = performance.now();
+      const groups = index.query(request.text, request.perKind);
+      const total = performance.now() - t0;
+      return { type: "results", seq: request.seq, text: request.text, groups, size: index.size, steps: { ...index.steps, total } };
+    }
   }
 }

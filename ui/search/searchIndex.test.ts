@@ -161,3 +161,30 @@ describe("snippets of long texts", () => {
     expect(snippet).toMatch(/^… ?\S/);
   });
 });
+
+describe("typing on", () => {
+  // Each step types on from the one before (the index looks only through the records found
+  // before); every answer must equal that of a fresh index asked the same text.
+  it.each([
+    ["a word typed letter by letter", ["h", "ho", "hoa", "hoa d", "hoa do", "hoa don", "hoa don m", "hoa don minh"]],
+    ["a second word after a first that ranks in a title", ["thu", "thue", "thue g", "thue gtgt"]],
+    ["a word repeated", ["ho", "ho ho", "ho hoa"]],
+    ["back and forth", ["phuo", "phu", "phuong", "phuong n"]],
+  ])("%s", (_case, steps) => {
+    const typing = sampleIndex();
+    for (const text of steps) {
+      const fresh = sampleIndex().query(text, 50);
+      expect(typing.query(text, 50)).toEqual(fresh);
+    }
+  });
+
+  it("finds a record added, and not one removed, between two keystrokes", () => {
+    const index = sampleIndex();
+    expect(found(index, "hoa")).toEqual(["inv1", "thr2"]);
+    index.put("notes", entry("n1", "Hóa đơn đỏ", [], 70));
+    index.remove("invoices", "inv1");
+    expect(found(index, "hoa d")).toEqual(["n1", "thr2"]);
+    index.put("notes", entry("n1", "Hòa Bình", [], 80));
+    expect(found(index, "hoa do")).toEqual(["thr2"]);
+  });
+});

@@ -20,6 +20,8 @@ const RANK_BITS = 3;
 const NO_RANK = 3;
 const SNIPPET_LENGTH = 140;
 const SNIPPET_LEAD = 40;
+/** A question that extends the one before looks only through its records, when they are this few. */
+const NARROW_BELOW = 4_000;
 
 function bestRank(mask: number): number {
   return (mask & 1) !== 0 ? 0 : (mask & 2) !== 0 ? 1 : (mask & 4) !== 0 ? 2 : NO_RANK;
@@ -36,7 +38,25 @@ function analyse(entry: SearchEntry): { tokens: string[]; masks: number[] } {
   };
   note(entry.title, 0);
   for (const field of entry.fields) note(field.text, field.rank);
-  return { tokens: [...found.keys()], masks: [...found.values()] };
+  // Sorted, so a record's words that begin with a typed word are found by halving.
+  const tokens = [...found.keys()].sort();
+  return { tokens, masks: tokens.map((token) => found.get(token) as number) };
+}
+
+/** The best rank among a record's words that begin with `word`, NO_RANK when none does. */
+function rankIn(tokens: readonly string[], masks: readonly number[], word: string): number {
+  let rank = NO_RANK;
+  for (let i = lowerBound(tokens, word); i < tokens.length && (tokens[i] as string).startsWith(word); i++) {
+    rank = Math.min(rank, bestRank(masks[i] as number));
+  }
+  return rank;
+}
+
+/** True when each word of `before` begins the word in the same place of `after`. */
+function extendsWords(after: readonly string[], before: readonly string[]): boolean {
+  if (before.length === 0 || after.length < before.length) return false;
+  for (let i = 0; i < before.length; i++) if (!(after[i] as string).startsWith(before[i] as string)) return false;
+  return true;
 }
 
 /** First position in the sorted list whose word is not below `word`. */
@@ -114,6 +134,9 @@ export class SearchIndex {
   private rankOf = new Uint8Array(0);
   private wordRank = new Uint8Array(0);
   private generation = 0;
+  /** Bumped by every change: the last question's records hold only while it is unchanged. */
+  private version = 0;
+  private last: { words: readonly string[]; matched: readonly number[]; version: number } | null = null;
 
   /** How many records the index holds. */
   get size(): number {
@@ -122,6 +145,7 @@ export class SearchIndex {
 
   /** Adds a record, or replaces the one of that kind and id. */
   put(kind: string, entry: SearchEntry): void {
+    this.version++;
     const key = keyOf(kind, entry.id);
     const old = this.byKey.get(key);
     if (old !== undefined) this.drop(old);
@@ -136,6 +160,7 @@ export class SearchIndex {
   }
 
   remove(kind: string, id: string): void {
+    this.version++;
     const key = keyOf(kind, id);
     const no = this.byKey.get(key);
     if (no === undefined) return;
@@ -146,6 +171,7 @@ export class SearchIndex {
 
   /** Forgets every record of a kind. */
   removeKind(kind: string): void {
+    this.version++;
     const prefix = keyOf(kind, "");
     for (const [key, no] of this.byKey) {
       if (!key.startsWith(prefix)) continue;
@@ -156,6 +182,7 @@ export class SearchIndex {
   }
 
   clear(): void {
+    this.version++;
     this.docs = [];
     this.kindNo = [];
     this.times = [];
@@ -178,10 +205,37 @@ export class SearchIndex {
    * then body text, and within each the newest first.
    */
   query(text: string, perKind = 5): SearchGroup[] {
+    const now = () => performance.now();
+    const t0 = now();
     const query = foldedWords(text);
     if (query.length === 0 || this.byKey.size === 0) return [];
     this.settleWords();
     this.fitScratch();
+    const t1 = now();
+    // Typing on: the records of the question before are the only ones the longer one can find.
+    const last = this.last;
+    const narrowed = last !== null && last.version === this.version && last.matched.length <= NARROW_BELOW && extendsWords(query, last.words);
+    this.lookupMs = 0;
+    const matched = narrowed ? this.narrow(last.matched, query, last.words) : this.lookUp(query, now);
+    const t2 = now();
+    this.last = { words: query, matched, version: this.version };
+    const groups = this.group(matched, query, perKind, now);
+    const t3 = now();
+    this.steps = {
+      prepare: t1 - t0,
+      lookup: this.lookupMs,
+      match: t2 - t1 - this.lookupMs,
+      count: this.countMs,
+      hits: t3 - t2 - this.countMs,
+      matched: matched.length,
+      narrowed: narrowed ? 1 : 0,
+    };
+    return groups;
+  }
+
+  /** The records in which every word of `query` begins a word, from the postings of its words. */
+  private lookUp(query: readonly string[], now: () => number): number[] {
+    const t0 = now();
     const ranges = query
       .map((word) => {
         const lo = lowerBound(this.sorted, word);
@@ -191,6 +245,7 @@ export class SearchIndex {
         return { word, lo, hi, size };
       })
       .sort((a, b) => a.size - b.size);
+    this.lookupMs = now() - t0;
 
     let matched: number[] = [];
     let current = 0;
@@ -208,8 +263,39 @@ export class SearchIndex {
           : this.scanNext(range.lo, range.hi, current, next);
       current = next;
     });
-    return this.group(matched, query, perKind);
+    return matched;
   }
+
+  /**
+   * The records of the question before in which the words typed since also begin a word. A longer
+   * word can only rank a record lower, so the rank is the one before or that of the new words.
+   */
+  private narrow(candidates: readonly number[], query: readonly string[], before: readonly string[]): number[] {
+    const changed = query.filter((word, i) => word !== before[i]);
+    const matched: number[] = [];
+    for (const doc of candidates) {
+      const found = this.docs[doc];
+      if (found === null || found === undefined) continue;
+      let rank = this.rankOf[doc] as number;
+      for (const word of changed) {
+        const wordRank = rankIn(found.tokens, found.masks, word);
+        if (wordRank === NO_RANK) {
+          rank = NO_RANK;
+          break;
+        }
+        if (wordRank > rank) rank = wordRank;
+      }
+      if (rank === NO_RANK) continue;
+      this.rankOf[doc] = rank;
+      matched.push(doc);
+    }
+    return matched;
+  }
+
+  /** Where the last question's time went, in milliseconds, and how many records it found. */
+  steps: Record<string, number> = {};
+  private lookupMs = 0;
+  private countMs = 0;
 
   private scanFirst(lo: number, hi: number, mark: number): number[] {
     const matched: number[] = [];
@@ -252,10 +338,7 @@ export class SearchIndex {
     const matched: number[] = [];
     for (const doc of candidates) {
       const { tokens, masks } = this.docs[doc] as Doc;
-      let rank = NO_RANK;
-      for (let i = 0; i < tokens.length; i++) {
-        if ((tokens[i] as string).startsWith(word)) rank = Math.min(rank, bestRank(masks[i] as number));
-      }
+      const rank = rankIn(tokens, masks, word);
       if (rank === NO_RANK) continue;
       this.stamp[doc] = mark;
       this.rankOf[doc] = Math.max(this.rankOf[doc] as number, rank);
@@ -268,7 +351,8 @@ export class SearchIndex {
    * Counts the matches of each kind and keeps its best few. Most matches of a short word never
    * enter a group's best few: they are counted and passed over without making anything.
    */
-  private group(matched: readonly number[], query: readonly string[], perKind: number): SearchGroup[] {
+  private group(matched: readonly number[], query: readonly string[], perKind: number, now: () => number): SearchGroup[] {
+    const t0 = now();
     const slots: { total: number; top: Ranked[] }[] = this.kinds.map(() => ({ total: 0, top: [] }));
     const { kindNo, times, rankOf } = this;
     for (const doc of matched) {
@@ -287,6 +371,7 @@ export class SearchIndex {
       top.splice(at, 0, ranked);
       if (top.length > perKind) top.pop();
     }
+    this.countMs = now() - t0;
     const best = new Map(this.kinds.map((kind, no) => [kind, slots[no] as { total: number; top: Ranked[] }]));
     const groups = [...best.entries()]
       .filter(([, slot]) => slot.top.length > 0)
