@@ -22,6 +22,7 @@ import { receiptFileName, receiptText } from "./model/receipt";
 import type { Selection } from "./model/selection";
 import { orderLine } from "./model/selection";
 import { pricingUrl, siteHostName } from "./model/site";
+import "../../kit/surfaces.css";
 import "./buy-tokens.css";
 
 type Mode = "oneTime" | "monthly";

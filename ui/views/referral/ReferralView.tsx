@@ -20,6 +20,7 @@ import { inviteLink } from "./model/code";
 import { newInvite, nextStatus, referralFigures, rewardHistory } from "./model/invites";
 import type { ShareChannel } from "./model/share";
 import { shareUrl } from "./model/share";
+import "../../kit/surfaces.css";
 import "./referral.css";
 
 /** How long "Copied" and "Code copied" stay. */

@@ -66,7 +66,7 @@ export function TranslateView() {
               </span>
             </div>
             <textarea
-              className="kit-text-area translate-source"
+              className="translate-source"
               value={state.text}
               placeholder={text("translate.source.placeholder")}
               aria-label={text("translate.source.label")}

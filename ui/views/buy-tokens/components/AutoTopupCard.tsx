@@ -22,7 +22,7 @@ export function AutoTopupCard({ t }: { t: BuyText }) {
   };
 
   return (
-    <div className="buytoken-panel buytoken-topup">
+    <div className="kit-card buytoken-panel buytoken-topup">
       <div className="buytoken-topup__row">
         <div className="buytoken-topup__words">
           <p className="buytoken-topup__title">{t("buytoken.autoTopupWhenLow")}</p>

@@ -24,7 +24,7 @@ export function Checkout({ t, order, onPay }: CheckoutProps) {
 
   return (
     <div className="buytoken-checkout">
-      <div className="buytoken-panel">
+      <div className="kit-card buytoken-panel">
         <h3 className="buytoken-panel__title">{t("buytoken.paymentMethods")}</h3>
         <div className="buytoken-methods">
           {PAYMENT_METHODS.map((entry) => (
@@ -46,7 +46,7 @@ export function Checkout({ t, order, onPay }: CheckoutProps) {
           {t("buytoken.addCard")}
         </Button>
       </div>
-      <div className="buytoken-panel buytoken-summary" data-testid="order-summary">
+      <div className="kit-card buytoken-panel buytoken-summary" data-testid="order-summary">
         <h3 className="buytoken-panel__title">{t("buytoken.orderSummary")}</h3>
         {order === null || totals === null ? (
           <p className="buytoken-muted">{t("buytoken.summaryEmpty")}</p>

@@ -16,7 +16,7 @@ export function PackCards({ t, chosen, onChoose }: PackCardsProps) {
     <div className="buytoken-grid" role="group" aria-label={t("buytoken.oneTime")}>
       {PACKS.map((pack) => {
         const selected = chosen === pack;
-        const classes = ["buytoken-card", pack.highlighted ? "buytoken-card--highlight" : "", selected ? "buytoken-card--selected" : ""];
+        const classes = ["kit-card", "buytoken-card", pack.highlighted ? "buytoken-card--highlight" : "", selected ? "buytoken-card--selected" : ""];
         return (
           <button
             key={pack.tokens}

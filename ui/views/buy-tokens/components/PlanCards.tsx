@@ -21,7 +21,7 @@ export function PlanCards({ t, chosen, onChoose }: PlanCardsProps) {
       <div className="buytoken-grid" role="group" aria-label={t("buytoken.monthly")}>
         {PLANS.map((plan) => {
           const selected = chosen === plan;
-          const classes = ["buytoken-card", "buytoken-card--plan", plan.bestValue ? "buytoken-card--highlight" : "", selected ? "buytoken-card--selected" : ""];
+          const classes = ["kit-card", "buytoken-card", "buytoken-card--plan", plan.bestValue ? "buytoken-card--highlight" : "", selected ? "buytoken-card--selected" : ""];
           return (
             <div key={plan.id} className={classes.filter(Boolean).join(" ")} data-plan={plan.id}>
               <span className="buytoken-card__top">

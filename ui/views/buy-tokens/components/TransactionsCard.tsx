@@ -14,16 +14,16 @@ interface TransactionsCardProps {
 /** The sample purchases, each with a receipt that saves as a text file. */
 export function TransactionsCard({ t, onSave, onViewAll }: TransactionsCardProps) {
   return (
-    <div className="buytoken-panel">
-      <table className="buytoken-table">
+    <div className="kit-card buytoken-panel">
+      <table className="kit-table">
         <thead>
           <tr>
             <th>{t("buytoken.th.date")}</th>
             <th>{t("buytoken.th.pack")}</th>
             <th>{t("buytoken.th.token")}</th>
-            <th className="buytoken-table__num">{t("buytoken.th.amount")}</th>
+            <th className="kit-table__num">{t("buytoken.th.amount")}</th>
             <th>{t("buytoken.th.status")}</th>
-            <th className="buytoken-table__num">{t("buytoken.th.invoice")}</th>
+            <th className="kit-table__num">{t("buytoken.th.invoice")}</th>
           </tr>
         </thead>
         <tbody>
@@ -32,7 +32,7 @@ export function TransactionsCard({ t, onSave, onViewAll }: TransactionsCardProps
               <td>{row.date}</td>
               <td>{t(row.packKey)}</td>
               <td>+{groupDots(row.tokens)}</td>
-              <td className="buytoken-table__num">S${groupDots(row.amount)}</td>
+              <td className="kit-table__num">S${groupDots(row.amount)}</td>
               <td>
                 {row.status === "paid" ? (
                   <span className="buytoken-status buytoken-status--paid">
@@ -42,7 +42,7 @@ export function TransactionsCard({ t, onSave, onViewAll }: TransactionsCardProps
                   <span className="buytoken-status">{t("buytoken.refunded")}</span>
                 )}
               </td>
-              <td className="buytoken-table__num">
+              <td className="kit-table__num">
                 <Button size="sm" variant="ghost" icon="download" onClick={() => onSave(row, index + 1)}>
                   {t("buytoken.saveBtn")}
                 </Button>

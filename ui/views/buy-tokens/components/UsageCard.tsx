@@ -5,7 +5,7 @@ import { groupDots } from "../model/pricing";
 /** Fixed sample figures of the last week's use, until the service reports real ones. */
 export function UsageCard({ t }: { t: BuyText }) {
   return (
-    <div className="buytoken-panel buytoken-usage">
+    <div className="kit-card buytoken-panel buytoken-usage">
       <div className="buytoken-usage__figures">
         <div>
           <span className="buytoken-muted">{t("buytoken.last7")}</span>

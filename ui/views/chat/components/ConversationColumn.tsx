@@ -5,6 +5,7 @@ import type { ChatThread } from "../model/types";
 import { ConversationRow } from "./ConversationRow";
 import { Button } from "../../../kit/Button";
 import { SearchInput } from "../../../kit/SearchInput";
+import "../../../kit/surfaces.css";
 
 export interface ConversationColumnProps {
   text: ChatText;
@@ -31,15 +32,15 @@ export function ConversationColumn(props: ConversationColumnProps) {
   const anyShown = sorted.some((thread) => matchesSearch(thread, search));
 
   return (
-    <aside className="chat-side" style={{ width: props.width }}>
+    <aside className="kit-side chat-side" style={{ width: props.width }}>
       <div className="chat-side__head">
-        <h2 className="chat-side__title">{text("chat.sidebar.title")}</h2>
+        <h2 className="kit-side__title chat-side__title">{text("chat.sidebar.title")}</h2>
         <Button variant="accent" className="chat-new" icon="plus" aria-label={text("chat.newChat.aria")} onClick={props.onNew}>
           {text("chat.newChat")}
         </Button>
       </div>
       <SearchInput value={search} onValueChange={setSearch} label={text("chat.search.placeholder")} className="chat-side__search" />
-      <ul className="chat-rows">
+      <ul className="kit-side__rows chat-rows">
         {sorted.map((thread) => (
           <ConversationRow
             key={thread.id}

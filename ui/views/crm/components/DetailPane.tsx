@@ -12,6 +12,7 @@ import type { ComposerKind } from "./InteractionBlock";
 import { InteractionBlock } from "./InteractionBlock";
 import { LeadBlock } from "./LeadBlock";
 import { TasksBlock } from "./TasksBlock";
+import "../../../kit/surfaces.css";
 
 interface DetailPaneProps {
   text: CrmText;
@@ -100,7 +101,7 @@ export function DetailPane(props: DetailPaneProps) {
         ))}
       </div>
 
-      <dl className="crm-strip">
+      <dl className="kit-card crm-strip">
         <div>
           <dt>
             <Icon name="mail" size={12} />

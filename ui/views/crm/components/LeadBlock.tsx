@@ -4,6 +4,7 @@ import { Button } from "../../../kit/Button";
 import type { ActionState } from "../hooks/useCrmAi";
 import type { CrmText } from "../hooks/useCrmText";
 import { badgeOf, leadScore } from "../model/ai";
+import "../../../kit/surfaces.css";
 
 interface LeadBlockProps {
   text: CrmText;
@@ -24,7 +25,7 @@ export function LeadBlock({ text, score, next, estimate, onScore, onNext }: Lead
       ? text("crm.ai.costUsed", { n: formatTokenCount(score.tokens) })
       : text("crm.ai.costEst", { n: formatTokenCount(estimate) });
   return (
-    <section className="crm-lead" aria-label={text("crm.ai.leadScore")}>
+    <section className="kit-card crm-lead" aria-label={text("crm.ai.leadScore")}>
       <div className="crm-lead__row">
         <div
           className="crm-gauge"

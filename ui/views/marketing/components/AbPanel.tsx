@@ -1,12 +1,13 @@
 import { Button } from "../../../kit/Button";
 import type { MarketingText } from "../hooks/useMarketingText";
 import type { ScoredVersion } from "../model/score";
+import "../../../kit/surfaces.css";
 
 /** The versions side by side by their predicted engagement; the winner highlighted. */
 export function AbPanel({ t, rows }: { t: MarketingText; rows: readonly ScoredVersion[] }) {
   const winner = rows.find((row) => row.winner);
   return (
-    <section className="mk-card mk-ab" aria-labelledby="mk-ab-title">
+    <section className="kit-card mk-card mk-ab" aria-labelledby="mk-ab-title">
       <header className="mk-card__head">
         <h3 className="mk-section-title" id="mk-ab-title">
           {t("marketing.ab.title")}

@@ -2,11 +2,12 @@ import { Button } from "../../../kit/Button";
 import type { MarketingText } from "../hooks/useMarketingText";
 import type { ImageRatio } from "../model/options";
 import { IMAGE_RATIOS } from "../model/options";
+import "../../../kit/surfaces.css";
 
 /** The illustration panel: ratios to look at, no image model behind it yet. */
 export function ImagePanel({ t, ratio, onRatio }: { t: MarketingText; ratio: ImageRatio; onRatio(ratio: ImageRatio): void }) {
   return (
-    <section className="mk-card mk-image" aria-labelledby="mk-image-title">
+    <section className="kit-card mk-card mk-image" aria-labelledby="mk-image-title">
       <header className="mk-card__head">
         <h3 className="mk-section-title" id="mk-image-title">
           {t("marketing.image.title")}

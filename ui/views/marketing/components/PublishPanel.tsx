@@ -8,6 +8,7 @@ import type { Channels } from "../model/options";
 import { CHANNELS } from "../model/options";
 import type { ScheduleEntry } from "../model/schedule";
 import { agendaDay, channelLine } from "../model/schedule";
+import "../../../kit/surfaces.css";
 
 interface PublishPanelProps {
   t: MarketingText;
@@ -34,7 +35,7 @@ export function PublishPanel(props: PublishPanelProps) {
     props.onToggleChannel(id);
   };
   return (
-    <section className="mk-card mk-publish" aria-labelledby="mk-publish-title">
+    <section className="kit-card mk-card mk-publish" aria-labelledby="mk-publish-title">
       <header className="mk-card__head">
         <h3 className="mk-section-title" id="mk-publish-title">
           {t("marketing.publish.title")}

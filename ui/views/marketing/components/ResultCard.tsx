@@ -5,6 +5,7 @@ import type { ShownResult } from "../hooks/useStudio";
 import type { MarketingText } from "../hooks/useMarketingText";
 import { LENGTHS, labelKeyOf, templateOf } from "../model/options";
 import { countWords } from "../model/score";
+import "../../../kit/surfaces.css";
 
 interface ResultCardProps {
   t: MarketingText;
@@ -22,7 +23,7 @@ export function ResultCard({ t, result, copied, onCopy, onRegenerate, onExport, 
   const lengthKey = labelKeyOf(LENGTHS, result.length);
   const empty = result.content.trim() === "";
   return (
-    <article className="mk-card mk-result" aria-label={t("marketing.variantA")}>
+    <article className="kit-card mk-card mk-result" aria-label={t("marketing.variantA")}>
       <header className="mk-card__head">
         <span className="mk-card__kind">
           {template ? t(template.nameKey) : result.tpl} · {lengthKey ? t(lengthKey) : result.length}

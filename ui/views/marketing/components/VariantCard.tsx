@@ -4,6 +4,7 @@ import { Button } from "../../../kit/Button";
 import type { MarketingText } from "../hooks/useMarketingText";
 import type { VariantState } from "../hooks/useStudio";
 import type { VariantLetter } from "../model/prompts";
+import "../../../kit/surfaces.css";
 
 interface VariantCardProps {
   t: MarketingText;
@@ -21,7 +22,7 @@ export function VariantCard({ t, letter, variant, estimate, copied, onGenerate, 
   const hasText = variant.content.trim() !== "";
   const name = `${t("marketing.alt.generateVariant")} ${letter}`;
   return (
-    <article className={`mk-card mk-variant mk-variant--${letter}`} aria-label={`${t("marketing.ab.winnerPre")} ${letter}`}>
+    <article className={`kit-card mk-card mk-variant mk-variant--${letter}`} aria-label={`${t("marketing.ab.winnerPre")} ${letter}`}>
       <div className="mk-variant__body">
         <span className="mk-variant__letter" aria-hidden="true">
           {letter}

@@ -27,7 +27,7 @@ export const AiPanel = memo(function AiPanel({ panel, text, blank, onRun }: AiPa
       <div className="notes-ai__head">
         <Icon name="sparkle" size={14} />
         <h3 className="notes-ai__title">{text("notes.ai.assistant")}</h3>
-        <span className="notes-ai__badge">{text("notes.ai.cloud")}</span>
+        <span className="kit-accent-badge notes-ai__badge">{text("notes.ai.cloud")}</span>
         <div className="notes-ai__actions">
           <Button size="sm" className="notes-ai__summarize" disabled={disabled} onClick={() => onRun("summary")}>
             {running("summary") ? <TypingIndicator label={text("notes.ai.summarizing")} /> : text("notes.ai.summarize")}

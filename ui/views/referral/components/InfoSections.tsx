@@ -10,7 +10,7 @@ const grouping = new Intl.NumberFormat("en-US");
 export function HowItWorks({ t }: { t: ReferralText }) {
   const steps = [1, 2, 3] as const;
   return (
-    <section className="referral-card" aria-labelledby="referral-how">
+    <section className="kit-card referral-card" aria-labelledby="referral-how">
       <h2 id="referral-how" className="referral-card__title">
         {t("referral.how.title")}
       </h2>
@@ -41,7 +41,7 @@ export function Leaderboard({ t, activated }: { t: ReferralText; activated: numb
     </li>
   );
   return (
-    <section className="referral-card" aria-labelledby="referral-leaders">
+    <section className="kit-card referral-card" aria-labelledby="referral-leaders">
       <h2 id="referral-leaders" className="referral-card__title">
         {t("referral.leaderboard.title")} <span className="referral-tag">{t("referral.placeholder")}</span>
       </h2>
@@ -88,7 +88,7 @@ const USES: readonly { icon: IconName; title: ReferralTextKey; text: ReferralTex
 
 export function RewardUses({ t }: { t: ReferralText }) {
   return (
-    <section className="referral-card" aria-labelledby="referral-uses">
+    <section className="kit-card referral-card" aria-labelledby="referral-uses">
       <h2 id="referral-uses" className="referral-card__title">
         {t("referral.redeem.title")}
       </h2>
@@ -115,7 +115,7 @@ const TERMS: readonly { item: 1 | 2 | 3 | 4 | 5; icon: IconName }[] = [
 
 export function Terms({ t }: { t: ReferralText }) {
   return (
-    <section className="referral-card" aria-labelledby="referral-terms">
+    <section className="kit-card referral-card" aria-labelledby="referral-terms">
       <h2 id="referral-terms" className="referral-card__title">
         {t("referral.terms.title")}
       </h2>

@@ -32,7 +32,7 @@ export function InviteHero({ t, code, link, linkCopied, codeCopied, onCopyLink, 
         <span className="referral-tag">{t("referral.placeholder")}</span>.
       </p>
 
-      <div className="referral-linkbox">
+      <div className="kit-card referral-linkbox">
         <span className="referral-linkbox__label">{t("referral.link.label")}</span>
         <div className="referral-linkbox__row">
           <code className="referral-linkbox__link" data-testid="invite-link">

@@ -28,7 +28,7 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
   const [email, setEmail] = useState("");
   const canAdd = name.trim() !== "";
   return (
-    <section className="referral-card" aria-labelledby="referral-invites">
+    <section className="kit-card referral-card" aria-labelledby="referral-invites">
       <h2 id="referral-invites" className="referral-card__title">
         {t("referral.invites.title")}
       </h2>
@@ -61,12 +61,12 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
           {t("referral.invites.add")}
         </Button>
       </form>
-      <table className="referral-table">
+      <table className="kit-table">
         <thead>
           <tr>
             <th>{t("referral.table.invitee")}</th>
             <th>{t("referral.table.status")}</th>
-            <th className="referral-table__num">{t("referral.table.rewardTokens")}</th>
+            <th className="kit-table__num">{t("referral.table.rewardTokens")}</th>
             <th aria-hidden="true" />
           </tr>
         </thead>
@@ -105,8 +105,8 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
                       {t(`referral.status.${invite.status}`)}
                     </button>
                   </td>
-                  <td className="referral-table__num">{isActivated(invite) ? `+${grouping.format(REWARD_PER_FRIEND)}` : "—"}</td>
-                  <td className="referral-table__num">
+                  <td className="kit-table__num">{isActivated(invite) ? `+${grouping.format(REWARD_PER_FRIEND)}` : "—"}</td>
+                  <td className="kit-table__num">
                     <button
                       type="button"
                       className="referral-remove"

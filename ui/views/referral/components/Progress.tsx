@@ -10,21 +10,21 @@ export function Progress({ t, figures }: { t: ReferralText; figures: ReferralFig
   return (
     <>
       <div className="referral-stats">
-        <div className="referral-stat" data-stat="invited">
+        <div className="kit-card referral-stat" data-stat="invited">
           <span className="referral-muted">{t("referral.stat.invited")}</span>
           <strong>{grouping.format(figures.invited)}</strong>
         </div>
-        <div className="referral-stat" data-stat="activated">
+        <div className="kit-card referral-stat" data-stat="activated">
           <span className="referral-muted">{t("referral.stat.activated")}</span>
           <strong>{grouping.format(figures.activated)}</strong>
         </div>
-        <div className="referral-stat referral-stat--gold" data-stat="reward">
+        <div className="kit-card referral-stat referral-stat--gold" data-stat="reward">
           <span className="referral-muted">{t("referral.stat.rewardTokens")}</span>
           <strong>{grouping.format(figures.rewardTokens)}</strong>
         </div>
       </div>
 
-      <section className="referral-card" aria-labelledby="referral-tiers">
+      <section className="kit-card referral-card" aria-labelledby="referral-tiers">
         <h2 id="referral-tiers" className="referral-card__title">
           {t("referral.tier.milestones")}
         </h2>

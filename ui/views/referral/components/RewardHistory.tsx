@@ -8,7 +8,7 @@ const grouping = new Intl.NumberFormat("en-US");
 /** Rewards the invite list has earned, newest first. */
 export function RewardHistory({ t, locale, entries }: { t: ReferralText; locale: Locale; entries: readonly HistoryEntry[] }) {
   return (
-    <section className="referral-card" aria-labelledby="referral-history">
+    <section className="kit-card referral-card" aria-labelledby="referral-history">
       <h2 id="referral-history" className="referral-card__title">
         {t("referral.history.title")}
       </h2>

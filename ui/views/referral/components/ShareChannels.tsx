@@ -22,7 +22,7 @@ interface ShareChannelsProps {
 /** The QR code of the invite link and one tile per channel. */
 export function ShareChannels({ t, qr, onShare, onCopy }: ShareChannelsProps) {
   return (
-    <section className="referral-card referral-channels" aria-labelledby="referral-channels">
+    <section className="kit-card referral-card referral-channels" aria-labelledby="referral-channels">
       <h2 id="referral-channels" className="referral-card__title">
         {t("referral.channels.title")}
       </h2>

@@ -23,7 +23,7 @@ export function ResultPane({ text, result, copyState, onCopy }: ResultPaneProps)
     <section className="translate-pane translate-pane--out" aria-label={text("translate.output.label")}>
       <div className="translate-pane__head">
         <h2 className="translate-pane__label">{text("translate.output.label")}</h2>
-        <span className="translate-badge">{text("translate.badge.cloud")}</span>
+        <span className="kit-accent-badge translate-badge">{text("translate.badge.cloud")}</span>
         <Button
           size="sm"
           icon="copy"
