@@ -4,7 +4,7 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import type { SortDirection, SortValue, TableSort } from "./tableRows";
 import { nextSort } from "./tableRows";
 import type { RowIds, SelectGesture, TableSelection } from "./tableSelection";
-import { nextSelection } from "./tableSelection";
+import { moveTarget, nextSelection } from "./tableSelection";
 import type { ColumnWidths } from "./useColumnWidths";
 import { DEFAULT_MIN_WIDTH, useColumnWidths } from "./useColumnWidths";
 import type { TableRows } from "./useTableRows";
@@ -379,18 +379,9 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
     props.onKeyDown?.(event, at < 0 ? null : shown[at]);
     if (event.defaultPrevented || shown.length === 0) return;
     const command = event.ctrlKey || event.metaKey;
-    const last = shown.length - 1;
     const page = Math.max(1, Math.floor((scroller.current?.clientHeight ?? 0) / rowHeight) - 1);
-    const targets: Record<string, number> = {
-      ArrowDown: at < 0 ? 0 : at + 1,
-      ArrowUp: at < 0 ? 0 : at - 1,
-      Home: 0,
-      End: last,
-      PageDown: at < 0 ? 0 : at + page,
-      PageUp: at < 0 ? 0 : at - page,
-    };
-    if (event.key in targets) {
-      const index = Math.min(last, Math.max(0, targets[event.key]));
+    const index = moveTarget(event.key, at, shown.length, { rowStep: 1, page });
+    if (index !== null) {
       apply({ kind: "move", index, shift: event.shiftKey, toggle: command });
       virtualizer.scrollToIndex(index, { align: "auto" });
     } else if (event.key === "Enter" && at >= 0) {

@@ -62,3 +62,41 @@ export function nextSelection(state: TableSelection, gesture: SelectGesture, ids
     }
   }
 }
+
+export interface MoveSteps {
+  /** Rows an up or down key moves: 1 in a list, the cards per row in a grid (where left and right move by one). */
+  rowStep: number;
+  /** Rows a Page Up or Page Down moves. */
+  page: number;
+}
+
+/**
+ * The row an arrow, Home, End or page key moves to from `at` (-1 for none yet: every key but End
+ * lands on the first row), kept within the `count` rows; null for any other key, or for left and
+ * right in a list.
+ */
+export function moveTarget(key: string, at: number, count: number, { rowStep, page }: MoveSteps): number | null {
+  if (count === 0) return null;
+  const last = count - 1;
+  const from = (step: number) => (at < 0 ? 0 : Math.min(last, Math.max(0, at + step)));
+  switch (key) {
+    case "ArrowDown":
+      return from(rowStep);
+    case "ArrowUp":
+      return from(-rowStep);
+    case "ArrowRight":
+      return rowStep > 1 ? from(1) : null;
+    case "ArrowLeft":
+      return rowStep > 1 ? from(-1) : null;
+    case "PageDown":
+      return from(page);
+    case "PageUp":
+      return from(-page);
+    case "Home":
+      return 0;
+    case "End":
+      return last;
+    default:
+      return null;
+  }
+}

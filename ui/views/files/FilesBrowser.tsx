@@ -40,6 +40,7 @@ import { editsText, listKeyCommand } from "./model/listKeys";
 import { lastComponent } from "./model/display";
 import { Button } from "../../kit/Button";
 import { EmptyState } from "../../kit/EmptyState";
+import { nextSelection } from "../../kit/tableSelection";
 import { isDesktop } from "../../platform/host";
 import { useNavTarget } from "../../shell/useNavTarget";
 import { LIST_ROW_HEIGHT } from "./components/FileList";
@@ -63,6 +64,8 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const [kind, setKind] = useState<KindFilter>("all");
   const [selection, setSelection] = useState<ReadonlySet<string>>(NO_SELECTION);
   const [cursor, setCursor] = useState<string | null>(null);
+  // Where a Shift range of the grid starts: the entry last moved to without Shift.
+  const anchor = useRef<string | null>(null);
   const [previewed, setPreviewed] = useState<DirEntry | null>(null);
   const [nameRequest, setNameRequest] = useState<(NameRequest & { target: DirEntry | null }) | null>(null);
   const [trashRequest, setTrashRequest] = useState<readonly DirEntry[] | null>(null);
@@ -99,6 +102,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   useEffect(() => {
     setSelection(NO_SELECTION);
     setCursor(null);
+    anchor.current = null;
   }, [folder, reloads]);
   useEffect(() => setSelection((current) => keepShown(current, shown)), [shown]);
 
@@ -178,9 +182,11 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
           return next;
         });
         setCursor(entry.path);
+        anchor.current = entry.path;
       },
       quickLook(entry) {
         setCursor(entry.path);
+        anchor.current = entry.path;
         if (entry.is_dir) navigate(entry.path);
         else setPreviewed(entry);
       },
@@ -207,9 +213,16 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
   const runListCommand = (command: ListKeyCommand, atCursor: DirEntry | undefined) => {
     switch (command.kind) {
       case "move": {
-        const entry = shown[command.index];
-        setCursor(entry.path);
-        setSelection((current) => (command.extend ? new Set(current).add(entry.path) : new Set([entry.path])));
+        // The table's selection rule: Shift selects the range from the anchor to the entry moved to.
+        const ids = { count: shown.length, idAt: (index: number) => shown[index].path, indexOf: (path: string) => shown.findIndex((entry) => entry.path === path) };
+        const next = nextSelection(
+          { selection, anchor: anchor.current ?? cursor, focus: cursor },
+          { kind: "move", index: command.index, shift: command.extend, toggle: false },
+          ids,
+        );
+        anchor.current = next.anchor;
+        setCursor(next.focus);
+        setSelection(next.selection);
         break;
       }
       case "open":

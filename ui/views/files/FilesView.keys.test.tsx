@@ -101,3 +101,24 @@ describe("F2 and Delete anywhere in the view", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 });
+
+describe("the grid's keys", () => {
+  const chosen = () => Array.from(document.querySelectorAll<HTMLElement>(".file-card[aria-selected='true']"), (card) => card.dataset.path?.split("/").pop());
+
+  it("select a range from where the last plain move landed, as the list's table does", async () => {
+    await openWorkspace();
+    fireEvent.click(screen.getByRole("button", { name: "Grid" }));
+    await settle(2);
+    const grid = document.querySelector<HTMLElement>(".file-grid")!;
+    grid.focus();
+    fireEvent.keyDown(grid, { key: "ArrowDown" });
+    expect(chosen()).toEqual(["Docs"]);
+    fireEvent.keyDown(grid, { key: "End", shiftKey: true });
+    expect(chosen()).toEqual(["Docs", "budget.csv", "notes.md"]);
+    // Back towards the anchor, the range shrinks instead of keeping the entries passed over.
+    fireEvent.keyDown(grid, { key: "Home", shiftKey: true });
+    expect(chosen()).toEqual(["Docs"]);
+    fireEvent.keyDown(grid, { key: "End" });
+    expect(chosen()).toEqual(["notes.md"]);
+  });
+});

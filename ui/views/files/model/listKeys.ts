@@ -1,3 +1,4 @@
+import { moveTarget } from "../../../kit/tableSelection";
 import type { DirEntry } from "../../../platform/files";
 
 export type ListKeyCommand =
@@ -32,27 +33,12 @@ export function editsText(target: EventTarget | null): boolean {
 export function listKeyCommand(press: KeyPress, shown: readonly DirEntry[], cursor: string | null, rowStep: number): ListKeyCommand | null {
   if (shown.length === 0) return null;
   const at = cursor === null ? -1 : shown.findIndex((entry) => entry.path === cursor);
-  const last = shown.length - 1;
-  const move = (index: number): ListKeyCommand => ({ kind: "move", index: Math.min(last, Math.max(0, index)), extend: press.shiftKey });
+  if (press.key === "ArrowUp" && press.altKey) return { kind: "goUp" };
+  // Moves are the kit's, as in the list's table; a page is ten rows of cards.
+  const index = moveTarget(press.key, at, shown.length, { rowStep, page: rowStep * 10 });
+  if (index !== null) return { kind: "move", index, extend: press.shiftKey };
   const command = press.ctrlKey || press.metaKey;
   switch (press.key) {
-    case "ArrowDown":
-      return move(at < 0 ? 0 : at + rowStep);
-    case "ArrowUp":
-      if (press.altKey) return { kind: "goUp" };
-      return move(at < 0 ? 0 : at - rowStep);
-    case "ArrowRight":
-      return rowStep > 1 ? move(at + 1) : null;
-    case "ArrowLeft":
-      return rowStep > 1 ? move(Math.max(0, at - 1)) : null;
-    case "Home":
-      return move(0);
-    case "End":
-      return move(last);
-    case "PageDown":
-      return move(at + rowStep * 10);
-    case "PageUp":
-      return move(at - rowStep * 10);
     case "Enter":
       return at < 0 ? null : { kind: "open" };
     case "Backspace":
