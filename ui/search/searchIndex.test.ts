@@ -46,6 +46,8 @@ describe("matching", () => {
     ["a word across kinds", "gtgt", ["inv2", "thr1"]],
     ["digits", "2026", ["f1"]],
     ["a prefix shared by words of several records", "th", ["inv1", "inv2", "thr1", "thr2"]],
+    ["one letter: every record with a word of that initial", "h", ["inv1", "thr1", "thr2"]],
+    ["one letter beside a word", "h minh", ["inv1"]],
     ["punctuation alone", "— ,", []],
     ["nothing typed", "   ", []],
   ])("%s: %j finds %j", (_case, text, ids) => {
@@ -186,5 +188,6 @@ describe("typing on", () => {
     expect(found(index, "hoa d")).toEqual(["n1", "thr2"]);
     index.put("notes", entry("n1", "Hòa Bình", [], 80));
     expect(found(index, "hoa do")).toEqual(["thr2"]);
+    expect(found(index, "h")).toEqual(["n1", "thr1", "thr2"]);
   });
 });

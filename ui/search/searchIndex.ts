@@ -126,6 +126,8 @@ export class SearchIndex {
   private readonly kinds: string[] = [];
   private readonly byKey = new Map<string, number>();
   private postings = new Map<string, number[]>();
+  /** For each first letter, the records with a word beginning with it (postings as above). */
+  private initials = new Map<string, number[]>();
   private sorted: string[] = [];
   /** Words met since the sorted list was last brought up to date. */
   private fresh: string[] = [];
@@ -188,6 +190,7 @@ export class SearchIndex {
     this.times = [];
     this.byKey.clear();
     this.postings = new Map();
+    this.initials = new Map();
     this.sorted = [];
     this.fresh = [];
     this.dead = 0;
@@ -238,11 +241,21 @@ export class SearchIndex {
     const t0 = now();
     const ranges = query
       .map((word) => {
+        // One letter: the records with a word of that initial, listed once each as words are added.
+        if (word.length === 1) {
+          const list = this.initials.get(word) ?? [];
+          return { word, lists: [list], size: list.length };
+        }
         const lo = lowerBound(this.sorted, word);
         const hi = lowerBound(this.sorted, `${word}\uffff`);
+        const lists: number[][] = [];
         let size = 0;
-        for (let i = lo; i < hi; i++) size += (this.postings.get(this.sorted[i] as string) as number[]).length;
-        return { word, lo, hi, size };
+        for (let i = lo; i < hi; i++) {
+          const list = this.postings.get(this.sorted[i] as string) as number[];
+          lists.push(list);
+          size += list.length;
+        }
+        return { word, lists, size };
       })
       .sort((a, b) => a.size - b.size);
     this.lookupMs = now() - t0;
@@ -252,7 +265,7 @@ export class SearchIndex {
     ranges.forEach((range, index) => {
       if (index === 0) {
         current = ++this.generation;
-        matched = this.scanFirst(range.lo, range.hi, current);
+        matched = this.scanFirst(range.lists, current);
         return;
       }
       if (matched.length === 0) return;
@@ -260,7 +273,7 @@ export class SearchIndex {
       matched =
         matched.length * 24 < range.size
           ? this.checkEach(matched, range.word, next)
-          : this.scanNext(range.lo, range.hi, current, next);
+          : this.scanNext(range.lists, current, next);
       current = next;
     });
     return matched;
@@ -297,10 +310,10 @@ export class SearchIndex {
   private lookupMs = 0;
   private countMs = 0;
 
-  private scanFirst(lo: number, hi: number, mark: number): number[] {
+  private scanFirst(lists: readonly (readonly number[])[], mark: number): number[] {
     const matched: number[] = [];
-    for (let i = lo; i < hi; i++) {
-      for (const posting of this.postings.get(this.sorted[i] as string) as number[]) {
+    for (const list of lists) {
+      for (const posting of list) {
         const doc = posting >>> RANK_BITS;
         if (this.docs[doc] === null) continue;
         const rank = bestRank(posting & 7);
@@ -314,10 +327,10 @@ export class SearchIndex {
     return matched;
   }
 
-  private scanNext(lo: number, hi: number, previous: number, mark: number): number[] {
+  private scanNext(lists: readonly (readonly number[])[], previous: number, mark: number): number[] {
     const matched: number[] = [];
-    for (let i = lo; i < hi; i++) {
-      for (const posting of this.postings.get(this.sorted[i] as string) as number[]) {
+    for (const list of lists) {
+      for (const posting of list) {
         const doc = posting >>> RANK_BITS;
         const seen = this.stamp[doc];
         if (seen !== previous && seen !== mark) continue;
@@ -430,6 +443,18 @@ export class SearchIndex {
       }
       list.push(no * 8 + (masks[i] as number));
     }
+    // The words are sorted: those of one initial stand together, their ranks joined in one entry.
+    for (let i = 0; i < tokens.length; ) {
+      const initial = (tokens[i] as string)[0] as string;
+      let mask = 0;
+      for (; i < tokens.length && (tokens[i] as string)[0] === initial; i++) mask |= masks[i] as number;
+      let list = this.initials.get(initial);
+      if (list === undefined) {
+        list = [];
+        this.initials.set(initial, list);
+      }
+      list.push(no * 8 + mask);
+    }
   }
 
   private drop(no: number): void {
@@ -447,6 +472,7 @@ export class SearchIndex {
     this.kindNo = [];
     this.times = [];
     this.postings = new Map();
+    this.initials = new Map();
     this.sorted = [];
     this.fresh = [];
     this.dead = 0;

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import { announceStoreLocked } from "../../data/events";
-import { getSetting } from "../../data/settings";
+import { getSetting, setSetting } from "../../data/settings";
 import { pagePort } from "../../search/indexPort";
 import { searchSource } from "../../search/source";
 import type { ModuleDescriptor } from "../moduleTypes";
@@ -132,6 +132,20 @@ describe("the search palette", () => {
     key("ArrowDown");
     expect(selected().getAttribute("data-record-id")).toBe(all[0]);
     expect(input().getAttribute("aria-activedescendant")).toBe(selected().id);
+  });
+
+  it("keeps the chosen row when the commands change under it", async () => {
+    await renderPalette();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await type("hoa");
+    key("ArrowDown");
+    const chosen = selected().getAttribute("data-record-id");
+    expect(chosen).not.toBeNull();
+    // The theme commands read the theme: switching it gives the palette a new list of commands.
+    await act(() => setSetting("theme", "light"));
+    expect(await getSetting("theme", "dark")).toBe("light");
+    await act(() => new Promise((done) => setTimeout(done, 20)));
+    expect(selected().getAttribute("data-record-id")).toBe(chosen);
   });
 
   it.each([

@@ -83,9 +83,12 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
 
   const canLock = lockable && onLockData !== undefined;
   const commands = useMemo(() => paletteCommands(views, t, { theme, lang, canLockData: canLock }), [views, t, theme, lang, canLock]);
+  // The list shows the text the index has answered: a keystroke redraws only the field until its
+  // answer comes, and the commands and records below change together, in one frame.
+  const shown = text.trim() === "" ? "" : (answer?.text ?? "");
   const sections = useMemo<Section[]>(() => {
-    const typed = text.trim() !== "";
-    const matched = matchCommands(commands, text).slice(0, typed ? COMMANDS_WITH_TEXT : undefined);
+    const typed = shown !== "";
+    const matched = matchCommands(commands, shown).slice(0, typed ? COMMANDS_WITH_TEXT : undefined);
     const result: Section[] = [];
     const records = typed && answer !== null ? answer.groups : [];
     for (const group of records) {
@@ -111,13 +114,17 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
       else result.push(section);
     }
     return result;
-  }, [answer, commands, sources, t, text, views]);
+  }, [answer, commands, shown, sources, t, views]);
   const items = useMemo(() => sections.flatMap((section) => section.items), [sections]);
 
-  useEffect(() => setActive(0), [items]);
+  // An answer to new text starts at its first row; the same question answered again (the index
+  // done filling) and the commands changing under it (the lock offered once known, a theme
+  // switched) keep the row chosen.
+  useEffect(() => setActive(0), [shown]);
+  const chosen = Math.min(active, Math.max(0, items.length - 1));
   useEffect(() => {
     list.current?.querySelector("[aria-selected='true']")?.scrollIntoView?.({ block: "nearest" });
-  }, [active, items]);
+  }, [chosen, items]);
 
   const run = (item: Item | undefined) => {
     if (item === undefined) return;
@@ -138,10 +145,10 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
       event.preventDefault();
       if (count === 0) return;
       const step = event.key === "ArrowDown" ? 1 : -1;
-      setActive((current) => (current + step + count) % count);
+      setActive((chosen + step + count) % count);
     } else if (event.key === "Enter") {
       event.preventDefault();
-      run(items[active]);
+      run(items[chosen]);
     }
   };
 
@@ -161,7 +168,7 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
           aria-expanded={items.length > 0}
           aria-controls={listId}
           aria-autocomplete="list"
-          aria-activedescendant={items.length > 0 ? optionId(active) : undefined}
+          aria-activedescendant={items.length > 0 ? optionId(chosen) : undefined}
           aria-label={t("search.title", "Search everything")}
           placeholder={t("search.placeholder", "Search your files, records and commands…")}
           value={text}
@@ -181,7 +188,7 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
             </div>
             {section.items.map((item) => {
               const at = index++;
-              const selected = at === active;
+              const selected = at === chosen;
               return (
                 <div
                   key={item.type === "hit" ? `${item.hit.kind}:${item.hit.id}` : item.command.id}
