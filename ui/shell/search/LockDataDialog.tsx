@@ -60,7 +60,7 @@ export function LockDataDialog({ onClose, reload = () => window.location.reload(
     >
       <form
         id="lock-data-form"
-        className="lock-data-form"
+        className="search-palette__lock-form"
         onSubmit={(event) => {
           event.preventDefault();
           void lock();
