@@ -50,7 +50,8 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
   const [lang] = useSetting<unknown>("lang", "en");
   const [text, setText] = useState("");
   const [answer, setAnswer] = useState<SearchAnswer | null>(null);
-  const [active, setActive] = useState(0);
+  // The row chosen, with the answered text it was chosen in.
+  const [choice, setChoice] = useState({ shown: "", row: 0 });
   const input = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const listId = useId();
@@ -119,8 +120,10 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
 
   // An answer to new text starts at its first row; the same question answered again (the index
   // done filling) and the commands changing under it (the lock offered once known, a theme
-  // switched) keep the row chosen.
-  useEffect(() => setActive(0), [shown]);
+  // switched) keep the row chosen. Worked out in the render rather than reset by an effect, so an
+  // arrow key pressed just as an answer arrives is never undone.
+  const active = choice.shown === shown ? choice.row : 0;
+  const setActive = (row: number) => setChoice({ shown, row });
   const chosen = Math.min(active, Math.max(0, items.length - 1));
   useEffect(() => {
     list.current?.querySelector("[aria-selected='true']")?.scrollIntoView?.({ block: "nearest" });
