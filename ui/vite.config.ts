@@ -13,5 +13,8 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // A view rendered whole in jsdom takes a second or two on its own; on a loaded 2-core machine
+    // running the files side by side that triples, and a slow test is not a failing one.
+    testTimeout: 15000,
   },
 });

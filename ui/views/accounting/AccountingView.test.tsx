@@ -24,8 +24,9 @@ afterAll(() => {
 const idle = () => undefined;
 const wallet: TokenWallet = { balance: 1000, claimedToday: false, loading: false, offline: false, reward: null, claimDaily: idle, spend: idle, refresh: idle, clearReward: idle };
 
+/** Waits `ms` (a debounce to pass), then lets what that started finish. */
 async function settle(ms = 0): Promise<void> {
-  for (let i = 0; i < 3; i++) await act(() => new Promise((done) => setTimeout(done, ms)));
+  for (const wait of [ms, 0, 0]) await act(() => new Promise((done) => setTimeout(done, wait)));
 }
 
 async function renderView() {
