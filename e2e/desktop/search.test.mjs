@@ -342,6 +342,8 @@ describe("locking the data from the palette", () => {
     await locked.session.execute(`window.__beforeLock = true; return true;`);
     await locked.type('[data-testid="lock-data-dialog"] input', `${code}\uE007`);
     await locked.waitFor("!window.__beforeLock && document.querySelector('.locked-banner')", 30000);
+    // The page has started again: its shortcut listens once the search has settled into its locked state.
+    await locked.waitFor(`document.querySelector(".titlebar-search")?.dataset.indexState === "locked"`);
     assert.deepEqual((await locked.invoke("enc_status", {})).value, { encrypted: true, unlocked: false });
     assert.deepEqual(await recordGroups("sach giao"), []);
     assert.match(await locked.session.execute(`return document.querySelector(".locked-banner").textContent;`), /locked/);
