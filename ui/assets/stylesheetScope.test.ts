@@ -25,6 +25,7 @@ const SCOPES: ReadonlyArray<[string, readonly string[]]> = [
   ["views/translate/translate.css", ["translate-view"]],
   ["views/buy-tokens/buy-tokens.css", ["buytoken-view"]],
   ["views/referral/referral.css", ["referral-view"]],
+  ["views/common/sampleDataBanner.css", ["sample-banner"]],
   ["shell/reward/reward.css", ["reward-live"]],
   ["shell/tour/tour.css", ["tour"]],
   ["shell/locked.css", ["locked-notice"]],

@@ -1,5 +1,6 @@
 import { Icon } from "../../kit/Icon";
 import { useLang } from "../../shell/useLang";
+import "./sampleDataBanner.css";
 
 export interface SampleDataBannerProps {
   /** The view's main collection; the banner shows while any record is a sample. */
