@@ -7,7 +7,8 @@
 // as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
 // inner size (860x560 is the smallest the window allows). Run inside scripts/with-desktop.sh.
 
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { seedSettings } from "../lib/appHome.mjs";
@@ -52,9 +53,14 @@ try {
       [view],
     );
     await new Promise((r) => setTimeout(r, 1200));
-    const png = await app.session.screenshot();
-    writeFileSync(join(outDir, `${prefix}${view}.png`), Buffer.from(png, "base64"));
-    console.log(join(outDir, `${prefix}${view}.png`));
+    // The display's own picture of the window: the driver's screenshot call sometimes never
+    // answers on a large or busy page.
+    const { x, y, width, height } = await app.session.execute(
+      "return { x: window.screenX, y: window.screenY, width: window.outerWidth, height: window.outerHeight };",
+    );
+    const file = join(outDir, `${prefix}${view}.png`);
+    execFileSync("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", file]);
+    console.log(file);
   }
 } finally {
   await app.close();
