@@ -28,7 +28,7 @@ void route_command(const CommandRegistry& registry, const Command& command, Args
             std::move(answer));
         return;
     case RunsOn::Deferred: {
-        Reply reply = [answer](Result<Json> result) { answer(to_text(result)); };
+        Reply reply = [answer](const Result<Json>& result) { answer(to_text(result)); };
         auto started = run_guarded(command.name, [&]() -> Result<Json> {
             command.deferred_body(args, reply);
             return Json();

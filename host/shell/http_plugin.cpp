@@ -427,16 +427,13 @@ class HttpEngine {
     void start(std::unique_ptr<Job> job, Reply reply) {
         if (!m_multi)
             return reply(fail("Network error: couldn't start a request."));
-        bool taken = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_closed) {
-                m_arrived.push_back({std::move(job), std::move(reply)});
-                taken = true;
-            }
-        }
-        if (!taken)
+        std::unique_lock lock(m_mutex);
+        if (m_closed) {
+            lock.unlock();
             return reply(fail("Request cancelled."));
+        }
+        m_arrived.push_back({std::move(job), std::move(reply)});
+        lock.unlock();
         wake();
     }
 

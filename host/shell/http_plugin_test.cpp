@@ -217,7 +217,7 @@ void start_fetch(CommandRegistry& registry, Json args, Reply reply) {
 Result<Json> fetch_and_wait(CommandRegistry& registry, test_support::FakeMainThread& main_thread,
                             Json args) {
     std::optional<Result<Json>> answer;
-    start_fetch(registry, std::move(args), [&](Result<Json> result) { answer = result; });
+    start_fetch(registry, std::move(args), [&](const Result<Json>& result) { answer = result; });
     if (!main_thread.run_until([&] { return answer.has_value(); }))
         return fail("no answer");
     return std::move(*answer);
@@ -250,8 +250,12 @@ class HttpPluginTest : public testing::Test {
         m_released = true;
         m_hold.notify_all();
     }
-    void start_fetch(Json args, Reply reply) { korvane::start_fetch(m_registry, args, reply); }
-    Result<Json> fetch(Json args) { return fetch_and_wait(m_registry, m_main_thread, args); }
+    void start_fetch(Json args, Reply reply) {
+        korvane::start_fetch(m_registry, std::move(args), std::move(reply));
+    }
+    Result<Json> fetch(Json args) {
+        return fetch_and_wait(m_registry, m_main_thread, std::move(args));
+    }
     std::string url(const std::string& path) { return m_server.origin() + "/api/v1" + path; }
 
     std::mutex m_hold_mutex;
@@ -422,7 +426,7 @@ TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
     auto arrived = m_arrived.get_future();
     std::optional<Result<Json>> outcome;
     start_fetch({{"url", url("/slow")}, {"rid", 7u}},
-                [&](Result<Json> result) { outcome = result; });
+                [&](const Result<Json>& result) { outcome = result; });
     bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     auto cancelled_at = std::chrono::steady_clock::now();
     auto cancelled = m_registry.call("plugin:http|cancel", {{"rid", 7u}});
@@ -447,14 +451,14 @@ TEST_F(HttpPluginTest, CancelStopsARunningRequest) {
 TEST_F(HttpPluginTest, ClosingEndsAWaitingRequestAndAnyLaterOne) {
     auto arrived = m_arrived.get_future();
     std::optional<Result<Json>> outcome;
-    start_fetch({{"url", url("/slow")}}, [&](Result<Json> result) { outcome = result; });
+    start_fetch({{"url", url("/slow")}}, [&](const Result<Json>& result) { outcome = result; });
     bool reached_server = arrived.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     auto stopped_at = std::chrono::steady_clock::now();
     m_registry.close();
     auto took = std::chrono::steady_clock::now() - stopped_at;
     bool answered = m_main_thread.run_until([&] { return outcome.has_value(); });
     std::optional<Result<Json>> later;
-    start_fetch({{"url", url("/echo")}}, [&](Result<Json> result) { later = result; });
+    start_fetch({{"url", url("/echo")}}, [&](const Result<Json>& result) { later = result; });
     bool later_answered = m_main_thread.run_until([&] { return later.has_value(); });
     int connections = m_server.connections();
     release_held();
@@ -491,7 +495,7 @@ TEST_F(HttpPluginTest, ClosingWithManyFetchesUnderWayEndsThemAllAndAnswersNothin
         return Answer{200, "OK", {}, "late"};
     });
     int answered = 0;
-    auto count = [&answered](Result<Json>) { ++answered; };
+    auto count = [&answered](const Result<Json>&) { ++answered; };
     for (int i = 0; i < kWaiting; ++i)
         start_fetch({{"url", url("/slow2")}}, count);
     bool reached_server =
