@@ -11,7 +11,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   at-spi2-core imagemagick x11-utils openbox xdotool libcurl4-openssl-dev
-  python3-cryptography python3-argon2 argon2 libcap2-bin zbar-tools poppler-utils
+  python3-cryptography python3-argon2 argon2 libcap2-bin zbar-tools poppler-utils gdb
 )
 # Node.js 20 with its own npm may already be there; Debian's split packages only when it is not.
 command -v node >/dev/null || apt_packages+=(nodejs)

@@ -85,6 +85,13 @@ function machineState() {
   ].join("\n");
 }
 
+// The threads of a program that never let the driver connect, as gdb sees them.
+function programStacks(pid) {
+  const gdb = spawnSync("gdb", ["-p", pid, "-batch", "-ex", "thread apply all bt 25"], { encoding: "utf8", timeout: 60000 });
+  const threads = (gdb.stdout ?? "").split("\n").filter((line) => /^(Thread|#)/.test(line));
+  return `\n--- threads of process ${pid}:\n${threads.join("\n").slice(0, 12000)}`;
+}
+
 // The driver waits for ever on a program that ended before it connected (a crash, a refused
 // start). It starts the program as soon as it is asked for a session, so once a moment has passed
 // a driver without a child means the program is gone: the session request is given up then.
@@ -127,9 +134,13 @@ export class Desktop {
       programGone.signal,
     )
       .catch((error) => {
-        // What the driver and the program printed (the program writes to the driver's stderr) says why.
+        // What the driver and the program printed (the program writes to the driver's stderr) says why,
+        // and where a program that is still there is waiting.
+        const stacks = childrenOf(driver.pid).map(programStacks).join("\n");
         driver.kill("SIGKILL");
-        throw new Error(`${error.message}\n${machineState()}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}`);
+        throw new Error(
+          `${error.message}\n${machineState()}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}${stacks}`,
+        );
       })
       .finally(stopWatching);
     const desktop = new Desktop(session, driver, ownHome, home === undefined);
