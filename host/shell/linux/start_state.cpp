@@ -3,6 +3,8 @@
 #include "host/enc/encrypted_store.hpp"
 #include "host/shell/linux/main_loop.hpp"
 
+#include <gio/gio.h>
+#include <gio/gunixsocketaddress.h>
 #include <glib.h>
 #include <memory>
 #include <optional>
@@ -148,6 +150,15 @@ void register_start_state_command(CommandRegistry& registry) {
     const Command* load = registry.find("enc_load");
     if (status == nullptr || load == nullptr || !status->sync_body || !load->sync_body)
         g_error("app_start_state needs enc_status and enc_load registered first");
+    // The keychain look-up on the reading's thread connects to D-Bus through GIO's socket address
+    // types while this thread builds the web context, whose class set-up parses the inspector
+    // address with the same types. Registering a GType from two threads at once can deadlock (one
+    // holds the type lock, the other the type's once-guard): the window then never appeared.
+    // Registered here first, neither thread registers them.
+    g_type_ensure(G_TYPE_INET_SOCKET_ADDRESS);
+    g_type_ensure(G_TYPE_PROXY_ADDRESS);
+    g_type_ensure(G_TYPE_UNIX_SOCKET_ADDRESS);
+    g_type_ensure(G_TYPE_SOCKET_CLIENT);
     auto state = std::make_shared<StartState>(registry, status->sync_body, load->sync_body);
     state->begin_early_reading();
     registry.add_deferred("app_start_state", {},
