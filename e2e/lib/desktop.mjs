@@ -136,7 +136,10 @@ export class Desktop {
       .catch((error) => {
         // What the driver and the program printed (the program writes to the driver's stderr) says why,
         // and where a program that is still there is waiting.
-        const stacks = childrenOf(driver.pid).map(programStacks).join("\n");
+        const programs = childrenOf(driver.pid);
+        const stacks = programs.map(programStacks).join("\n");
+        // A program left running would hold the driver's output open and keep this test file alive.
+        for (const pid of programs) process.kill(Number(pid), "SIGKILL");
         driver.kill("SIGKILL");
         throw new Error(
           `${error.message}\n${machineState()}\n--- WebKitWebDriver and korvane printed:\n${driverLog.slice(-4000)}${stacks}`,
