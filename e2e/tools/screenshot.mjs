@@ -3,8 +3,9 @@
 //   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [--size=WxH] [--prefix=NAME-] [view ...]
 //
 // settings.json holds settings ({"lang": "vi", "theme": "light", "ui.fontSize": "lg"}) written
-// into a fresh home before the start; each view id given is opened from the rail in turn and shot
-// as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
+// into a fresh home before the start (every app is turned on unless it sets "apps.enabled"); each
+// view id given ("all" for every view) is opened the way a person opens it (rail, catalog card or
+// token chip) in turn and shot as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
 // inner size (860x560 is the smallest the window allows). Run inside scripts/with-desktop.sh.
 
 import { execFileSync } from "node:child_process";
@@ -13,6 +14,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { seedSettings } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
+import { ALL_VIEWS, EVERY_APP_ON, ViewWalk } from "../pages/viewWalk.mjs";
 
 const flags = Object.fromEntries(
   process.argv
@@ -29,11 +31,12 @@ if (!outDir) {
 mkdirSync(outDir, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "korvane-shot-"));
 const extra = settingsFile && settingsFile !== "-" ? JSON.parse(readFileSync(settingsFile, "utf8")) : {};
-seedSettings(home, { "tour.seen": true, "token.autoDaily": false, ...extra });
+seedSettings(home, { "tour.seen": true, "token.autoDaily": false, "apps.enabled": EVERY_APP_ON, ...extra });
 
 const app = await Desktop.launch({ home });
 try {
-  await app.waitFor("document.querySelector('.rail [data-view]')");
+  const walk = new ViewWalk(app);
+  await walk.ready();
   // The data map is read once after mount; give language, theme and the catalog time to follow it.
   await new Promise((r) => setTimeout(r, 1500));
   if (flags.size) {
@@ -45,14 +48,10 @@ try {
     await app.waitFor(`Math.abs(window.outerWidth - ${width}) <= 1 && Math.abs(window.outerHeight - ${height}) <= 1`);
     await new Promise((r) => setTimeout(r, 500));
   }
-  for (const view of views.length > 0 ? views : ["files"]) {
-    await app.session.execute(
-      `const button = document.querySelector('.rail [data-view="' + arguments[0] + '"]');
-       button?.click();
-       return true;`,
-      [view],
-    );
-    await new Promise((r) => setTimeout(r, 1200));
+  const shown = views.length === 0 ? ["files"] : views.includes("all") ? ALL_VIEWS : views;
+  for (const view of shown) {
+    await walk.open(view);
+    await new Promise((r) => setTimeout(r, 500));
     // The display's own picture of the window: the driver's screenshot call sometimes never
     // answers on a large or busy page.
     const { x, y, width, height } = await app.session.execute(
