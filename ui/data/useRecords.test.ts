@@ -9,7 +9,7 @@ import { withEncryptedHost } from "../test/hostFixtures";
 import { resetEncryptedStateCache } from "./encryptedState";
 import { flushEncryptedSave } from "./encryptedWriter";
 import type { RecordsOptions } from "./useRecords";
-import { readRecords, useRecords } from "./useRecords";
+import { parsedOncePerObject, readRecords, useRecords } from "./useRecords";
 import { exportAll } from "./wholeMap";
 
 interface Contact {
@@ -115,6 +115,24 @@ describe("reading stored records", () => {
     ],
   ])("%s", (_, value, options, expected) => {
     expect(readRecords(value, options)).toEqual(expected);
+  });
+});
+
+describe("reading a list written again", () => {
+  it("parses only the records that are new objects; the others come back as the same records", () => {
+    const parsed: string[] = [];
+    const parse = parsedOncePerObject((stored) => {
+      parsed.push(String(stored.id));
+      return parseContact(stored);
+    });
+    const lan = { id: "c_1", name: "Lan" };
+    const nameless = { id: "c_2", name: "" };
+    const first = readRecords([lan, nameless, { id: "c_3", name: "Minh" }], { parse });
+    // The view's update: c_3 replaced by a new object, the rest written as they were.
+    const second = readRecords([lan, nameless, { id: "c_3", name: "Minh Anh" }], { parse });
+    expect(parsed).toEqual(["c_1", "c_2", "c_3", "c_3"]);
+    expect(second[0]).toBe(first[0]);
+    expect(second.map((contact) => contact.name)).toEqual(["Lan", "Minh Anh"]);
   });
 });
 

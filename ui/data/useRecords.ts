@@ -81,6 +81,23 @@ export function readRecords<T extends StoredRecord>(stored: unknown, options: Re
   return records;
 }
 
+/**
+ * `parse` answering the same record for the same stored object. A view writes its list again with
+ * only the changed records replaced, so a reader that reads the list on each write (the search)
+ * parses only those; the others stay the same objects and can be recognised as unchanged.
+ */
+export function parsedOncePerObject<T>(
+  parse: (stored: Record<string, unknown>) => T | null,
+): (stored: Record<string, unknown>) => T | null {
+  const parsed = new WeakMap<object, T | null>();
+  return (stored) => {
+    if (parsed.has(stored)) return parsed.get(stored) as T | null;
+    const record = parse(stored);
+    parsed.set(stored, record);
+    return record;
+  };
+}
+
 /** What is written for `records` under shape `version`. */
 export function storedRecords(records: readonly unknown[], version = 1): unknown {
   return version === 1 ? records : { version, records };

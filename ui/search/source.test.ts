@@ -74,6 +74,18 @@ describe("tracking a source's changes", () => {
     expect(again).toEqual({ put: [], removed: [] });
   });
 
+  it.each([
+    ["one letter in the middle replaced (same length)", (text: string) => `${text.slice(0, 6000)}X${text.slice(6001)}`, ["n1"]],
+    ["a letter typed at the end", (text: string) => `${text}!`, ["n1"]],
+    ["the same text made again", (text: string) => [...text].join(""), []],
+  ])("reads a long text in full to tell whether it changed: %s", async (_case, edit, put) => {
+    const tracker = new SourceTracker(noteSource([]));
+    const text = "Doanh thu quý ba tăng đều ở cả ba chi nhánh. ".repeat(300);
+    await tracker.changes([{ id: "n1", text }]);
+    const next = await tracker.changes([{ id: "n1", text: edit(text) }]);
+    expect(next.put.map((entry) => entry.id)).toEqual(put);
+  });
+
   it("drops a record that has become unsearchable and one that throws", async () => {
     const source = noteSource([]);
     const tracker = new SourceTracker({ ...source, entry: (record) => (record === "boom" ? (() => { throw new Error("x"); })() : source.entry(record)) });

@@ -62,17 +62,47 @@ export function searchSource<R>(definition: SourceDefinition<R>): SearchSource {
   };
 }
 
-/** A 32-bit hash of an entry's searched content, to tell a changed record from a re-read one. */
-function fingerprint(entry: SearchEntry): number {
+/** Past this length a field is kept and compared as it is rather than hashed (a long note's body). */
+const LONG_TEXT = 2048;
+
+/**
+ * How an entry's searched content was last seen: a 32-bit hash of its short texts and the lengths
+ * of the long ones, and the long texts themselves. Hashing a 100 KB body after each edit would
+ * walk all of it; comparing the kept text stops at the first difference (or at once, when the
+ * length changed).
+ */
+interface Print {
+  hash: number;
+  long: readonly string[];
+}
+
+function printOf(entry: SearchEntry): Print {
   let hash = 0x811c9dc5;
+  const long: string[] = [];
   const mix = (text: string) => {
     for (let i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 16777619);
     hash = Math.imul(hash ^ 0x1f, 16777619);
   };
-  mix(entry.title);
-  for (const field of entry.fields) mix(`${field.rank}${field.text}`);
-  mix(`${entry.time}|${entry.detail ?? ""}|${entry.target.view}|${entry.target.recordId}`);
-  return hash >>> 0;
+  const mixField = (text: string) => {
+    if (text.length <= LONG_TEXT) mix(text);
+    else {
+      long.push(text);
+      mix(`#${text.length}`);
+    }
+  };
+  mixField(entry.title);
+  for (const field of entry.fields) {
+    mix(String(field.rank));
+    mixField(field.text);
+  }
+  mix(`${entry.time}|`);
+  mixField(entry.detail ?? "");
+  mix(`${entry.target.view}|${entry.target.recordId}`);
+  return { hash: hash >>> 0, long };
+}
+
+function samePrint(a: Print | undefined, b: Print): boolean {
+  return a !== undefined && a.hash === b.hash && a.long.length === b.long.length && a.long.every((text, i) => text === b.long[i]);
 }
 
 export interface SourceChanges {
@@ -87,7 +117,7 @@ export interface SourceChanges {
  */
 export class SourceTracker {
   private idOf = new WeakMap<object, string | null>();
-  private prints = new Map<string, number>();
+  private prints = new Map<string, Print>();
 
   constructor(private readonly source: SearchSource) {}
 
@@ -95,7 +125,7 @@ export class SourceTracker {
   async changes(records: readonly unknown[], step?: () => Promise<void>): Promise<SourceChanges> {
     const put: SearchEntry[] = [];
     const seen = new Set<string>();
-    const nextPrints = new Map<string, number>();
+    const nextPrints = new Map<string, Print>();
     const idOf = new WeakMap<object, string | null>();
     for (let i = 0; i < records.length; i++) {
       if (step !== undefined && i > 0 && i % 500 === 0) await step();
@@ -105,7 +135,7 @@ export class SourceTracker {
         if (typeof record === "object" && record !== null) idOf.set(record, known);
         if (known !== null && !seen.has(known)) {
           seen.add(known);
-          nextPrints.set(known, this.prints.get(known) as number);
+          nextPrints.set(known, this.prints.get(known) as Print);
         }
         continue;
       }
@@ -118,9 +148,9 @@ export class SourceTracker {
       if (typeof record === "object" && record !== null) idOf.set(record, entry?.id ?? null);
       if (entry === null || seen.has(entry.id)) continue;
       seen.add(entry.id);
-      const print = fingerprint(entry);
+      const print = printOf(entry);
       nextPrints.set(entry.id, print);
-      if (this.prints.get(entry.id) !== print) put.push(entry);
+      if (!samePrint(this.prints.get(entry.id), print)) put.push(entry);
     }
     const removed = [...this.prints.keys()].filter((id) => !seen.has(id));
     this.prints = nextPrints;

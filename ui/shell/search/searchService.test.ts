@@ -5,7 +5,7 @@ import type { IndexPort } from "../../search/indexPort";
 import { pagePort } from "../../search/indexPort";
 import type { IndexRequest } from "../../search/protocol";
 import { searchSource } from "../../search/source";
-import { SearchService } from "./searchService";
+import { SearchService, WRITES_QUIET_MS } from "./searchService";
 
 interface Note {
   id: string;
@@ -90,6 +90,26 @@ describe("the search service", () => {
     await saveValue("notes.items", [first]);
     expect(await ids(service, "bao")).toEqual([]);
     expect(sent.filter((request) => request.type === "remove")).toEqual([{ type: "remove", kind: "notes", ids: ["n3", "n2"] }]);
+  });
+
+  it("reads writes made in a row once they pause, with the last value written", async () => {
+    sent.length = 0;
+    const [first, second] = stored as [Note, Note];
+    for (const body of ["về hợp đồng in ấn, g", "về hợp đồng in ấn, gọ", "về hợp đồng in ấn, gọi lại"]) {
+      await saveValue("notes.items", [{ ...first, body }, second]);
+      await new Promise((resolve) => setTimeout(resolve, WRITES_QUIET_MS / 4));
+    }
+    expect(sent).toEqual([]);
+    await new Promise((resolve) => setTimeout(resolve, WRITES_QUIET_MS + 100));
+    expect(putIds()).toEqual(["n1"]);
+    expect(await ids(service, "goi lai")).toEqual(["notes:n1"]);
+  });
+
+  it("answers a question asked before the pause with what was just written", async () => {
+    const [first, second] = stored as [Note, Note];
+    await saveValue("notes.items", [first, { ...second, body: "nộp tờ khai trước ngày 20" }]);
+    const answer = await service.search("to khai", 50);
+    expect(answer?.groups.flatMap((group) => group.hits.map((hit) => hit.id))).toEqual(["n2"]);
   });
 
   it("ignores writes of keys no source reads", async () => {

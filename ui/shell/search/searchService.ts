@@ -1,6 +1,10 @@
 // Keeps the index worker in step with the views' records: fills it once the data can be read,
 // sends only the records a write changed, empties it when the data turns out locked, and asks it
 // the typed text, one question in flight, the newest waiting.
+//
+// Writes are read once writing pauses: typing in a long note writes its list at each key, and
+// reading it (and sending the note to the index) each time would be work on every keystroke for
+// an index nobody is asking meanwhile. A question, and the palette opening, read them at once.
 
 import { isStoreLocked } from "../../data/encryptedState";
 import { onSettingChanged, onStoreLocked, onWorkData } from "../../data/events";
@@ -25,6 +29,9 @@ const BATCH = 1000;
 
 const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
+/** Writes are read into the index once no other write of a searched key has come for this long. */
+export const WRITES_QUIET_MS = 1000;
+
 export class SearchService {
   private readonly trackers = new Map<string, SourceTracker>();
   private work: Promise<void> = Promise.resolve();
@@ -33,8 +40,11 @@ export class SearchService {
   private stops: (() => void)[] = [];
   private seq = 0;
   private inFlight: number | null = null;
-  private waiting: { seq: number; text: string; perKind: number } | null = null;
+  private waiting: { seq: number; text: string; perKind: number; after?: Promise<void> } | null = null;
   private readonly answers = new Map<number, (answer: SearchAnswer | null) => void>();
+  /** The latest value written under each searched key, not yet read into the index. */
+  private readonly written = new Map<string, unknown>();
+  private quietTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(
     private readonly port: IndexPort,
@@ -58,9 +68,10 @@ export class SearchService {
     if (this.stops.length > 0) return;
     this.stops = [
       onWorkData((key, value) => {
-        for (const source of this.sources) {
-          if (source.key === key) this.enqueue(() => this.apply(source, recordsOf(source, value)));
-        }
+        if (!this.sources.some((source) => source.key === key)) return;
+        this.written.set(key, value);
+        if (this.quietTimer !== null) clearTimeout(this.quietTimer);
+        this.quietTimer = setTimeout(() => this.readWritten(), WRITES_QUIET_MS);
       }),
       onSettingChanged((key) => {
         for (const source of this.sources) if (source.settings?.includes(key) === true) this.reload(source);
@@ -84,38 +95,71 @@ export class SearchService {
 
   /** Reads the sources that are not kept in the data map again (the workspace may have changed). */
   refreshLoaded(): void {
+    this.readWritten();
     for (const source of this.sources) if (source.load !== undefined) this.reload(source);
   }
 
   /** The index's answer for `text`, or null when a newer question took its place. */
   search(text: string, perKind = 5): Promise<SearchAnswer | null> {
     if (this.lockedOut()) return Promise.resolve({ text, groups: [], size: 0 });
+    // Writes not yet read go first, so that the answer holds what was just typed.
+    const read = this.readWritten();
     const seq = ++this.seq;
     const answered = new Promise<SearchAnswer | null>((resolve) => this.answers.set(seq, resolve));
-    if (this.inFlight === null) this.send(seq, text, perKind);
+    const after = read ? this.work : this.waiting?.after;
+    if (this.inFlight === null) this.send(seq, text, perKind, after);
     else {
       if (this.waiting !== null) this.settle(this.waiting.seq, null);
-      this.waiting = { seq, text, perKind };
+      this.waiting = { seq, text, perKind, ...(after === undefined ? {} : { after }) };
     }
     return answered;
   }
 
   /** Stops following the data and ends the worker. */
   stop(): void {
+    this.dropWritten();
     for (const stop of this.stops) stop();
     this.stops = [];
     for (const seq of [...this.answers.keys()]) this.settle(seq, null);
     this.port.close();
   }
 
-  /** The changes queued so far, all sent (for tests and the benchmark). */
+  /** The changes written so far, all sent (for tests and the benchmark). */
   settled(): Promise<void> {
+    this.readWritten();
     return this.work;
   }
 
-  private send(seq: number, text: string, perKind: number): void {
+  /** Queues the reading of the writes not yet read; false when there were none. */
+  private readWritten(): boolean {
+    if (this.quietTimer !== null) clearTimeout(this.quietTimer);
+    this.quietTimer = null;
+    if (this.written.size === 0) return false;
+    for (const [key, value] of this.written) {
+      for (const source of this.sources) {
+        if (source.key === key) this.enqueue(() => this.apply(source, recordsOf(source, value)));
+      }
+    }
+    this.written.clear();
+    return true;
+  }
+
+  private dropWritten(): void {
+    if (this.quietTimer !== null) clearTimeout(this.quietTimer);
+    this.quietTimer = null;
+    this.written.clear();
+  }
+
+  /** Asks the index, after `after` when given (the writes it must hold first). */
+  private send(seq: number, text: string, perKind: number, after?: Promise<void>): void {
     this.inFlight = seq;
-    this.port.post({ type: "query", seq, text, perKind });
+    const post = () => this.port.post({ type: "query", seq, text, perKind });
+    if (after === undefined) post();
+    else
+      void after.then(() => {
+        // Not when the service stopped meanwhile (its answers are settled, its worker gone).
+        if (this.answers.has(seq)) post();
+      });
   }
 
   private onReply(reply: IndexReply): void {
@@ -124,7 +168,7 @@ export class SearchService {
     this.inFlight = null;
     const next = this.waiting;
     this.waiting = null;
-    if (next !== null) this.send(next.seq, next.text, next.perKind);
+    if (next !== null) this.send(next.seq, next.text, next.perKind, next.after);
   }
 
   private settle(seq: number, answer: SearchAnswer | null): void {
@@ -161,6 +205,7 @@ export class SearchService {
   }
 
   private lockOut(): void {
+    this.dropWritten();
     this.setState("locked");
     this.port.post({ type: "clear" });
     for (const tracker of this.trackers.values()) tracker.reset();
