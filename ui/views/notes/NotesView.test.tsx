@@ -1,6 +1,7 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { BurstError } from "../../cloud/burstError";
+import { settleWrites } from "../../data/pendingWrites";
 import { setSetting } from "../../data/settings";
 import { loadValue, saveValue } from "../../data/workData";
 import { renderInShell, useCleanShellTests } from "../../shell/testSupport";
@@ -8,6 +9,7 @@ import { askByHand, pendingAsks, settleView } from "../../test/fakeAskAi";
 import { walletStandIn } from "../../test/walletStandIn";
 import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { NotesView } from "./NotesView";
+import { BODY_PAUSE_MS } from "./hooks/useHeldBody";
 import type { Note } from "./model/notes";
 import { NOTES_KEY } from "./model/notes";
 
@@ -76,18 +78,47 @@ describe("the notes list", () => {
     expect(whens).toEqual(["just now", "1m ago", old]);
   });
 
-  it("moves an edited note to the top and stores every keystroke", async () => {
+  it("hands keys typed in a row to the note once typing pauses: then it moves to the top and is stored", async () => {
     await openNotes(three);
     fireEvent.click(screen.getByText("Ghi chú họp"));
     await settleView();
-    fireEvent.change(body(), { target: { value: "Gọi cho khách hàng ở Đà Nẵng!" } });
+    for (const text of ["Gọi cho khách hàng ở Đà Nẵng", "Gọi cho khách hàng ở Đà Nẵng ngay", "Gọi cho khách hàng ở Đà Nẵng ngay!"]) {
+      fireEvent.change(body(), { target: { value: text } });
+      await settleView();
+    }
+    // Between keys only the field has the text.
+    expect(rowTitles()[0]).toBe("Quarter plan");
+    expect((await storedNotes()).find((n) => n.id === "n2")?.body).toBe("Gọi cho khách hàng ở Đà Nẵng");
+    await new Promise((resolve) => setTimeout(resolve, BODY_PAUSE_MS + 50));
     await settleView();
     expect(rowTitles()[0]).toBe("Ghi chú họp");
     const stored = (await storedNotes()).find((n) => n.id === "n2");
-    expect(stored?.body).toBe("Gọi cho khách hàng ở Đà Nẵng!");
+    expect(stored?.body).toBe("Gọi cho khách hàng ở Đà Nẵng ngay!");
     expect(stored?.updatedAt).toBeGreaterThan(now - 3_000);
     expect(screen.getByText(/^Edited /).textContent).toBe("Edited just now");
-    expect(screen.getByText("7 words")).toBeTruthy();
+    expect(screen.getByText("8 words")).toBeTruthy();
+  });
+
+  it.each<[string, () => Promise<unknown>]>([
+    ["the field loses the focus", () => Promise.resolve(fireEvent.blur(body()))],
+    ["the window closes or the run ends (the writes are settled)", () => settleWrites()],
+    ["another note is selected", () => Promise.resolve(fireEvent.click(screen.getByText("Old")))],
+  ])("stores a key still held at once when %s", async (_case, end) => {
+    await openNotes(three);
+    fireEvent.change(body(), { target: { value: "Hire two people. Ship invoices. Call the bank" } });
+    await end();
+    await settleView();
+    expect((await storedNotes()).find((n) => n.id === "n1")?.body).toBe("Hire two people. Ship invoices. Call the bank");
+  });
+
+  it("summarises the text just typed when the button is pressed before the pause", async () => {
+    await openNotes(three);
+    fireEvent.change(body(), { target: { value: "Hire two people. Ship invoices. Call the bank" } });
+    // Pressing the button takes the focus from the field first.
+    fireEvent.blur(body());
+    fireEvent.click(screen.getByRole("button", { name: "Summarize with AI" }));
+    await settleView();
+    expect(pendingAsks[0]?.request.context).toBe("Hire two people. Ship invoices. Call the bank");
   });
 
   it("creates a new note with the title of the current language, first and selected, and empties the search", async () => {

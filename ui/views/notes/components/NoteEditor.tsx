@@ -1,6 +1,7 @@
 import { memo, useMemo, useState } from "react";
 import { useLang } from "../../../shell/useLang";
 import { wordCount } from "../../common/textLines";
+import { useHeldBody } from "../hooks/useHeldBody";
 import type { NotesText } from "../hooks/useNotesText";
 import type { Note } from "../model/notes";
 import { relativeTimeText } from "./RelativeTime";
@@ -61,17 +62,21 @@ interface NoteBodyProps {
 /**
  * The body's text area. Its text lives in the page: a controlled text area would have the whole
  * body (100 KB in a long note) compared and written back into the element on every key, so it
- * takes only its first text and is drawn again only when its labels change.
+ * takes only its first text, is drawn again only when its labels change, and hands its text to
+ * the note when typing pauses (see useHeldBody).
  */
 const NoteBody = memo(function NoteBody({ noteId, initial, placeholder, label, onEdit }: NoteBodyProps) {
+  const held = useHeldBody((body) => onEdit(noteId, { body }));
   return (
     <textarea
+      ref={held.ref}
       className="notes-editor__body"
       defaultValue={initial}
       placeholder={placeholder}
       aria-label={label}
       spellCheck={false}
-      onChange={(event) => onEdit(noteId, { body: event.target.value })}
+      onChange={held.changed}
+      onBlur={held.flush}
     />
   );
 });
