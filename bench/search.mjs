@@ -11,8 +11,9 @@
 //    once beforehand, matched word by word on each keystroke) in the same page and run. "Drawn"
 //    is the end of the frame that first shows the results (a message posted from that frame's
 //    animation callback runs once it is painted); the figure one frame later is given beside it,
-//    and where the time goes: the question's trip to the index worker and back (the worker's
-//    messages watched from the page), the answer drawn into the page, and the page painted.
+//    and where the time goes: the question's trip to the index worker and back (its messages
+//    watched from the page; the worker stamps when it took the question and answered), the answer
+//    drawn into the page, and the page painted.
 //
 //   flock /tmp/korvane-e2e.lock scripts/with-desktop.sh node bench/search.mjs [records]
 
@@ -116,6 +117,8 @@ const dataText = JSON.stringify({
   "setting.token.autoDaily": false,
   "setting.ui.activeModule": "apps",
   "setting.files.root": workspace,
+  // Every app on: the palette leaves out the records of those turned off.
+  "setting.apps.enabled": { files: true, chat: true, notes: true, crm: true, accounting: true, email: true },
   "chat.threads": threads,
   ...stored,
 });
@@ -217,7 +220,9 @@ try {
      const later = [];
      const counts = {};
      // Where each keystroke's time goes, from the worker's messages and the listbox's attribute.
-     const parts = { worker: [], render: [], paint: [], steps: {} };
+     const parts = { worker: [], inbound: [], outbound: [], render: [], paint: [], steps: {} };
+     // Milliseconds since 1970, as the worker stamps its answers.
+     const clock = () => performance.timeOrigin + performance.now();
      let current = null;
      const post = Worker.prototype.postMessage;
      let watched = null;
@@ -227,11 +232,16 @@ try {
          this.addEventListener("message", (event) => {
            if (current !== null && event.data.text === current.text) {
              current.reply = performance.now();
+             current.replyClock = clock();
              current.steps = event.data.steps;
+             current.trip = event.data.trip;
            }
          });
        }
-       if (current !== null && message.type === "query" && message.text === current.text) current.post = performance.now();
+       if (current !== null && message.type === "query" && message.text === current.text) {
+         current.post = performance.now();
+         current.postClock = clock();
+       }
        return post.call(this, message, ...rest);
      };
      new MutationObserver(() => {
@@ -250,6 +260,10 @@ try {
            const drawn = await painted(() => list().dataset.query === text, "answer to " + text);
            times.push(drawn - t0);
            parts.worker.push(current.reply - current.post);
+           if (current.trip !== undefined) {
+             parts.inbound.push(current.trip.received - current.postClock);
+             parts.outbound.push(current.replyClock - current.trip.answered);
+           }
            parts.render.push(current.drawn - current.reply);
            parts.paint.push(drawn - current.drawn);
            for (const [step, ms] of Object.entries(current.steps ?? {})) (parts.steps[step] ??= []).push(ms);
@@ -260,7 +274,22 @@ try {
        }
      }
      Worker.prototype.postMessage = post;
-     return { times, later, counts, parts };`,
+     // The floor: the same keystrokes into a bare field of the palette, typed to painted.
+     const bare = document.createElement("input");
+     input.after(bare);
+     bare.focus();
+     const field = [];
+     for (const search of a[0]) {
+       for (let i = 1; i <= search.length; i++) {
+         const t0 = performance.now();
+         bare.value = search.slice(0, i);
+         field.push((await painted(() => true, "the bare field")) - t0);
+         await new Promise((r) => requestAnimationFrame(r));
+       }
+     }
+     bare.remove();
+     input.focus();
+     return { times, later, counts, parts, field };`,
     [SEARCHES, ROUNDS],
   );
   if (!typed.ok) throw new Error(typed.e);
@@ -307,11 +336,13 @@ try {
   console.log(`  first results per keystroke (${typed.v.times.length} keystrokes, typed to the frame that shows them painted): ${summary(typed.v.times)}`);
   console.log(`    the same, one frame later (as the other benchmarks settle): ${summary(typed.v.later)}`);
   console.log(`    question to the index worker and back: ${summary(typed.v.parts.worker)}`);
+  console.log(`      posted to taken by the worker: ${summary(typed.v.parts.inbound)}; answer posted to read by the page: ${summary(typed.v.parts.outbound)}`);
   const steps = typed.v.parts.steps;
   for (const [step, values] of Object.entries(steps)) if (step !== "matched" && step !== "narrowed") console.log(`      in the index, ${step}: ${summary(values)}`);
   if (steps.narrowed !== undefined) console.log(`      ${steps.narrowed.filter(Boolean).length} of ${steps.narrowed.length} keystrokes looked only through the records found for the one before`);
   console.log(`    answer drawn into the page: ${summary(typed.v.parts.render)}`);
   console.log(`    page painted: ${summary(typed.v.parts.paint)}`);
+  console.log(`  floor, the same keystrokes into a bare field of the palette, typed to painted (no search): ${summary(typed.v.field)}`);
   console.log(`  peer, plain linear scan of the same ${peer.v.records.toLocaleString("en-US")} records per keystroke (folded once in ${peer.v.prepareMs.toFixed(0)} ms, not drawn): ${summary(peer.v.times)}`);
   for (const [search, groups] of Object.entries(typed.v.counts)) console.log(`    "${search}": ${groups.join(", ")}`);
 } finally {

@@ -115,7 +115,7 @@ before(async () => {
     "ui.activeModule": "chat",
     "files.root": workspace,
     theme: "dark",
-    "apps.enabled": { files: true, chat: true, crm: true, accounting: true, email: true, marketing: true },
+    "apps.enabled": { files: true, chat: true, notes: true, crm: true, accounting: true, email: true, marketing: true, translation: true },
   });
   seedData(home, { "chat.threads": conversations, ...records });
   app = await Desktop.launch({ home });
@@ -289,7 +289,14 @@ describe("locking the data from the palette", () => {
     const first = await Desktop.launch({ home: lockedHome });
     try {
       await first.invoke("keychain_delete", { key: "data-key" });
-      const map = { "setting.tour.seen": true, "setting.token.autoDaily": false, "setting.ui.activeModule": "chat", "chat.threads": conversations, ...records };
+      const map = {
+        "setting.tour.seen": true,
+        "setting.token.autoDaily": false,
+        "setting.ui.activeModule": "chat",
+        "setting.apps.enabled": { files: true, chat: true, crm: true },
+        "chat.threads": conversations,
+        ...records,
+      };
       const enabled = await first.invoke("enc_enable", { plaintextJson: JSON.stringify(map) });
       assert.equal(enabled.ok, true, enabled.error);
       code = enabled.value;

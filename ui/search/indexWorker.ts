@@ -11,8 +11,13 @@ interface WorkerScope {
 
 const scope = self as unknown as WorkerScope;
 const index = new SearchIndex();
+/** Milliseconds since 1970 on the clock the page reads too, so a trip can be timed across threads. */
+const clock = () => performance.timeOrigin + performance.now();
 
 scope.onmessage = (event) => {
+  const received = clock();
   const reply = answer(index, event.data);
-  if (reply !== null) scope.postMessage(reply);
+  if (reply === null) return;
+  reply.trip = { received, answered: clock() };
+  scope.postMessage(reply);
 };

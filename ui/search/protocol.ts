@@ -20,6 +20,8 @@ export interface IndexReply {
   size: number;
   /** Where the question's time went in the index (read by the benchmark). */
   steps?: Record<string, number>;
+  /** When the worker took the question and when it answered, in milliseconds since 1970. */
+  trip?: { received: number; answered: number };
 }
 
 /** Applies one request to the index; a query is answered, changes are not. */

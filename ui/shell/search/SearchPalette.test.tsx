@@ -45,6 +45,23 @@ const notesModule: ModuleDescriptor = {
   commands: [{ id: "notes.new", labelKey: "test.notes.new", label: "New note", action: "new" }],
 };
 const filesModule: ModuleDescriptor = { id: "files", label: "Files", group: "dock", icon: "folder" };
+/** An app of the catalog that is off until turned on. */
+const contactsModule: ModuleDescriptor = {
+  id: "crm",
+  label: "CRM",
+  group: "dock",
+  icon: "people",
+  catalog: { nameKey: "test.crm.name", descKey: "test.crm.desc", category: "kinhdoanh", tile: "#000", estTokens: 1, unitKey: "test.crm.unit", searchWords: "" },
+  search: [
+    searchSource<Note>({
+      kind: "contacts",
+      labelKey: "test.contacts.kind",
+      label: "Contacts",
+      key: "crm.contacts",
+      entry: (contact) => ({ id: contact.id, title: contact.title, fields: [], time: 0, target: { view: "crm", recordId: contact.id } }),
+    }),
+  ],
+};
 
 function Shell() {
   const { active } = useNav();
@@ -66,12 +83,13 @@ async function renderPalette() {
       { id: "n2", title: "Weekly plan", body: "send the hoa don draft" },
     ]),
   );
+  localStorage.setItem("korvane:crm.contacts", JSON.stringify([{ id: "c1", title: "Hóa chất Long An", body: "" }]));
   renderInShell(
     <SearchProvider makePort={pagePort} startDelayMs={0}>
       <Shell />
     </SearchProvider>,
     "files",
-    [filesModule, notesModule],
+    [filesModule, notesModule, contactsModule],
   );
   await act(() => new Promise((done) => setTimeout(done, 20)));
 }
@@ -170,6 +188,19 @@ describe("the search palette", () => {
     await type(text);
     key("Enter");
     await waitFor(async () => expect(await getSetting(setting, null)).toBe(value));
+  });
+
+  it("leaves out the records of an app turned off, and shows them once it is turned on", async () => {
+    await renderPalette();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await type("hoa");
+    const headings = () => screen.queryAllByRole("group").map((group) => group.getAttribute("aria-label"));
+    expect(headings()).toEqual(["Notes"]);
+    await act(() => setSetting("apps.enabled", { crm: true }));
+    await waitFor(() => expect(headings()).toEqual(["Notes", "Contacts"]));
+    expect(within(screen.getByRole("group", { name: "Contacts" })).getByRole("option").getAttribute("data-record-id")).toBe("c1");
+    await act(() => setSetting("apps.enabled", { crm: false }));
+    await waitFor(() => expect(headings()).toEqual(["Notes"]));
   });
 
   it("searches only commands while the data is locked, and says so", async () => {

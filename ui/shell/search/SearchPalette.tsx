@@ -1,5 +1,6 @@
 import type { KeyboardEvent } from "react";
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { canLockData } from "../../data/lockData";
 import { setSetting } from "../../data/settings";
 import { useSetting } from "../../data/useSetting";
@@ -36,19 +37,24 @@ interface SearchPaletteProps {
   /** Where filling the index has got to (a question is asked again when it is done). */
   indexState: IndexState;
   sources: readonly SearchSource[];
+  /** Kinds of records not shown (those of apps turned off). */
+  hiddenKinds?: ReadonlySet<string>;
   onClose(): void;
   /** Asks for the recovery code and locks the data (the palette has closed). */
   onLockData?(): void;
 }
 
 /** The search over every view's records and the app's commands, all by keyboard. */
-export function SearchPalette({ service, indexState, sources, onClose, onLockData }: SearchPaletteProps) {
+export function SearchPalette({ service, indexState, sources, hiddenKinds, onClose, onLockData }: SearchPaletteProps) {
   const { t } = useLang();
   const { views } = useModules();
   const { navigate } = useNav();
   const [theme] = useSetting<unknown>("theme", "dark");
   const [lang] = useSetting<unknown>("lang", "en");
-  const [text, setText] = useState("");
+  // The field is the browser's own: a keystroke asks the index at once and draws nothing until the
+  // answer comes, so the worker works while the page paints the typed character.
+  const typed = useRef("");
+  const [hasText, setHasText] = useState(false);
   const [answer, setAnswer] = useState<SearchAnswer | null>(null);
   // The row chosen, with the answered text it was chosen in.
   const [choice, setChoice] = useState({ shown: "", row: 0 });
@@ -68,31 +74,50 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
     };
   }, []);
 
+  const open = useRef(true);
   useEffect(() => {
-    let shown = true;
-    if (text.trim() === "") {
-      setAnswer(null);
-      return;
-    }
-    void service.search(text).then((next) => {
-      if (shown && next !== null) setAnswer(next);
-    });
+    open.current = true;
     return () => {
-      shown = false;
+      open.current = false;
     };
-  }, [service, text, indexState]);
+  }, []);
+
+  const ask = useCallback(
+    (text: string) => {
+      typed.current = text;
+      const blank = text.trim() === "";
+      setHasText(!blank);
+      if (blank) {
+        setAnswer(null);
+        return;
+      }
+      void service.search(text).then((next) => {
+        // Each answer is drawn as it comes, in the task that brought it: the frame after shows it.
+        // One to a text since cleared is dropped.
+        if (next === null || !open.current || typed.current.trim() === "") return;
+        flushSync(() => setAnswer(next));
+      });
+    },
+    [service],
+  );
+
+  // The index done filling, or the data locked: the text in the field is asked again.
+  useEffect(() => {
+    if (typed.current.trim() !== "") ask(typed.current);
+  }, [ask, indexState]);
 
   const canLock = lockable && onLockData !== undefined;
   const commands = useMemo(() => paletteCommands(views, t, { theme, lang, canLockData: canLock }), [views, t, theme, lang, canLock]);
   // The list shows the text the index has answered: a keystroke redraws only the field until its
   // answer comes, and the commands and records below change together, in one frame.
-  const shown = text.trim() === "" ? "" : (answer?.text ?? "");
+  const shown = hasText ? (answer?.text ?? "") : "";
   const sections = useMemo<Section[]>(() => {
     const typed = shown !== "";
     const matched = matchCommands(commands, shown).slice(0, typed ? COMMANDS_WITH_TEXT : undefined);
     const result: Section[] = [];
     const records = typed && answer !== null ? answer.groups : [];
     for (const group of records) {
+      if (hiddenKinds?.has(group.kind) === true) continue;
       const source = sources.find((candidate) => candidate.kind === group.kind);
       const view = views.find((candidate) => candidate.id === group.hits[0]?.target.view);
       result.push({
@@ -115,7 +140,7 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
       else result.push(section);
     }
     return result;
-  }, [answer, commands, shown, sources, t, views]);
+  }, [answer, commands, hiddenKinds, shown, sources, t, views]);
   const items = useMemo(() => sections.flatMap((section) => section.items), [sections]);
 
   // An answer to new text starts at its first row; the same question answered again (the index
@@ -156,9 +181,8 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
   };
 
   const optionId = (index: number) => `${listId}-${index}`;
-  const typed = text.trim() !== "";
   const locked = indexState === "locked";
-  const noRecords = typed && answer !== null && answer.groups.length === 0;
+  const noRecords = hasText && answer !== null && !sections.some((section) => section.key !== "commands");
   let index = 0;
   return (
     <Dialog title={t("search.title", "Search everything")} onDismiss={onClose} width={640} className="search-palette" testId="search-palette" initialFocus={input}>
@@ -174,15 +198,15 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
           aria-activedescendant={items.length > 0 ? optionId(chosen) : undefined}
           aria-label={t("search.title", "Search everything")}
           placeholder={t("search.placeholder", "Search your files, records and commands…")}
-          value={text}
+          defaultValue=""
           spellCheck={false}
-          onChange={(event) => setText(event.target.value)}
+          onChange={(event) => ask(event.currentTarget.value)}
           onKeyDown={onKeyDown}
         />
       </div>
-      {typed && locked && <p className="search-palette__note">{t("search.locked", "Your data is locked: only commands can be searched until you unlock it in Settings.")}</p>}
-      {typed && !locked && indexState === "building" && <p className="search-palette__note">{t("search.building", "Still reading your records…")}</p>}
-      <div ref={list} id={listId} className="search-palette__list" role="listbox" aria-label={t("search.results", "Results")} data-query={typed ? (answer?.text ?? "") : ""} data-indexed={answer?.size ?? 0}>
+      {hasText && locked && <p className="search-palette__note">{t("search.locked", "Your data is locked: only commands can be searched until you unlock it in Settings.")}</p>}
+      {hasText && !locked && indexState === "building" && <p className="search-palette__note">{t("search.building", "Still reading your records…")}</p>}
+      <div ref={list} id={listId} className="search-palette__list" role="listbox" aria-label={t("search.results", "Results")} data-query={shown} data-indexed={answer?.size ?? 0}>
         {sections.map((section) => (
           <div key={section.key} role="group" aria-label={section.heading} className="search-palette__group" data-kind={section.key}>
             <div className="search-palette__heading" aria-hidden="true">
@@ -228,7 +252,7 @@ export function SearchPalette({ service, indexState, sources, onClose, onLockDat
           </div>
         ))}
         {noRecords && !locked && items.length === 0 && (
-          <p className="search-palette__note">{t("search.none", "Nothing matches “{text}”.").split("{text}").join(text.trim())}</p>
+          <p className="search-palette__note">{t("search.none", "Nothing matches “{text}”.").split("{text}").join(shown.trim())}</p>
         )}
       </div>
       <div className="search-palette__foot">{t("search.hint", "↑↓ to move · Enter to open · Esc to close")}</div>

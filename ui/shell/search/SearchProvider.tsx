@@ -2,7 +2,9 @@ import type { ReactNode } from "react";
 import { useEffect, useMemo, useState } from "react";
 import type { IndexPort } from "../../search/indexPort";
 import { workerPort } from "../../search/indexPort";
+import { useSetting } from "../../data/useSetting";
 import { useModules } from "../useModules";
+import { kindsOfAppsOff } from "./appKinds";
 import type { SearchContextValue } from "./searchContext";
 import { LockDataDialog } from "./LockDataDialog";
 import { SearchContext } from "./searchContext";
@@ -24,6 +26,9 @@ interface SearchProviderProps {
 export function SearchProvider({ children, makePort = workerPort, startDelayMs = START_DELAY_MS }: SearchProviderProps) {
   const { views } = useModules();
   const sources = useMemo(() => views.flatMap((view) => view.search ?? []), [views]);
+  // Read here, where it is always up to date, rather than by the palette as it opens.
+  const [enabledApps] = useSetting<unknown>("apps.enabled", null);
+  const hiddenKinds = useMemo(() => kindsOfAppsOff(views, enabledApps), [views, enabledApps]);
   const [service, setService] = useState<SearchService | null>(null);
   const [open, setOpen] = useState(false);
   const [locking, setLocking] = useState(false);
@@ -65,7 +70,7 @@ export function SearchProvider({ children, makePort = workerPort, startDelayMs =
     <SearchContext value={value}>
       {children}
       {open && service !== null && (
-        <SearchPalette service={service} indexState={state} sources={sources} onClose={() => setOpen(false)} onLockData={() => setLocking(true)} />
+        <SearchPalette service={service} indexState={state} sources={sources} hiddenKinds={hiddenKinds} onClose={() => setOpen(false)} onLockData={() => setLocking(true)} />
       )}
       {locking && <LockDataDialog onClose={() => setLocking(false)} />}
     </SearchContext>
