@@ -100,6 +100,7 @@ CSS_PROBES = {
     "no-filters": "* { filter: none !important; backdrop-filter: none !important; }",
     "no-gradients": "* { background-image: none !important; mask-image: none !important; }",
     "no-transitions": "* { transition: none !important; animation: none !important; }",
+    "one-font": '* { font-family: "DejaVu Sans" !important; }',
 }
 OBSERVER_CONFIG = {
     "rail": '.rail [data-view="files"]',
@@ -110,6 +111,8 @@ OBSERVER_CONFIG = {
     "memoryPauseMs": 3000,
     "shotPauseMs": 1500,
     "frameRounds": 7,
+    # Parts of the shell whose first appearance goes on the start's timeline.
+    "milestones": ["#root > *", ".rail", "main.view", ".files-card", ".files-card h1"],
 }
 
 
@@ -251,6 +254,7 @@ class Program:
         home = tempfile.mkdtemp(prefix=f"{self.kind}-home-", dir=self.work)
         env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local/share"))
         env.pop("XDG_CONFIG_HOME", None)
+        env["KORVANE_START_TRACE"] = "1"  # the WebKit programs print their steps on stderr
         browser_seed = settings
         script = os.path.join(home, "observer.js")
         if self.kind == "korvane":
@@ -283,8 +287,14 @@ class Program:
             ]
         started = time.time() * 1000
         proc = subprocess.Popen(
-            argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True
+            argv,
+            env=env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL if self.kind == "chromium" else subprocess.PIPE,
+            text=True,
+            start_new_session=True,
         )
+        proc.host_steps = {}
         if self.kind == "chromium":
             messages = self.server.messages
         else:
@@ -295,7 +305,14 @@ class Program:
                     if line.startswith("bench "):
                         messages.put(line[len("bench ") :])
 
+            def read_steps():
+                for line in proc.stderr:
+                    if line.startswith("start-trace "):
+                        _, step, at = line.split()
+                        proc.host_steps.setdefault("host " + step, float(at))
+
             threading.Thread(target=read, daemon=True).start()
+            threading.Thread(target=read_steps, daemon=True).start()
         return proc, messages, started
 
     def stop(self, proc):
@@ -322,12 +339,17 @@ def start_round(program):
         usable = next_message(messages, "usable")
     finally:
         program.stop(proc)
+    steps = dict(proc.host_steps, **usable.get("timeline", {}))
+    steps["page navigation start"] = usable["navigationStart"]
+    steps["page usable: rail and card in the page"] = usable["inPage"]
+    steps["page usable: drawn"] = usable["painted"]
     return {
         "usable": usable["painted"] - started,
         "in page": usable["inPage"] - started,
         "fcp": (usable["fcp"] - started) if usable["fcp"] else float("nan"),
         "navigation start": usable["navigationStart"] - started,
         "load": os.getloadavg()[0],
+        "steps": {name: at - started for name, at in steps.items()},
     }
 
 
@@ -366,6 +388,22 @@ def shots(program, folder):
 
 def median(values):
     return statistics.median(values) if values else float("nan")
+
+
+def print_steps(starts):
+    """Each step of the start (host trace and page timeline), median ms from exec per program,
+    in the order of the first program's medians."""
+    names = list(starts)
+    table = {}
+    for name, rounds in starts.items():
+        for step in {s for r in rounds for s in r["steps"]}:
+            table.setdefault(step, {})[name] = median([r["steps"][step] for r in rounds if step in r["steps"]])
+    order = sorted(table, key=lambda step: min(table[step].values()))
+    print("\nsteps of the start, median ms from exec:")
+    print(f"{'step':52} " + " ".join(f"{n:>10}" for n in names))
+    for step in order:
+        cells = [f"{table[step][n]:10.0f}" if n in table[step] else f"{'':>10}" for n in names]
+        print(f"{step[:52]:52} " + " ".join(cells))
 
 
 def main():
@@ -421,6 +459,7 @@ def main():
     for name, rounds in starts.items():
         row = [median([r[k] for r in rounds]) for k in ("usable", "in page", "fcp", "navigation start", "load")]
         print(f"{name:10} {row[0]:8.0f} {row[1]:8.0f} {row[2]:8.0f} {row[3]:10.0f} {row[4]:6.2f}")
+    print_steps(starts)
     if "korvane" in starts:
         ours = median([r["usable"] for r in starts["korvane"]])
         for name in starts:

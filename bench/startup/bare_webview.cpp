@@ -8,17 +8,31 @@
 #include "bench/startup/first_paint.hpp"
 #include "host/core/identity.hpp"
 #include "host/shell/linux/bench_observer.hpp"
+#include "host/shell/linux/start_trace.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 
 #include <cstring>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+namespace {
+
+void trace_load(WebKitLoadEvent event) {
+    static constexpr const char* kSteps[] = {"load-started", "load-redirected", "load-committed",
+                                             "load-finished"};
+    korvane::start_trace(kSteps[event]);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     static bool exit_after_paint = argc > 1 && std::strcmp(argv[1], "--exit") == 0;
+    korvane::start_trace("main");
     gtk_init(nullptr, nullptr);
+    korvane::start_trace("gtk-init");
     korvane::AppContext context{.assets = korvane::AssetTable(korvane::embedded_assets())};
     WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+    korvane::start_trace("web-context");
     korvane::register_schemes(web_context, context);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
@@ -42,6 +56,7 @@ int main(int argc, char** argv) {
     static bool fired = false;
     g_signal_connect(view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         trace_load(event);
                          loaded = loaded || event == WEBKIT_LOAD_FINISHED;
                      }),
                      nullptr);
@@ -56,9 +71,12 @@ int main(int argc, char** argv) {
                            }),
                            nullptr);
     gtk_container_add(GTK_CONTAINER(window), view);
+    korvane::start_trace("view-created");
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), korvane::kEntryUrl);
+    korvane::start_trace("load-requested");
     gtk_window_maximize(GTK_WINDOW(window));
     gtk_widget_show_all(window);
+    korvane::start_trace("window-shown");
     gtk_main();
     return 0;
 }

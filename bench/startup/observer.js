@@ -32,9 +32,49 @@
     });
   }
 
+  // When each step of the page's load happened (epoch ms): the navigation, the bundle's files,
+  // the page's own marks. Resource names lose their content hash so rounds line up.
+  const timeline = () => {
+    const origin = performance.timeOrigin;
+    const steps = {};
+    const nav = performance.getEntriesByType("navigation")[0];
+    if (nav) {
+      for (const key of ["responseStart", "responseEnd", "domInteractive", "domContentLoadedEventStart", "domContentLoadedEventEnd", "loadEventStart"]) {
+        if (nav[key] > 0) steps["page " + key] = origin + nav[key];
+      }
+    }
+    for (const entry of performance.getEntriesByType("resource")) {
+      const name = entry.name.replace(/^.*\//, "").replace(/-[\w-]{8}\./, ".");
+      if (!/\.(js|css|mjs)$/.test(name)) continue;
+      steps["fetch " + name] = origin + entry.startTime;
+      steps["fetched " + name] = origin + entry.responseEnd;
+    }
+    for (const mark of performance.getEntriesByType("mark")) steps[mark.name] = origin + mark.startTime;
+    return Object.assign(steps, milestones);
+  };
+
+  // The first time each part of the shell is in the page.
+  const milestones = {};
+  let firstFrameAsked = false;
+  const noteMilestones = () => {
+    for (const selector of config.milestones || []) {
+      if (!milestones["in page " + selector] && document.querySelector(selector)) milestones["in page " + selector] = now();
+    }
+    // The first frame with anything of the app in it: when it begins, and when the task after
+    // it runs (its layout and paint done).
+    if (!firstFrameAsked && document.querySelector("#root > *")) {
+      firstFrameAsked = true;
+      requestAnimationFrame(() => {
+        milestones["first app frame begins"] = now();
+        setTimeout(() => (milestones["first app frame drawn"] = now()), 0);
+      });
+    }
+  };
+
   const ready = () => document.querySelector(config.rail) && document.querySelector(config.view);
   let seen = false;
   const watcher = new MutationObserver(() => {
+    noteMilestones();
     if (seen || !ready()) return;
     seen = true;
     watcher.disconnect();
@@ -52,6 +92,7 @@
         inPage,
         painted,
         fcp: fcp ? performance.timeOrigin + fcp.startTime : null,
+        timeline: timeline(),
       });
       if (config.steps) void walk();
       if (config.shots) void shoot();

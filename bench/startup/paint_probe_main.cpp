@@ -5,17 +5,20 @@
 #include "bench/startup/bench_args.hpp"
 #include "bench/startup/first_paint.hpp"
 #include "host/app/app.hpp"
+#include "host/shell/linux/start_trace.hpp"
 
 #include <cstring>
 #include <gtk/gtk.h>
 
 int main(int argc, char** argv) {
+    korvane::start_trace("main");
     bool exit_after_paint = argc > 1 && std::strcmp(argv[1], "--exit") == 0;
     auto services = korvane::create_host_services(); // outlives the registry that uses it
     auto registry = korvane::create_registry_with_plugins(korvane::kApiBase);
     auto context = korvane::build_app_context({});
     if (!context)
         return 101;
+    korvane::start_trace("context-built");
     context->on_first_paint = [exit_after_paint] {
         korvane::bench::report_first_paint();
         if (exit_after_paint)

@@ -5,6 +5,7 @@
 #include "host/app/single_instance.hpp"
 #include "host/core/identity.hpp"
 #include "host/shell/linux/instance_watch.hpp"
+#include "host/shell/linux/start_trace.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ void* build_context_thread(void* data) {
 } // namespace
 
 int main(int argc, char** argv) {
+    korvane::start_trace("main");
     ContextJob job;
     auto options = korvane::parse_start_arguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
         return 101;
     }
     korvane::register_host_commands(*registry, job.context.value(), services);
+    korvane::start_trace("context-built");
 
     auto shell = korvane::create_platform_shell();
     korvane::watch_instance_requests(*claim->primary, [&registry] {

@@ -2,6 +2,7 @@
 
 #include "host/enc/encrypted_store.hpp"
 #include "host/shell/linux/main_loop.hpp"
+#include "host/shell/linux/start_trace.hpp"
 
 #include <gio/gio.h>
 #include <gio/gunixsocketaddress.h>
@@ -49,9 +50,11 @@ class StartState : public std::enable_shared_from_this<StartState> {
     }
 
     void answer(const Reply& reply) {
+        start_trace("start-state-asked");
         if (!m_early_used && m_early) {
             m_early_used = true;
             reply(compose(*m_early));
+            start_trace("start-state-answered");
         } else if (!m_early_used) {
             m_waiting.push_back(reply);
         } else {
@@ -75,12 +78,14 @@ class StartState : public std::enable_shared_from_this<StartState> {
     }
 
     void early_reading_done(const EncryptionReading& reading) {
+        start_trace("start-state-read");
         m_early = reading;
         if (m_waiting.empty())
             return;
         m_early_used = true;
         for (auto& reply : std::exchange(m_waiting, {}))
             reply(compose(reading));
+        start_trace("start-state-answered");
     }
 
     Json compose(const EncryptionReading& reading) const {

@@ -3,6 +3,7 @@
 #include "host/core/identity.hpp"
 #include "host/shell/asset_files.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
+#include "host/shell/linux/start_trace.hpp"
 
 #include <gio/gunixinputstream.h>
 #include <initializer_list>
@@ -75,6 +76,7 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
         finish_status(request, 404, "Not Found");
         return;
     }
+    start_trace("serve:", host_path != nullptr ? host_path : "/");
     auto bytes = decompress_asset(*asset);
     if (!bytes) {
         finish_status(request, 500, "Internal Server Error");
@@ -87,6 +89,7 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
     finish(request, stream.get(), size, mime.c_str(), 200, "OK",
            {{"Content-Security-Policy", kAppContentSecurityPolicy},
             {"X-Content-Type-Options", "nosniff"}});
+    start_trace("served:", host_path != nullptr ? host_path : "/");
 }
 
 const char* reason_phrase(int status) {

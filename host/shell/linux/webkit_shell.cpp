@@ -8,6 +8,7 @@
 #include "host/shell/linux/main_loop.hpp"
 #include "host/shell/linux/print_plugin.hpp"
 #include "host/shell/linux/start_state.hpp"
+#include "host/shell/linux/start_trace.hpp"
 #include "host/shell/linux/webkit_bridge.hpp"
 #include "host/shell/linux/webkit_schemes.hpp"
 #include "host/shell/linux/window_plugin.hpp"
@@ -77,6 +78,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 // The top frame never leaves the app: should a load of anything else in it get past the policy
 // above, it is stopped before it commits, or replaced by the app's page if it did.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    static constexpr const char* kSteps[] = {"load-started", "load-redirected", "load-committed",
+                                             "load-finished"};
+    start_trace(kSteps[event]);
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED)
         return;
     const char* uri = webkit_web_view_get_uri(view);
@@ -289,9 +293,19 @@ class WebKitShell final : public Shell {
 Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& registry) {
     // First, so the keychain and the data file are read on a worker while GTK and the web
     // process start.
+    start_trace("shell-run");
+    // Without a GPU the view draws in software (see software_rendering): the frames then need
+    // no DMA-BUF renderer, whose set-up (an EGL display on the software GL driver, loaded with
+    // its compiler) took 130 ms of the main thread before the web process could be started.
+    // Set before the start reading's thread begins (the workers started so far wait for work),
+    // and only where the user has not chosen.
+    bool software = software_rendering();
+    if (software)
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     register_start_state_command(registry);
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
+    start_trace("gtk-init");
 
     // Nothing the page stores is written by the web view: the data map has its own files.
     GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_ephemeral());
@@ -300,6 +314,7 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     if (automated)
         g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started),
                          this);
+    start_trace("web-context");
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     WebKitBridge bridge(content.get(), registry, context.api_base);
     if (!context.bench_script.empty())
@@ -318,14 +333,16 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, developer_tools_allowed(context));
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    if (software_rendering())
+    if (software)
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     if (context.on_first_paint)
         watch_first_paint(m_view, context.on_first_paint);
+    start_trace("view-created");
     webkit_web_view_load_uri(m_view, context.entry_url.c_str());
+    start_trace("load-requested");
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
@@ -382,6 +399,7 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    start_trace("window-shown");
     gtk_main();
     // The window is gone. Drain the workers while the bridge and the web context still exist:
     // the plug-ins stop (network requests end within 50 ms, queued saves are written), the bridge
