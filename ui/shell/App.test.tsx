@@ -30,7 +30,8 @@ describe("the window shell", () => {
     await renderApp();
     fireEvent.click(within(rail()).getByRole("button", { name: "All apps" }));
     expect(activeView()).toBe("apps");
-    fireEvent.click(screen.getByRole("tab", { name: /Discover/ }));
+    // The catalog's code is fetched on its first opening.
+    fireEvent.click(await screen.findByRole("tab", { name: /Discover/ }));
     const accounting = document.querySelector<HTMLElement>('[data-app="accounting"]');
     if (!accounting) throw new Error("no Accounting card");
     fireEvent.click(within(accounting).getByRole("button", { name: "Enable" }));

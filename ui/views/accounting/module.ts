@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { AccountingView } from "./AccountingView";
 import { accountingDictionary } from "./dictionary";
 import { documentSearch, transactionSearch } from "./model/searchSource";
 
@@ -8,7 +8,7 @@ export const accountingModule: ModuleDescriptor = {
   label: "Accounting",
   group: "dock",
   icon: "ledger",
-  component: AccountingView,
+  component: lazyView(() => import("./AccountingView").then((view) => view.AccountingView)),
   dictionary: accountingDictionary,
   catalog: {
     nameKey: "apps.accounting.name",

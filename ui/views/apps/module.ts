@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { AppsView } from "./AppsView";
 import { appsDictionary } from "./dictionary";
 
 export const appsModule: ModuleDescriptor = {
@@ -7,6 +7,6 @@ export const appsModule: ModuleDescriptor = {
   label: "All apps",
   group: "foot",
   icon: "grid",
-  component: AppsView,
+  component: lazyView(() => import("./AppsView").then((view) => view.AppsView)),
   dictionary: appsDictionary,
 };

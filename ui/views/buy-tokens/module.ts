@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { BuyTokensView } from "./BuyTokensView";
 import { buyTokensDictionary } from "./dictionary";
 
 export const buyTokenModule: ModuleDescriptor = {
@@ -7,6 +7,6 @@ export const buyTokenModule: ModuleDescriptor = {
   label: "Buy tokens",
   group: "hidden",
   icon: "token",
-  component: BuyTokensView,
+  component: lazyView(() => import("./BuyTokensView").then((view) => view.BuyTokensView)),
   dictionary: buyTokensDictionary,
 };

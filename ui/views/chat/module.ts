@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { ChatView } from "./ChatView";
 import { chatDictionary } from "./dictionary";
 import { conversationSearch } from "./model/searchSource";
 
@@ -8,7 +8,7 @@ export const chatModule: ModuleDescriptor = {
   label: "AI Chat",
   group: "dock",
   icon: "chat",
-  component: ChatView,
+  component: lazyView(() => import("./ChatView").then((view) => view.ChatView)),
   dictionary: chatDictionary,
   enabledByDefault: true,
   catalog: {

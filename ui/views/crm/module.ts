@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { CrmView } from "./CrmView";
 import { crmDictionary } from "./dictionary";
 import { contactSearch } from "./model/searchSource";
 
@@ -8,7 +8,7 @@ export const crmModule: ModuleDescriptor = {
   label: "CRM — Customers",
   group: "dock",
   icon: "people",
-  component: CrmView,
+  component: lazyView(() => import("./CrmView").then((view) => view.CrmView)),
   dictionary: crmDictionary,
   catalog: {
     nameKey: "apps.crm.name",

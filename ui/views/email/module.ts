@@ -1,6 +1,6 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { emailDictionary } from "./dictionary";
-import { EmailView } from "./EmailView";
 import { mailSearch } from "./model/searchSource";
 
 export const emailModule: ModuleDescriptor = {
@@ -8,7 +8,7 @@ export const emailModule: ModuleDescriptor = {
   label: "Email",
   group: "dock",
   icon: "mail",
-  component: EmailView,
+  component: lazyView(() => import("./EmailView").then((view) => view.EmailView)),
   dictionary: emailDictionary,
   catalog: {
     nameKey: "apps.email.name",

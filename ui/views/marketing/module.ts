@@ -1,6 +1,6 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { marketingDictionary } from "./dictionary";
-import { MarketingView } from "./MarketingView";
 import { contentSearch } from "./model/searchSource";
 
 export const marketingModule: ModuleDescriptor = {
@@ -8,7 +8,7 @@ export const marketingModule: ModuleDescriptor = {
   label: "Marketing Content",
   group: "dock",
   icon: "megaphone",
-  component: MarketingView,
+  component: lazyView(() => import("./MarketingView").then((view) => view.MarketingView)),
   dictionary: marketingDictionary,
   catalog: {
     nameKey: "apps.marketing.name",

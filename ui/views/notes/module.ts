@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { NotesView } from "./NotesView";
 import { notesDictionary } from "./dictionary";
 import { noteSearch } from "./model/searchSource";
 
@@ -8,7 +8,7 @@ export const notesModule: ModuleDescriptor = {
   label: "AI Notes",
   group: "hidden",
   icon: "note",
-  component: NotesView,
+  component: lazyView(() => import("./NotesView").then((view) => view.NotesView)),
   dictionary: notesDictionary,
   catalog: {
     nameKey: "apps.notes.name",

@@ -1,12 +1,12 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { referralDictionary } from "./dictionary";
-import { ReferralView } from "./ReferralView";
 
 export const referralModule: ModuleDescriptor = {
   id: "referral",
   label: "Refer & earn",
   group: "foot",
   icon: "gift",
-  component: ReferralView,
+  component: lazyView(() => import("./ReferralView").then((view) => view.ReferralView)),
   dictionary: referralDictionary,
 };

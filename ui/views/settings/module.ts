@@ -1,12 +1,12 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
 import { settingsDictionary } from "./dictionary";
-import { SettingsView } from "./SettingsView";
 
 export const settingsModule: ModuleDescriptor = {
   id: "settings",
   label: "Settings",
   group: "foot",
   icon: "gear",
-  component: SettingsView,
+  component: lazyView(() => import("./SettingsView").then((view) => view.SettingsView)),
   dictionary: settingsDictionary,
 };

@@ -1,5 +1,5 @@
+import { lazyView } from "../../shell/lazyView";
 import type { ModuleDescriptor } from "../../shell/moduleTypes";
-import { TranslateView } from "./TranslateView";
 import { translateDictionary } from "./dictionary";
 import { translationSearch } from "./model/searchSource";
 
@@ -8,7 +8,7 @@ export const translateModule: ModuleDescriptor = {
   label: "Translation",
   group: "hidden",
   icon: "translate",
-  component: TranslateView,
+  component: lazyView(() => import("./TranslateView").then((view) => view.TranslateView)),
   dictionary: translateDictionary,
   catalog: {
     appId: "translation",
