@@ -1,12 +1,17 @@
 #include "host/enc/enc_commands.hpp"
 
 #include "host/enc/encrypted_store.hpp"
+#include "host/enc/held_map.hpp"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 namespace korvane {
@@ -41,6 +46,44 @@ Result<std::string> set_unreadable_aside(const std::string& path) {
     return fail("cannot set the unreadable data file aside: too many earlier copies");
 }
 
+// The map the last whole save wrote, held under a name of this run ("map-3") that the page sends
+// with the saves of only the keys written since. Anything else that writes the file or changes
+// the key (turning encryption on, a replace, an unlock) or finds the key gone drops it, so a save
+// of changes is never laid over another map, nor kept in memory once the data is locked.
+//
+// A load holds the map it read under the name "loaded" (the page knows it without being told, as
+// the map comes to it as text): the run's first save need not send the whole map either. Its text
+// is split only when a save of changes needs it, on that save's worker.
+struct Held {
+    std::mutex lock;
+    std::uint64_t saves = 0;
+    std::string name; // empty while nothing is held
+    std::optional<HeldMap> map;
+    std::string loaded_text; // the map as loaded, until it is split
+
+    void forget() {
+        name.clear();
+        map.reset();
+        loaded_text.clear();
+    }
+
+    // The held map, split from the loaded text first when need be; null when nothing is held.
+    HeldMap* split() {
+        if (!map && !loaded_text.empty()) {
+            map = HeldMap::split(loaded_text);
+            loaded_text.clear();
+            if (!map)
+                name.clear();
+        }
+        return map ? &*map : nullptr;
+    }
+};
+
+constexpr const char* kLoadedName = "loaded";
+
+constexpr const char* kNotHeld =
+    "the data map is not held for a save of its changes — save it whole";
+
 Result<Json> text_result(Result<std::string> result) {
     if (!result) {
         return fail(result.error());
@@ -57,14 +100,22 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain,
 
 void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::string app_data_dir,
                            FileCalls file_calls) {
-    // One store for all seven commands: its lock is what keeps overlapping saves apart.
+    // One store for all the commands: its lock is what keeps overlapping saves apart.
     auto store = std::make_shared<EncryptedStore>(keychain, std::move(app_data_dir),
                                                   DiskFiles(std::move(file_calls)));
+    auto held = std::make_shared<Held>();
+    auto forget_held = [held] {
+        std::lock_guard lock(held->lock);
+        held->forget();
+    };
 
-    registry.add("enc_status", RunsOn::Main, {}, [store](const Args&) -> Result<Json> {
+    registry.add("enc_status", RunsOn::Main, {}, [store, forget_held](const Args&) -> Result<Json> {
         auto status = store->status();
         if (!status) {
             return fail(status.error());
+        }
+        if (!status->unlocked) {
+            forget_held();
         }
         Json answer{{"encrypted", status->encrypted}, {"unlocked", status->unlocked}};
         // Only in a run whose start put an unfinished encrypted file aside.
@@ -74,21 +125,73 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::s
         return answer;
     });
     registry.add("enc_enable", RunsOn::Background, {ArgSpec{"plaintextJson", ArgType::Text}},
-                 [store](const Args& args) -> Result<Json> {
+                 [store, forget_held](const Args& args) -> Result<Json> {
+                     forget_held();
                      return text_result(store->enable(args.text("plaintextJson")));
                  });
-    registry.add("enc_load", RunsOn::Main, {},
-                 [store](const Args&) -> Result<Json> { return text_result(store->load()); });
+    registry.add("enc_load", RunsOn::Main, {}, [store, held](const Args&) -> Result<Json> {
+        auto loaded = store->load();
+        if (loaded) {
+            std::lock_guard lock(held->lock);
+            held->forget();
+            held->name = kLoadedName;
+            held->loaded_text = *loaded;
+        }
+        return text_result(std::move(loaded));
+    });
+    // Answers the name the saved map is now held under, or null when the text is not a JSON
+    // object (it is saved all the same).
     registry.add("enc_save", RunsOn::Background, {ArgSpec{"plaintextJson", ArgType::Text}},
-                 [store](const Args& args) -> Result<Json> {
-                     auto saved = store->save(args.text("plaintextJson"));
+                 [store, held](const Args& args) -> Result<Json> {
+                     std::lock_guard lock(held->lock);
+                     held->forget();
+                     const std::string& text = args.text("plaintextJson");
+                     auto saved = store->save(text);
                      if (!saved) {
+                         return fail(saved.error());
+                     }
+                     held->map = HeldMap::split(text);
+                     if (!held->map) {
+                         return Json(nullptr);
+                     }
+                     held->name = "map-" + std::to_string(++held->saves);
+                     return Json(held->name);
+                 });
+    // The map held under `held` with `values` (key to JSON text) set and `removed` taken out,
+    // saved whole. Fails, saving nothing, when that map is not held (the page then saves it
+    // whole) or a value is not JSON; a failed save drops the held map too.
+    registry.add("enc_save_changes", RunsOn::Background,
+                 {ArgSpec{"held", ArgType::Text}, ArgSpec{"values", ArgType::Object},
+                  ArgSpec{"removed", ArgType::TextArray}},
+                 [store, held](const Args& args) -> Result<Json> {
+                     std::lock_guard lock(held->lock);
+                     HeldMap* map = held->name == args.text("held") ? held->split() : nullptr;
+                     if (map == nullptr) {
+                         return fail(kNotHeld);
+                     }
+                     const Json& values = args.json("values");
+                     for (const auto& [key, value] : values.items()) {
+                         if (!value.is_string() ||
+                             !HeldMap::is_value(value.get_ref<const std::string&>())) {
+                             return fail("the value of " + key + " is not JSON text");
+                         }
+                     }
+                     for (const auto& [key, value] : values.items()) {
+                         map->set(key, value.get<std::string>());
+                     }
+                     for (const std::string& key : args.text_array("removed")) {
+                         map->remove(key);
+                     }
+                     auto saved = store->save(map->text());
+                     if (!saved) {
+                         held->forget();
                          return fail(saved.error());
                      }
                      return Json(nullptr);
                  });
     registry.add("enc_unlock_recovery", RunsOn::Main, {ArgSpec{"recoveryCode", ArgType::Text}},
-                 [store](const Args& args) -> Result<Json> {
+                 [store, forget_held](const Args& args) -> Result<Json> {
+                     forget_held();
                      return text_result(
                          store->unlock_with_recovery_code(args.text("recoveryCode")));
                  });
@@ -98,7 +201,8 @@ void register_enc_commands(CommandRegistry& registry, Keychain& keychain, std::s
     // restored by a save, under the code the user already holds.
     registry.add("enc_replace_unreadable", RunsOn::Background,
                  {ArgSpec{"plaintextJson", ArgType::Text}},
-                 [store](const Args& args) -> Result<Json> {
+                 [store, forget_held](const Args& args) -> Result<Json> {
+                     forget_held();
                      if (store->load()) {
                          return fail("the data file can be read — nothing was replaced");
                      }

@@ -83,6 +83,7 @@ TEST(EncCommands, AreRegisteredWithTheirArgumentsAndThreads) {
         {"enc_enable", RunsOn::Background, {"plaintextJson"}},
         {"enc_load", RunsOn::Main, {}},
         {"enc_save", RunsOn::Background, {"plaintextJson"}},
+        {"enc_save_changes", RunsOn::Background, {"held", "values", "removed"}},
         {"enc_unlock_recovery", RunsOn::Main, {"recoveryCode"}},
         {"enc_replace_unreadable", RunsOn::Background, {"plaintextJson"}},
         {"backup_encrypt", RunsOn::Main, {"plaintextJson", "password"}},
@@ -195,7 +196,7 @@ TEST(EncCommands, TheRecoveryCodeUnlocksWhatWasSavedLast) {
     const auto enabled = h.file_bytes();
     const auto key_entry = h.keychain.entry("data-key");
 
-    EXPECT_EQ(h.ok("enc_save", {{"plaintextJson", R"({"v":2,"note":"đã lưu"})"}}), nullptr);
+    EXPECT_EQ(h.ok("enc_save", {{"plaintextJson", R"({"v":2,"note":"đã lưu"})"}}), "map-1");
     const auto saved = h.file_bytes();
     // Salt and wrapped key are carried over: that is what keeps the code valid.
     EXPECT_TRUE(std::equal(enabled.begin(), enabled.begin() + 84, saved.begin()));
@@ -213,6 +214,111 @@ TEST(EncCommands, TheRecoveryCodeUnlocksWhatWasSavedLast) {
               R"({"v":2,"note":"đã lưu"})");
     EXPECT_EQ(h.keychain.entry("data-key"), key_entry);
     EXPECT_EQ(h.ok("enc_load"), R"({"v":2,"note":"đã lưu"})");
+}
+
+constexpr const char* kNotHeld =
+    "the data map is not held for a save of its changes — save it whole";
+
+Json changes(const std::string& held, const Json& values, const Json& removed = Json::array()) {
+    return {{"held", held}, {"values", values}, {"removed", removed}};
+}
+
+TEST(EncCommands, ASaveOfChangesLaysThemOverTheMapTheLastWholeSaveWrote) {
+    Harness h;
+    h.enable(R"({"v":1})");
+    const std::string whole =
+        R"({"notes.items":[{"id":"n1","body":"Gọi lại"}],"accounting.tx":[1,2],"gone":true})";
+    const Json name = h.ok("enc_save", {{"plaintextJson", whole}});
+    ASSERT_TRUE(name.is_string());
+
+    EXPECT_EQ(h.ok("enc_save_changes",
+                   changes(name,
+                           {{"notes.items", R"([{"id":"n1","body":"Gọi lại \"ngay\""}])"},
+                            {"setting.lang", R"("vi")"}},
+                           {"gone", "never there"})),
+              nullptr);
+    // The next one builds on that, under the same name.
+    EXPECT_EQ(h.ok("enc_save_changes", changes(name, {{"accounting.tx", "[3]"}})), nullptr);
+    EXPECT_EQ(Json::parse(h.ok("enc_load").get<std::string>()),
+              Json::parse(R"({"notes.items":[{"id":"n1","body":"Gọi lại \"ngay\""}],)"
+                          R"("accounting.tx":[3],"setting.lang":"vi"})"));
+    // A later whole save holds its own map under a new name; the old name is refused.
+    const Json next = h.ok("enc_save", {{"plaintextJson", R"({"a":1})"}});
+    EXPECT_NE(next, name);
+    EXPECT_EQ(h.error_of("enc_save_changes", changes(name, {{"b", "2"}})), kNotHeld);
+    EXPECT_EQ(h.ok("enc_save_changes", changes(next, {{"b", "2"}})), nullptr);
+    EXPECT_EQ(Json::parse(h.ok("enc_load").get<std::string>()), Json::parse(R"({"a":1,"b":2})"));
+}
+
+TEST(EncCommands, ALoadHoldsTheMapItReadForTheFirstSaveOfChanges) {
+    Harness h;
+    h.enable(R"({"a":1,"b":[2]})");
+    EXPECT_EQ(h.error_of("enc_save_changes", changes("loaded", {{"a", "2"}})), kNotHeld);
+    EXPECT_EQ(h.ok("enc_load"), R"({"a":1,"b":[2]})");
+    EXPECT_EQ(h.ok("enc_save_changes", changes("loaded", {{"a", "2"}}, {"b"})), nullptr);
+    EXPECT_EQ(h.ok("enc_save_changes", changes("loaded", {{"c", "3"}})), nullptr);
+    EXPECT_EQ(Json::parse(h.ok("enc_load").get<std::string>()), Json::parse(R"({"a":2,"c":3})"));
+    // A whole save holds its own map instead.
+    ASSERT_EQ(h.ok("enc_save", {{"plaintextJson", R"({"z":0})"}}), "map-1");
+    EXPECT_EQ(h.error_of("enc_save_changes", changes("loaded", {{"a", "4"}})), kNotHeld);
+}
+
+TEST(EncCommands, ASaveOfChangesIsRefusedWhenTheHeldMapMayNoLongerBeTheFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(Harness&, const std::string& code)> between;
+    };
+    const Case cases[] = {
+        {"an untagged whole save of text that is not a map",
+         [](Harness& h, const std::string&) {
+             EXPECT_EQ(h.ok("enc_save", {{"plaintextJson", "[1,2]"}}), nullptr);
+         }},
+        {"an unlock with the recovery code (locking the data starts with one)",
+         [](Harness& h, const std::string& code) {
+             h.ok("enc_unlock_recovery", {{"recoveryCode", code}});
+         }},
+        {"the key gone from the keychain, as a status sees it",
+         [](Harness& h, const std::string&) {
+             ASSERT_TRUE(h.keychain.remove("data-key"));
+             h.ok("enc_status");
+         }},
+        {"a failed save of changes",
+         [](Harness& h, const std::string&) {
+             h.keychain.get_failure = "No such secret collection";
+             h.error_of("enc_save_changes", changes("map-1", {{"a", "2"}}));
+             h.keychain.get_failure.reset();
+         }},
+    };
+    for (const auto& [what, between] : cases) {
+        SCOPED_TRACE(what);
+        Harness h;
+        const std::string code = h.enable(R"({"a":1})");
+        ASSERT_EQ(h.ok("enc_save", {{"plaintextJson", R"({"a":1})"}}), "map-1");
+        const auto key = h.keychain.entry("data-key");
+        between(h, code);
+        const auto before = h.file_bytes();
+        // The key is back, so nothing but the held map can stop the save.
+        h.keychain.put("data-key", key.value_or(""));
+        EXPECT_EQ(h.error_of("enc_save_changes", changes("map-1", {{"a", "3"}})), kNotHeld);
+        EXPECT_EQ(h.file_bytes(), before);
+    }
+}
+
+TEST(EncCommands, ASaveOfChangesWithAValueThatIsNotJsonChangesNothing) {
+    Harness h;
+    h.enable(R"({"a":1})");
+    ASSERT_EQ(h.ok("enc_save", {{"plaintextJson", R"({"a":1,"b":[2]})"}}), "map-1");
+    const auto before = h.file_bytes();
+    for (const Json& bad : {Json("[1,"), Json(""), Json(7), Json("{\"x\":}")}) {
+        EXPECT_EQ(h.error_of("enc_save_changes", changes("map-1", {{"b", "[3]"}, {"a", bad}})),
+                  "the value of a is not JSON text")
+            << bad.dump();
+    }
+    EXPECT_EQ(h.file_bytes(), before);
+    // Still held as it was: a good save of changes goes on from the map before.
+    EXPECT_EQ(h.ok("enc_save_changes", changes("map-1", {{"c", "null"}})), nullptr);
+    EXPECT_EQ(Json::parse(h.ok("enc_load").get<std::string>()),
+              Json::parse(R"({"a":1,"b":[2],"c":null})"));
 }
 
 TEST(EncCommands, UnlockRefusesCodesThatDoNotMatchAndLeavesTheKeychainAlone) {

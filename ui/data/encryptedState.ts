@@ -9,6 +9,7 @@ import type { Reading } from "../platform/startState";
 import { claimStartState } from "../platform/startState";
 import type { DataMap } from "./dataMap";
 import { parseDataMap } from "./dataMap";
+import { heldAsLoaded } from "./encryptedWriter";
 import { announceStoreLocked, raiseToast } from "./events";
 
 export interface EncryptedState {
@@ -62,7 +63,9 @@ async function computeEncryptedState(): Promise<EncryptedState> {
   if (!status.unlocked) return locked();
   try {
     const text = start?.dataMap === undefined ? await encLoad() : valueOf(start.dataMap);
-    return { active: true, locked: false, map: parseDataMap(text) };
+    const map = parseDataMap(text);
+    heldAsLoaded(map);
+    return { active: true, locked: false, map };
   } catch {
     // A key that does not fit the file, or unreadable contents: the recovery code repairs it.
     return locked();

@@ -1,13 +1,15 @@
 // The single writer of the encrypted data file. Changes are coalesced for a quiet period and
-// then the whole map is sent; writes are queued so that two saves never overlap at the host,
-// which shares one temporary file between them. A failed save is reported and retried with
-// growing pauses until the map reaches the disk.
+// then saved; writes are queued so that two saves never overlap at the host, which shares one
+// temporary file between them. A failed save is reported and retried with growing pauses until
+// the map reaches the disk.
 //
-// The map's text is put together from the text of each key's value, kept from the save before:
-// only the keys written since are serialised again. A pause in typing in a long note then costs
-// the page the note list's text and one join, not a walk over every record of a 5 MB map.
+// The first save of a map sends it whole (unless the map is the one the host loaded, which it
+// keeps); the host keeps it and answers the name it holds it under. Later saves send only the keys written since, under that name, and the host lays them
+// over the map it holds before encrypting the whole: a pause in typing in a long note costs the
+// page the note list's text, not the text of a 5 MB map and its copy to the host. When the host
+// holds no map under that name (another map was saved, the data was locked), the map goes whole.
 
-import { encSave } from "../platform/enc";
+import { encSave, encSaveChanges } from "../platform/enc";
 import type { DataMap } from "./dataMap";
 import { saveFailed, saveSucceeded } from "./saveStatus";
 
@@ -25,41 +27,73 @@ function failureText(reason: unknown): string {
   return reason instanceof Error ? reason.message : String(reason);
 }
 
-/** Per map (a restore or an unlock brings another one), the JSON text of each key's value as last saved. */
-const savedTexts = new WeakMap<DataMap, Map<string, string>>();
-
-/** `key` of `map` was written (every key, when not given): its text is made again at the next save. */
-function forgetText(map: DataMap, key?: string): void {
-  if (key === undefined) savedTexts.delete(map);
-  else savedTexts.get(map)?.delete(key);
+/** What the host holds of a map: the name of its last save, and the keys written since that save's text was taken. */
+interface Held {
+  /** Null while no save of the map is known to be held (none answered a name yet). */
+  name: string | null;
+  written: Set<string>;
 }
 
-/** The map as JSON, the same text `JSON.stringify(map)` gives, serialising only the keys written since the last save. */
-function mapText(map: DataMap): string {
-  let texts = savedTexts.get(map);
-  if (texts === undefined) {
-    texts = new Map();
-    savedTexts.set(map, texts);
-  }
-  const keys = Object.keys(map);
-  const parts: string[] = [];
+/** Per map (a restore or an unlock brings another one); no entry: the next save is whole. */
+const held = new WeakMap<DataMap, Held>();
+
+/** The name the host holds the map it last loaded under, until the next whole save. */
+const LOADED_MAP_NAME = "loaded";
+
+/** `map` is the one the host just loaded: its first save can send only its changes. */
+export function heldAsLoaded(map: DataMap): void {
+  held.set(map, { name: LOADED_MAP_NAME, written: new Set() });
+}
+
+/** `key` of `map` was written (every key, when not given: the map goes whole at the next save). */
+function noteWritten(map: DataMap, key?: string): void {
+  if (key === undefined) held.delete(map);
+  else held.get(map)?.written.add(key);
+}
+
+/** The JSON text of each written key's value, and the written keys that no longer have one. */
+function changesOf(map: DataMap, keys: ReadonlySet<string>): { values: Record<string, string>; removed: string[] } {
+  const values: Record<string, string> = {};
+  const removed: string[] = [];
   for (const key of keys) {
-    let text = texts.get(key);
-    if (text === undefined) {
-      // A value JSON leaves out (undefined) leaves its key out too.
-      text = (JSON.stringify(map[key]) as string | undefined) ?? "";
-      texts.set(key, text);
-    }
-    if (text !== "") parts.push(`${JSON.stringify(key)}:${text}`);
+    // A value JSON leaves out (undefined) leaves its key out of the map too.
+    const text = Object.hasOwn(map, key) ? (JSON.stringify(map[key]) as string | undefined) : undefined;
+    if (text === undefined) removed.push(key);
+    else values[key] = text;
   }
-  if (texts.size > keys.length) for (const key of texts.keys()) if (!Object.hasOwn(map, key)) texts.delete(key);
-  return `{${parts.join(",")}}`;
+  return { values, removed };
+}
+
+/** One save of `map`: its changes when the host holds it, else the whole map. */
+async function saveMap(map: DataMap): Promise<void> {
+  const last = held.get(map);
+  // Keys written from here on go with the next save.
+  const next: Held = { name: last?.name ?? null, written: new Set() };
+  held.set(map, next);
+  if (last?.name != null) {
+    const { values, removed } = changesOf(map, last.written);
+    try {
+      await encSaveChanges(last.name, values, removed);
+      return;
+    } catch {
+      // The host holds another map or none, or could not save: the whole map goes instead.
+    }
+  }
+  const stillThis = () => held.get(map) === next;
+  if (stillThis()) next.name = null;
+  try {
+    const name = await encSave(JSON.stringify(map));
+    if (stillThis()) next.name = name;
+  } catch (reason) {
+    if (stillThis()) held.delete(map);
+    throw reason;
+  }
 }
 
 function enqueueWrite(map: DataMap): Promise<void> {
   lastMap = map;
   // The text is taken when the write starts, so a queued write carries every change made meanwhile.
-  const write = writeQueue.then(() => encSave(mapText(map)));
+  const write = writeQueue.then(() => saveMap(map));
   writeQueue = write.catch(() => undefined);
   write.then(
     () => {
@@ -90,7 +124,7 @@ function cancelTimer(): void {
  * the key just changed in it; without it, every key is taken as changed.
  */
 export function scheduleEncryptedSave(map: DataMap, writtenKey?: string): void {
-  forgetText(map, writtenKey);
+  noteWritten(map, writtenKey);
   pendingMap = map;
   cancelTimer();
   timer = setTimeout(() => {
@@ -110,7 +144,7 @@ export function cancelScheduledEncryptedSave(): void {
 
 /** Writes `map` now, after any write already under way; fails with the host's error. */
 export function writeEncryptedNow(map: DataMap): Promise<void> {
-  forgetText(map);
+  noteWritten(map);
   return enqueueWrite(map);
 }
 

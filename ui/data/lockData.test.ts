@@ -7,17 +7,30 @@ const CODE = "K7QD-M2XP-9VTR-H4LC-W8NB-3FJY";
 /** A machine with encryption on: the file holds what enc_save last wrote, the keychain the key. */
 function encryptedMachine(map: Record<string, unknown>, encrypted = true) {
   const bridge = new FakeBridge();
-  const machine = { file: JSON.stringify(map), key: encrypted as boolean };
+  // `held`: the map the host keeps for saves of changes (the one it loaded), until another save or an unlock.
+  const machine = { file: JSON.stringify(map), key: encrypted as boolean, held: false };
+  const keyMissing = "this machine's key is missing — unlock with your recovery code";
   bridge
     .handle("enc_status", () => ({ encrypted, unlocked: machine.key }))
-    .handle("enc_load", () => machine.file)
+    .handle("enc_load", () => ((machine.held = true), machine.file))
     .handle("enc_save", ({ plaintextJson }) => {
-      if (!machine.key) throw "this machine's key is missing — unlock with your recovery code";
+      machine.held = false;
+      if (!machine.key) throw keyMissing;
       machine.file = String(plaintextJson);
+      return null;
+    })
+    .handle("enc_save_changes", ({ held, values }) => {
+      if (!machine.held || held !== "loaded") throw "the data map is not held for a save of its changes — save it whole";
+      if (!machine.key) throw keyMissing;
+      const texts = values as Record<string, string>;
+      const next = JSON.parse(machine.file) as Record<string, unknown>;
+      for (const [key, text] of Object.entries(texts)) next[key] = JSON.parse(text);
+      machine.file = JSON.stringify(next);
       return null;
     })
     .handle("enc_unlock_recovery", ({ recoveryCode }) => {
       if (recoveryCode !== CODE) throw "that recovery code does not match this file";
+      machine.held = false;
       machine.key = true;
       return machine.file;
     })
@@ -41,7 +54,7 @@ describe("locking the data while the app runs", () => {
     await app.workData.saveValue("notes.items", [{ id: "n_1", title: "Kế hoạch" }]);
     await app.lockData.lockData(` ${CODE} `);
     expect(JSON.parse(machine.file)).toEqual({ "notes.items": [{ id: "n_1", title: "Kế hoạch" }] });
-    expect(bridge.calls.map((call) => call.name).filter((name) => name !== "enc_status" && name !== "enc_load")).toEqual(["enc_save", "enc_unlock_recovery", "keychain_delete"]);
+    expect(bridge.calls.map((call) => call.name).filter((name) => name !== "enc_status" && name !== "enc_load")).toEqual(["enc_save_changes", "enc_unlock_recovery", "keychain_delete"]);
     expect(bridge.argsOf("keychain_delete")).toEqual([{ key: "data-key" }]);
     expect(machine.key).toBe(false);
   });
@@ -56,7 +69,7 @@ describe("locking the data while the app runs", () => {
 
   it("keeps the key while a change cannot be saved", async () => {
     const { bridge, machine } = encryptedMachine({});
-    bridge.fail("enc_save", "No space left on device");
+    bridge.fail("enc_save", "No space left on device").fail("enc_save_changes", "No space left on device");
     const app = await run(bridge);
     await app.workData.loadValue("notes.items", []);
     await app.workData.saveValue("notes.items", [{ id: "n_1" }]);

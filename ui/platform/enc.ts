@@ -52,8 +52,21 @@ export async function encLoad(): Promise<string> {
   return invoke<string>("enc_load");
 }
 
-export async function encSave(plaintextJson: string): Promise<void> {
-  await invoke<null>("enc_save", { plaintextJson });
+/**
+ * Saves the whole map. Answers the name the host now holds it under for saves of only its changed
+ * keys, or null when it holds none.
+ */
+export async function encSave(plaintextJson: string): Promise<string | null> {
+  const held = await invoke<unknown>("enc_save", { plaintextJson });
+  return typeof held === "string" ? held : null;
+}
+
+/**
+ * Saves the map the host holds under `held` with `values` (key to the JSON text of its value) set
+ * and `removed` taken out. Fails when the host no longer holds that map: it is then saved whole.
+ */
+export async function encSaveChanges(held: string, values: Record<string, string>, removed: string[]): Promise<void> {
+  await invoke<null>("enc_save_changes", { held, values, removed });
 }
 
 /** Stores this machine's key again from the recovery code; answers the data map as JSON text. */
