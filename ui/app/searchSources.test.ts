@@ -192,6 +192,29 @@ describe.each(cases)("$kind in the search", (c) => {
   });
 });
 
+describe.each([
+  { module: notesModule, kind: "notes.items", words: "welcome", id: "note_seed_welcome" },
+  { module: crmModule, kind: "crm.contacts", words: "hoang lan", id: "c_seed_hl" },
+  { module: emailModule, kind: "email.messages", words: "payables reconciliation", id: "seed-1" },
+  { module: marketingModule, kind: "marketing.outputs", words: "peach orange", id: "mk_seed_1" },
+])("the samples of $kind", ({ module, kind, words, id }) => {
+  it("are found before the view has been opened, and its first write of them changes nothing", async () => {
+    const source = module.search?.find((candidate) => candidate.kind === kind);
+    const { service, sent } = await started([source!], {});
+    expect((await hits(service, words)).map((hit) => [hit.id, hit.target])).toEqual([[id, { view: module.id, recordId: id }]]);
+    const samples = source!.records(undefined);
+
+    // Opened, the view writes its samples: they are the records already found.
+    sent.length = 0;
+    await saveValue(source!.key!, structuredClone(samples));
+    await service.settled();
+    expect(sent).toEqual([]);
+    // Deleted by the user, they are not brought back.
+    await saveValue(source!.key!, []);
+    expect(await hits(service, words)).toEqual([]);
+  });
+});
+
 describe("across the views", () => {
   it("puts names before details before body text, and the groups in the order of their best record", async () => {
     const contact = cases[2]!;

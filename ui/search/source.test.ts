@@ -31,6 +31,30 @@ describe("the records of a stored value", () => {
   });
 });
 
+describe("a source with samples", () => {
+  const samples: Note[] = [{ id: "s1", text: "Chào mừng" }];
+  const source = searchSource<Note>({
+    kind: "notes",
+    labelKey: "notes.kind",
+    label: "Notes",
+    key: "notes.items",
+    records: (stored) => storedList(stored).filter((note): note is Note => typeof note === "object" && note !== null && "id" in note),
+    seed: samples,
+    entry: () => null,
+  });
+
+  it.each([
+    // Nothing stored yet: the view has never been opened, and will write its samples when it is.
+    ["nothing stored", undefined, samples],
+    // A list emptied by the user stays empty: the samples are not brought back.
+    ["an empty list", [], []],
+    ["a stored list", [{ id: "n1", text: "Họp" }], [{ id: "n1", text: "Họp" }]],
+    ["something unreadable", "text", []],
+  ])("reads %s", (_case, stored, records) => {
+    expect(source.records(stored)).toEqual(records);
+  });
+});
+
 describe("the time of a typed day", () => {
   it.each([
     ["24/08/2026", Date.UTC(2026, 7, 24)],

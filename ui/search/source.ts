@@ -28,6 +28,11 @@ export interface SourceDefinition<R> {
   label: string;
   key?: string;
   records?: (stored: unknown) => readonly R[];
+  /**
+   * The records the view writes under `key` the first time it opens (its samples): read while
+   * nothing is stored there, so they are found before the view has ever been opened.
+   */
+  seed?: readonly R[];
   load?: () => Promise<readonly R[]>;
   settings?: readonly string[];
   entry(record: R): SearchEntry | null;
@@ -53,10 +58,11 @@ export function timeOfDay(day: string): number {
 
 /** A view's source with its record type: the records it reads are the ones `entry` is given. */
 export function searchSource<R>(definition: SourceDefinition<R>): SearchSource {
-  const { records, load, entry, ...rest } = definition;
+  const { records, seed, load, entry, ...rest } = definition;
+  const read = records ?? storedList;
   return {
     ...rest,
-    records: records ?? storedList,
+    records: seed === undefined ? read : (stored) => (stored === undefined ? seed : read(stored)),
     ...(load === undefined ? {} : { load }),
     entry: (record) => entry(record as R),
   };

@@ -4,6 +4,7 @@
 import { readRecords } from "../../../data/useRecords";
 import { searchSource, timeOfDay } from "../../../search/source";
 import { parseContact } from "./contacts";
+import { sampleContacts } from "./sample";
 import type { Contact } from "./types";
 
 export const CONTACTS_KEY = "crm.contacts";
@@ -21,6 +22,7 @@ export const contactSearch = searchSource<Contact>({
   label: "Contacts",
   key: CONTACTS_KEY,
   records: (stored) => readRecords(stored, { parse: parseContact }),
+  seed: sampleContacts(),
   entry: (contact) => ({
     id: contact.id,
     title: contact.name,

@@ -6,6 +6,7 @@ import { readRecords } from "../../../data/useRecords";
 import { searchSource } from "../../../search/source";
 import { oneLine } from "../../common/textLines";
 import { parseMessage } from "./parse";
+import { SAMPLE_MESSAGES } from "./samples";
 import type { MailMessage } from "./types";
 
 export const MESSAGES_KEY = "email.messages";
@@ -16,6 +17,7 @@ export const mailSearch = searchSource<MailMessage>({
   label: "Mail",
   key: MESSAGES_KEY,
   records: (stored) => readRecords(stored, { parse: parseMessage }),
+  seed: SAMPLE_MESSAGES,
   entry: (message) => ({
     id: message.id,
     title: message.subj.trim() === "" ? "(no subject)" : message.subj,

@@ -5,7 +5,7 @@
 import { readRecords } from "../../../data/useRecords";
 import { searchSource } from "../../../search/source";
 import type { ContentItem } from "./history";
-import { HISTORY_KEY, parseItem } from "./history";
+import { HISTORY_KEY, SEED_HISTORY, parseItem } from "./history";
 
 export const contentSearch = searchSource<ContentItem>({
   kind: "marketing.outputs",
@@ -13,6 +13,7 @@ export const contentSearch = searchSource<ContentItem>({
   label: "Marketing history",
   key: HISTORY_KEY,
   records: (stored) => readRecords(stored, { parse: parseItem }),
+  seed: SEED_HISTORY,
   entry: (item) => ({
     id: item.id,
     title: item.title.trim() === "" ? item.tpl : item.title,

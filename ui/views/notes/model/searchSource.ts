@@ -5,7 +5,7 @@ import { parsedOncePerObject, readRecords } from "../../../data/useRecords";
 import { searchSource } from "../../../search/source";
 import { oneLine } from "../../common/textLines";
 import type { Note } from "./notes";
-import { NOTES_KEY, parseNote } from "./notes";
+import { NOTES_KEY, SEED_NOTES, parseNote } from "./notes";
 
 // Each keystroke writes the list again with only the edited note replaced: the others are read once.
 const parseStoredNote = parsedOncePerObject(parseNote);
@@ -16,6 +16,7 @@ export const noteSearch = searchSource<Note>({
   label: "Notes",
   key: NOTES_KEY,
   records: (stored) => readRecords(stored, { parse: parseStoredNote }),
+  seed: SEED_NOTES,
   entry: (note) => ({
     id: note.id,
     title: note.title.trim() === "" ? "Untitled note" : note.title,
