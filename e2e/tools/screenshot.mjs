@@ -3,13 +3,14 @@
 //   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [--size=WxH] [--prefix=NAME-] [view ...]
 //
 // settings.json holds settings ({"lang": "vi", "theme": "light", "ui.fontSize": "lg"}) written
-// into a fresh home before the start (every app is turned on unless it sets "apps.enabled"); each
+// into a fresh home before the start (every app is turned on unless it sets "apps.enabled", and
+// Files opens a small workspace folder of the home unless it sets "files.root"); each
 // view id given ("all" for every view) is opened the way a person opens it (rail, catalog card or
 // token chip) in turn and shot as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
 // inner size (860x560 is the smallest the window allows). Run inside scripts/with-desktop.sh.
 
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { seedSettings } from "../lib/appHome.mjs";
@@ -31,7 +32,23 @@ if (!outDir) {
 mkdirSync(outDir, { recursive: true });
 const home = mkdtempSync(join(tmpdir(), "korvane-shot-"));
 const extra = settingsFile && settingsFile !== "-" ? JSON.parse(readFileSync(settingsFile, "utf8")) : {};
-seedSettings(home, { "tour.seen": true, "token.autoDaily": false, "apps.enabled": EVERY_APP_ON, ...extra });
+const workspace = join(home, "workspace");
+mkdirSync(join(workspace, "invoices"), { recursive: true });
+const SAMPLE_FILES = {
+  "price-list.csv": "Item,Price\nCoffee with milk,25000\nPeach tea,30000\n",
+  "menu.txt": "Iced coffee with milk\nPeach tea\n",
+  "notes.md": "# Opening week\n\n- Order cups\n- Print the menu\n",
+  "invoices/INV-0817.txt": "INV-0817 12,400,000 VND\n",
+};
+for (const [name, text] of Object.entries(SAMPLE_FILES)) writeFileSync(join(workspace, name), text);
+seedSettings(home, {
+  "tour.seen": true,
+  "token.autoDaily": false,
+  "apps.enabled": EVERY_APP_ON,
+  "files.root": workspace,
+  "storage.root": workspace,
+  ...extra,
+});
 
 const app = await Desktop.launch({ home });
 try {

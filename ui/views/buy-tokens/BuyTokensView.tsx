@@ -72,13 +72,13 @@ export function BuyTokensView() {
   };
 
   return (
-    <div className="buytoken-view">
+    <div className="buytoken-view kit-page">
       {/* The auto top-up preference is the one thing this view keeps, and a locked store keeps nothing. */}
       {locked && <LockedNotice layout="strip" />}
       <header className="buytoken-head">
         <div>
           <h1 className="buytoken-head__title">{t("buytoken.title")}</h1>
-          <p className="buytoken-muted">{t("buytoken.subtitle")}</p>
+          <p className="kit-muted">{t("buytoken.subtitle")}</p>
         </div>
         <span className="buytoken-balance" data-testid="buytoken-balance">
           <Icon name="token" size={15} />

@@ -13,6 +13,7 @@ import { useChatSession } from "./hooks/useChatSession";
 import { useChatText } from "./hooks/useChatText";
 import { displayTitle } from "./model/threadList";
 import { estimateTurn } from "./model/turn";
+import { Splitter } from "../../kit/Splitter";
 import "./chat.css";
 
 type Popup = { kind: "options"; id: string } | { kind: "picker" } | { kind: "model" } | null;
@@ -106,13 +107,7 @@ export function ChatView() {
         onRenameEnd={endRename}
         onDelete={deleteRow}
       />
-      <div
-        className="chat-splitter"
-        role="separator"
-        aria-orientation="vertical"
-        onMouseDown={side.onSplitterMouseDown}
-        onDoubleClick={side.onSplitterDoubleClick}
-      />
+      <Splitter pane={side} label={text("chat.resizeList")} />
       <div className="chat-pane">
         <ChatTopBar
           text={text}

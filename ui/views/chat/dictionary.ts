@@ -3,6 +3,7 @@ import type { Dictionary, Translation } from "../../shell/dictionaryTypes";
 const en = {
   "chat.sidebar.title": "Conversations",
   "chat.newChat": "New chat",
+  "chat.resizeList": "Resize the conversation list",
   "chat.newChat.aria": "Start a new conversation",
   "chat.search.placeholder": "Search conversations…",
   "chat.search.kind": "Conversations",
@@ -86,6 +87,7 @@ const en = {
 const vi: Translation<typeof en> = {
   "chat.sidebar.title": "Cuộc trò chuyện",
   "chat.newChat": "Trò chuyện mới",
+  "chat.resizeList": "Đổi độ rộng danh sách trò chuyện",
   "chat.newChat.aria": "Bắt đầu cuộc trò chuyện mới",
   "chat.search.placeholder": "Tìm cuộc trò chuyện…",
   "chat.search.kind": "Cuộc trò chuyện",

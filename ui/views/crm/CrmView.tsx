@@ -27,6 +27,7 @@ import { DEFAULT_PREFS, chipCounts, listContacts, parsePrefs, sourceChoices, sta
 import { taskFromDraft } from "./model/tasks";
 import type { TaskDraft } from "./model/tasks";
 import type { Contact, StageId } from "./model/types";
+import { Splitter } from "../../kit/Splitter";
 import "./crm.css";
 
 const LIST_WIDTH = { initial: 266, min: 190, max: 460 };
@@ -166,14 +167,7 @@ export function CrmView() {
           />
         )}
       </ListPane>
-      <div
-        className="crm-splitter"
-        role="separator"
-        aria-orientation="vertical"
-        aria-label={text("crm.splitter")}
-        onMouseDown={listWidth.onSplitterMouseDown}
-        onDoubleClick={listWidth.onSplitterDoubleClick}
-      />
+      <Splitter pane={listWidth} label={text("crm.splitter")} />
       <div className="crm-detail" aria-label={text("crm.detail.label")} role="region">
         {selected !== null ? (
           <DetailPane

@@ -5,6 +5,7 @@ import { setSetting } from "../../data/settings";
 import { useAiAction } from "../../cloud/useAiAction";
 import { SearchInput } from "../../kit/SearchInput";
 import { useConfirm } from "../../kit/useConfirm";
+import { Splitter } from "../../kit/Splitter";
 import { pickFiles } from "../../platform/dialogs";
 import { openWithDefaultApp } from "../../platform/opener";
 import { useNavTarget } from "../../shell/useNavTarget";
@@ -42,6 +43,8 @@ import {
 import { deleteLabel, makeLabel, refOf, renameLabel } from "./model/labels";
 import { blockedSet, carriesLabel, followSelection, inFolder, isBlocked, listSummary, normalizeQuery, railCounts, SearchIndex } from "./model/mailbox";
 import type { FolderKey, Label, MailMessage } from "./model/types";
+import "../../kit/surfaces.css";
+import "../../kit/fields.css";
 import "./email.css";
 
 const COMPOSER_DELAY_MS = 500;
@@ -415,7 +418,7 @@ export function EmailView() {
             }
           />
         </div>
-        <div className="email-splitter" role="separator" aria-orientation="vertical" aria-label={text("email.rail.resize")} onMouseDown={railWidth.onSplitterMouseDown} onDoubleClick={railWidth.onSplitterDoubleClick} />
+        <Splitter pane={railWidth} label={text("email.rail.resize")} />
         <div className="email-column email-list" style={{ width: listWidth.width }}>
           <div className="email-list__head">
             <div className="email-list__titles">
@@ -433,7 +436,7 @@ export function EmailView() {
           <SearchInput value={query} onValueChange={setQuery} label={text("email.search.placeholder")} className="email-search" />
           <MessageList rows={rows} labels={labels} selectedId={selectedId} text={text} empty={empty} onOpen={openRow} onStar={starRow} />
         </div>
-        <div className="email-splitter" role="separator" aria-orientation="vertical" aria-label={text("email.list.resize")} onMouseDown={listWidth.onSplitterMouseDown} onDoubleClick={listWidth.onSplitterDoubleClick} />
+        <Splitter pane={listWidth} label={text("email.list.resize")} />
         <div className="email-column email-column--read">
           <ReadingPane
             message={selected}

@@ -14,11 +14,12 @@ import { ImagePanel } from "./components/ImagePanel";
 import { LeftColumn } from "./components/LeftColumn";
 import { PublishPanel } from "./components/PublishPanel";
 import { ResultCard } from "./components/ResultCard";
-import { Splitter } from "./components/Splitter";
+import { Splitter } from "../../kit/Splitter";
 import { VariantCard } from "./components/VariantCard";
 import { useFeedback } from "./hooks/useFeedback";
 import { useMarketingText } from "./hooks/useMarketingText";
 import { requestOf, useStudio } from "./hooks/useStudio";
+import "../../kit/surfaces.css";
 import "./marketing.css";
 import { DEFAULT_BRAND_KIT, parseBrandKit } from "./model/brandKit";
 import { exportFileName } from "./model/exportName";
@@ -117,7 +118,7 @@ export function MarketingView() {
   return (
     <div className={leftOpen ? "mk-view mk-view--left-open" : "mk-view"} style={style}>
       <header className="mk-header">
-        <span className="mk-header__icon">
+        <span className="kit-icon-tile">
           <Icon name="megaphone" size={16} />
         </span>
         <h1 className="mk-header__title">{t("marketing.header")}</h1>
@@ -165,7 +166,7 @@ export function MarketingView() {
             <h2 className="mk-results__title" id="mk-result-title">
               {t("marketing.result")}
             </h2>
-            <span className="mk-tag mk-tag--cloud">
+            <span className="badge mk-tag mk-tag--cloud">
               <Icon name="cloud" size={12} />
               {t("marketing.cloud")}
             </span>
@@ -195,7 +196,7 @@ export function MarketingView() {
                 regenerateEstimate={mainEstimate(resultRequest)}
               />
               <section className="mk-variants" aria-labelledby="mk-variants-title">
-                <h3 className="mk-section-title" id="mk-variants-title">
+                <h3 className="kit-section-label" id="mk-variants-title">
                   {t("marketing.alt.title")}
                 </h3>
                 {ready ? (

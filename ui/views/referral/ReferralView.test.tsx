@@ -105,7 +105,7 @@ describe("Refer & earn", () => {
     expect((name as HTMLInputElement).value).toBe("");
     expect((email as HTMLInputElement).value).toBe("");
     expect(within(rows()[1]!).getByText("lan@example.com")).toBeTruthy();
-    expect(within(rows()[0]!).getByText("—", { selector: ".referral-muted" })).toBeTruthy();
+    expect(within(rows()[0]!).getByText("—", { selector: ".kit-muted" })).toBeTruthy();
     expect(figure("invited")).toBe("2");
     await waitFor(async () =>
       expect((await loadValue<Invite[]>("referral.invites", [])).map((invite) => [invite.name, invite.email, invite.status])).toEqual([

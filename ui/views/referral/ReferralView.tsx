@@ -61,7 +61,7 @@ export function ReferralView() {
   };
 
   return (
-    <div className="referral-view">
+    <div className="referral-view kit-page">
       {locked && <LockedNotice layout="strip" />}
       <InviteHero
         t={t}

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { Button } from "../../../kit/Button";
+import { DialogActions } from "../../../kit/DialogActions";
 import { DateField } from "../../../kit/DateField";
 import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
@@ -104,14 +105,15 @@ export function DocDialog({ initial, editing, generate, onChange, onSave, onClos
       className="accounting-dialog accounting-doc-dialog"
       testId="accounting-doc-dialog"
       actions={
-        <>
-          <Button onClick={onClose}>{t("accounting.btn.cancel")}</Button>
-          <span title={dateError ?? undefined}>
-            <Button variant="accent" data-action="save-doc" disabled={dateError !== null} onClick={() => onSave(form)}>
-              {t("accounting.btn.save")}
-            </Button>
-          </span>
-        </>
+        <DialogActions
+          cancelLabel={t("accounting.btn.cancel")}
+          onCancel={onClose}
+          confirmLabel={t("accounting.btn.save")}
+          onConfirm={() => onSave(form)}
+          confirmAction="save-doc"
+          confirmDisabled={dateError !== null}
+          disabledReason={dateError}
+        />
       }
     >
       <div className="accounting-form">
@@ -195,7 +197,7 @@ export function DocDialog({ initial, editing, generate, onChange, onSave, onClos
                   </span>
                   <button
                     type="button"
-                    className="accounting-icon-button"
+                    className="kit-icon-button accounting-icon-button"
                     aria-label={`${t("accounting.invf.removeRow")} ${i + 1}`}
                     title={t("accounting.invf.removeRow")}
                     disabled={form.items.length <= 1}

@@ -159,22 +159,22 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
       align: "end",
       cell: (doc) => (
         <span className="accounting-row-actions">
-          <button type="button" className="accounting-icon-button" data-action="view" title={t("accounting.action.view")} aria-label={`${t("accounting.action.view")} ${doc.code}`} onClick={() => setViewing(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button" data-action="view" title={t("accounting.action.view")} aria-label={`${t("accounting.action.view")} ${doc.code}`} onClick={() => setViewing(doc)}>
             <Icon name="eye" size={15} />
           </button>
-          <button type="button" className="accounting-icon-button" data-action="edit" title={t("accounting.action.edit")} aria-label={`${t("accounting.action.edit")} ${doc.code}`} onClick={() => openEdit(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button" data-action="edit" title={t("accounting.action.edit")} aria-label={`${t("accounting.action.edit")} ${doc.code}`} onClick={() => openEdit(doc)}>
             <Icon name="pencil" size={15} />
           </button>
-          <button type="button" className="accounting-icon-button" data-action="export-html" title={t("accounting.btn.exportHtml")} aria-label={`${t("accounting.btn.exportHtml")} ${doc.code}`} onClick={() => exportHtml(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button" data-action="export-html" title={t("accounting.btn.exportHtml")} aria-label={`${t("accounting.btn.exportHtml")} ${doc.code}`} onClick={() => exportHtml(doc)}>
             <Icon name="download" size={15} />
           </button>
-          <button type="button" className="accounting-icon-button" data-action="export-csv" title={t("accounting.btn.exportCsv")} aria-label={`${t("accounting.btn.exportCsv")} ${doc.code}`} onClick={() => exportCsv(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button" data-action="export-csv" title={t("accounting.btn.exportCsv")} aria-label={`${t("accounting.btn.exportCsv")} ${doc.code}`} onClick={() => exportCsv(doc)}>
             <Icon name="sheet" size={15} />
           </button>
-          <button type="button" className="accounting-icon-button" data-action="print" title={t("accounting.btn.print")} aria-label={`${t("accounting.btn.print")} ${doc.code}`} onClick={() => print(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button" data-action="print" title={t("accounting.btn.print")} aria-label={`${t("accounting.btn.print")} ${doc.code}`} onClick={() => print(doc)}>
             <Icon name="pdf" size={15} />
           </button>
-          <button type="button" className="accounting-icon-button accounting-icon-button--danger" data-action="delete" title={t("accounting.action.delete")} aria-label={`${t("accounting.action.delete")} ${doc.code}`} onClick={() => void remove(doc)}>
+          <button type="button" className="kit-icon-button accounting-icon-button accounting-icon-button--danger" data-action="delete" title={t("accounting.action.delete")} aria-label={`${t("accounting.action.delete")} ${doc.code}`} onClick={() => void remove(doc)}>
             <Icon name="trash" size={15} />
           </button>
         </span>

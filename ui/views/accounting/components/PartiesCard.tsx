@@ -2,6 +2,7 @@ import type { Counterparty } from "../model/ledger";
 import { initialsOf } from "../model/ledger";
 import { signedDong } from "../model/money";
 import type { AccountingText } from "../hooks/useAccountingText";
+import "../../../kit/surfaces.css";
 
 /** The four parties with the largest net flow, over all entries. */
 export function PartiesCard({ parties, t }: { parties: readonly Counterparty[]; t: AccountingText }) {
@@ -19,7 +20,7 @@ export function PartiesCard({ parties, t }: { parties: readonly Counterparty[]; 
             const customer = party.net >= 0n;
             return (
               <li key={party.party} className="accounting-party" title={t("accounting.parties.netHint")}>
-                <span className="accounting-party__avatar" aria-hidden="true">
+                <span className="kit-icon-tile accounting-party__avatar" aria-hidden="true">
                   {initialsOf(party.party)}
                 </span>
                 <span className="accounting-party__text">

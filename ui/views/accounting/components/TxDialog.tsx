@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Draft } from "../../../data/useDraft";
-import { Button } from "../../../kit/Button";
+import { DialogActions } from "../../../kit/DialogActions";
 import { DateField } from "../../../kit/DateField";
 import { Dialog } from "../../../kit/Dialog";
 import { MoneyField } from "../../../kit/MoneyField";
@@ -153,14 +153,14 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
       className="accounting-dialog"
       testId="accounting-tx-dialog"
       actions={
-        <>
-          <Button onClick={onClose}>{t("accounting.btn.cancel")}</Button>
-          <span title={dateError ?? undefined}>
-            <Button variant="accent" type="submit" form="accounting-tx-form" disabled={dateError !== null}>
-              {t("accounting.btn.saveTx")}
-            </Button>
-          </span>
-        </>
+        <DialogActions
+          cancelLabel={t("accounting.btn.cancel")}
+          onCancel={onClose}
+          confirmLabel={t("accounting.btn.saveTx")}
+          confirmForm="accounting-tx-form"
+          confirmDisabled={dateError !== null}
+          disabledReason={dateError}
+        />
       }
     >
       <form id="accounting-tx-form" className="accounting-form" onSubmit={submit} noValidate>

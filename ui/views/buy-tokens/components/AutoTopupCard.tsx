@@ -26,7 +26,7 @@ export function AutoTopupCard({ t }: { t: BuyText }) {
       <div className="buytoken-topup__row">
         <div className="buytoken-topup__words">
           <p className="buytoken-topup__title">{t("buytoken.autoTopupWhenLow")}</p>
-          <p className="buytoken-muted">
+          <p className="kit-muted">
             {t("buytoken.autoTopupDescPre")} <strong>{t("buytoken.autoTopupDescBold")}</strong>.
           </p>
         </div>
@@ -35,10 +35,10 @@ export function AutoTopupCard({ t }: { t: BuyText }) {
           role="switch"
           aria-checked={preference.on}
           aria-label="Enable auto top-up"
-          className={preference.on ? "buytoken-switch buytoken-switch--on" : "buytoken-switch"}
+          className="kit-switch"
           onClick={() => change((current) => ({ ...current, on: !current.on }))}
         >
-          <span className="buytoken-switch__knob" />
+          <span className="kit-switch__knob" />
         </button>
       </div>
       {preference.on && (

@@ -39,9 +39,9 @@ export function Checkout({ t, order, onPay }: CheckoutProps) {
             </button>
           ))}
         </div>
-        <p className="buytoken-muted">{t("buytoken.stripeNote")}</p>
+        <p className="kit-muted">{t("buytoken.stripeNote")}</p>
         <h3 className="buytoken-panel__title">{t("buytoken.savedCards")}</h3>
-        <p className="buytoken-muted">{t("buytoken.noSavedCards")}</p>
+        <p className="kit-muted">{t("buytoken.noSavedCards")}</p>
         <Button size="sm" icon="plus" disabled>
           {t("buytoken.addCard")}
         </Button>
@@ -49,7 +49,7 @@ export function Checkout({ t, order, onPay }: CheckoutProps) {
       <div className="kit-card buytoken-panel buytoken-summary" data-testid="order-summary">
         <h3 className="buytoken-panel__title">{t("buytoken.orderSummary")}</h3>
         {order === null || totals === null ? (
-          <p className="buytoken-muted">{t("buytoken.summaryEmpty")}</p>
+          <p className="kit-muted">{t("buytoken.summaryEmpty")}</p>
         ) : (
           <>
             <dl className="buytoken-summary__rows">
@@ -82,7 +82,7 @@ export function Checkout({ t, order, onPay }: CheckoutProps) {
               />
               <Button type="submit">{t("buytoken.apply")}</Button>
             </form>
-            <p className="buytoken-muted">{t("buytoken.promoNote")}</p>
+            <p className="kit-muted">{t("buytoken.promoNote")}</p>
             {promo.kind === "applied" && (
               <p className="buytoken-promo__ok" role="status" data-testid="promo-result">
                 <Icon name="check" size={13} /> {t("buytoken.promoAppliedPre")} <strong>{promo.code}</strong> {t("buytoken.promoAppliedMid")}{" "}

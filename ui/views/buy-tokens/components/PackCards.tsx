@@ -28,7 +28,7 @@ export function PackCards({ t, chosen, onChoose }: PackCardsProps) {
           >
             <span className="buytoken-card__top">
               {pack.badge !== undefined && (
-                <span className="buytoken-badge">{pack.badge.key !== undefined ? t(pack.badge.key) : pack.badge.text}</span>
+                <span className="kit-solid-badge">{pack.badge.key !== undefined ? t(pack.badge.key) : pack.badge.text}</span>
               )}
               {selected && (
                 <span className="buytoken-card__check" aria-hidden="true">

@@ -25,7 +25,7 @@ export function PlanCards({ t, chosen, onChoose }: PlanCardsProps) {
           return (
             <div key={plan.id} className={classes.filter(Boolean).join(" ")} data-plan={plan.id}>
               <span className="buytoken-card__top">
-                {plan.bestValue && <span className="buytoken-badge">{t("buytoken.badge.bestValue")}</span>}
+                {plan.bestValue && <span className="kit-solid-badge">{t("buytoken.badge.bestValue")}</span>}
               </span>
               <span className="buytoken-card__name">{planName(plan, t)}</span>
               <span className="buytoken-card__price">

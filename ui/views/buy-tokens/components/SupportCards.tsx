@@ -8,17 +8,17 @@ export function SupportCards({ t, onContact }: { t: BuyText; onContact(): void }
       <button type="button" className="kit-card buytoken-panel buytoken-support__card buytoken-support__card--action" onClick={onContact}>
         <Icon name="mail" size={18} />
         <strong>{t("buytoken.contactSupport")}</strong>
-        <span className="buytoken-muted">{t("buytoken.contactSupportDesc")}</span>
+        <span className="kit-muted">{t("buytoken.contactSupportDesc")}</span>
       </button>
       <div className="kit-card buytoken-panel buytoken-support__card">
         <Icon name="retry" size={18} />
         <strong>{t("buytoken.requestRefund")}</strong>
-        <span className="buytoken-muted">{t("buytoken.requestRefundDesc")}</span>
+        <span className="kit-muted">{t("buytoken.requestRefundDesc")}</span>
       </div>
       <div className="kit-card buytoken-panel buytoken-support__card">
         <Icon name="help" size={18} />
         <strong>{t("buytoken.faq")}</strong>
-        <span className="buytoken-muted">{t("buytoken.faqDesc")}</span>
+        <span className="kit-muted">{t("buytoken.faqDesc")}</span>
       </div>
     </div>
   );

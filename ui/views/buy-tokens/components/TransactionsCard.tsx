@@ -52,7 +52,7 @@ export function TransactionsCard({ t, onSave, onViewAll }: TransactionsCardProps
         </tbody>
       </table>
       <div className="buytoken-table__foot">
-        <span className="buytoken-muted">
+        <span className="kit-muted">
           {t("buytoken.showingPre")} {SAMPLE_TRANSACTIONS.length} {t("buytoken.showingSuf")}
         </span>
         <button type="button" className="buytoken-link" onClick={onViewAll}>

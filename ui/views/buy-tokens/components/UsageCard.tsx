@@ -8,13 +8,13 @@ export function UsageCard({ t }: { t: BuyText }) {
     <div className="kit-card buytoken-panel buytoken-usage">
       <div className="buytoken-usage__figures">
         <div>
-          <span className="buytoken-muted">{t("buytoken.last7")}</span>
+          <span className="kit-muted">{t("buytoken.last7")}</span>
           <strong>
             {groupDots(SAMPLE_USAGE.last7)} {t("buytoken.tokens")}
           </strong>
         </div>
         <div>
-          <span className="buytoken-muted">{t("buytoken.avgPerDay")}</span>
+          <span className="kit-muted">{t("buytoken.avgPerDay")}</span>
           <strong>
             ~{groupDots(SAMPLE_USAGE.averagePerDay)} {t("buytoken.tokens")}
           </strong>
@@ -31,7 +31,7 @@ export function UsageCard({ t }: { t: BuyText }) {
               <div className="buytoken-bars__track">
                 <div className={today ? "buytoken-bars__bar buytoken-bars__bar--today" : "buytoken-bars__bar"} style={{ height: `${bar.height}%` }} />
               </div>
-              <span className="buytoken-muted">{t(bar.dayKey)}</span>
+              <span className="kit-muted">{t(bar.dayKey)}</span>
             </div>
           );
         })}

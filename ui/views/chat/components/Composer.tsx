@@ -9,6 +9,7 @@ import { ModelMenu } from "./ModelMenu";
 import { SizeEstimate } from "./SizeEstimate";
 import { Icon } from "../../../kit/Icon";
 import { useDismiss } from "../../../kit/useDismiss";
+import "../../../kit/kit.css";
 
 const MAX_HEIGHT = 120;
 
@@ -102,7 +103,7 @@ export function Composer(props: ComposerProps) {
         </span>
         <textarea
           ref={field}
-          className="chat-composer__field"
+          className="kit-bare-input chat-composer__field"
           rows={1}
           value={value}
           placeholder={text("chat.composer.placeholder")}

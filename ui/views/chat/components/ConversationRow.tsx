@@ -55,7 +55,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
   const options = useRef<HTMLButtonElement>(null);
   const confirm = useConfirm();
   const title = displayTitle(thread.title, text("chat.defaultTitle"));
-  const classes = ["chat-row", active ? "active" : "", props.hidden ? "hide" : ""].filter(Boolean).join(" ");
+  const classes = ["kit-side-row chat-row", active ? "active is-on" : "", props.hidden ? "hide" : ""].filter(Boolean).join(" ");
 
   const askToDelete = async () => {
     const sure = await confirm({
@@ -70,14 +70,14 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
   return (
     <li className={classes} hidden={props.hidden} data-thread={thread.id}>
       {props.renaming ? (
-        <div className="chat-row__main">
+        <div className="kit-side-row__main chat-row__main">
           <Icon name="chat" size={15} className="chat-row__icon" />
           <RenameField initial={thread.title} label={text("chat.rename.title")} onEnd={(title) => props.onRenameEnd(id, title)} />
         </div>
       ) : (
         <button
           type="button"
-          className="chat-row__main"
+          className="kit-side-row__main chat-row__main"
           aria-current={active ? "true" : undefined}
           onClick={() => props.onSelect(id)}
           onDoubleClick={() => props.onRenameStart(id)}
@@ -95,7 +95,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
       <button
         ref={options}
         type="button"
-        className="chat-row__options"
+        className="kit-icon-button kit-row-action chat-row__options"
         title={text("chat.options.title")}
         aria-label={text("chat.options.aria")}
         aria-haspopup="menu"

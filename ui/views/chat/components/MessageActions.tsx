@@ -51,16 +51,16 @@ export function MessageActions({ message, thread, text, running, onRegenerate }:
   return (
     <div className="chat-actions">
       {message.text.trim() !== "" && (
-        <button type="button" className="chat-action" onClick={copy}>
+        <button type="button" className="kit-text-button chat-action" onClick={copy}>
           <Icon name="copy" size={13} />
           {text(copied ? "chat.action.copied" : "chat.action.copy")}
         </button>
       )}
-      <button type="button" className="chat-action" disabled={running} onClick={onRegenerate}>
+      <button type="button" className="kit-text-button chat-action" disabled={running} onClick={onRegenerate}>
         <Icon name="retry" size={13} />
         {text(retry ? "chat.action.retry" : "chat.action.regenerate")}
       </button>
-      <button type="button" className="chat-action" onClick={() => void exportMarkdown()}>
+      <button type="button" className="kit-text-button chat-action" onClick={() => void exportMarkdown()}>
         <Icon name="download" size={13} />
         {text(exported ? "chat.action.exported" : "chat.action.export")}
       </button>

@@ -2,6 +2,7 @@ import type { ChatTextKey } from "../dictionary";
 import type { ChatText } from "../hooks/useChatText";
 import { Icon } from "../../../kit/Icon";
 import type { IconName } from "../../../kit/Icon";
+import "../../../kit/surfaces.css";
 
 const starters: ReadonlyArray<{ key: ChatTextKey; icon: IconName }> = [
   { key: "chat.starter.summarize", icon: "document" },
@@ -14,7 +15,7 @@ const starters: ReadonlyArray<{ key: ChatTextKey; icon: IconName }> = [
 export function StartScreen({ text, onStarter }: { text: ChatText; onStarter(prompt: string): void }) {
   return (
     <div className="chat-start">
-      <span className="chat-start__mark" aria-hidden="true">
+      <span className="kit-icon-tile chat-start__mark" aria-hidden="true">
         <Icon name="spark" size={26} />
       </span>
       <h2 className="chat-start__title">{text("chat.empty.title")}</h2>

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { useDraft } from "../../../data/useDraft";
-import { Button } from "../../../kit/Button";
+import { DialogActions } from "../../../kit/DialogActions";
 import { Dialog } from "../../../kit/Dialog";
 import { Select } from "../../../kit/Select";
 import { TextField } from "../../../kit/TextField";
@@ -58,12 +58,13 @@ export function ContactFormDialog({ text, editing, onSave, onClose }: ContactFor
       className="crm-modal"
       testId="crm-contact-form"
       actions={
-        <>
-          <Button onClick={onClose}>{text("crm.btn.cancel")}</Button>
-          <Button variant="accent" disabled={blank} onClick={save}>
-            {text(editing === null ? "crm.modal.saveContact" : "crm.modal.saveChanges")}
-          </Button>
-        </>
+        <DialogActions
+          cancelLabel={text("crm.btn.cancel")}
+          onCancel={onClose}
+          confirmLabel={text(editing === null ? "crm.modal.saveContact" : "crm.modal.saveChanges")}
+          onConfirm={save}
+          confirmDisabled={blank}
+        />
       }
     >
       <form

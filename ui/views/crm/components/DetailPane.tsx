@@ -138,7 +138,7 @@ export function DetailPane(props: DetailPaneProps) {
         {contact.tags.map((item) => (
           <span key={item} className="crm-tag">
             {item}
-            <button type="button" className="crm-tag__remove" aria-label={text("crm.tag.remove", { tag: item })} onClick={() => props.onRemoveTag(item)}>
+            <button type="button" className="kit-icon-button crm-tag__remove" aria-label={text("crm.tag.remove", { tag: item })} onClick={() => props.onRemoveTag(item)}>
               <Icon name="close" size={10} />
             </button>
           </span>

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { Button } from "../../../kit/Button";
+import { DialogActions } from "../../../kit/DialogActions";
 import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
 import { pickFile } from "../../../platform/dialogs";
@@ -129,12 +129,14 @@ export function ImportDialog({ text, onImported, onClose }: ImportDialogProps) {
       className="crm-modal"
       testId="crm-import"
       actions={
-        <>
-          <Button onClick={onClose}>{text("crm.btn.close")}</Button>
-          <Button variant="accent" icon="download" disabled={busy} onClick={() => void choose()}>
-            {text("crm.import.chooseFile")}
-          </Button>
-        </>
+        <DialogActions
+          cancelLabel={text("crm.btn.close")}
+          onCancel={onClose}
+          confirmLabel={text("crm.import.chooseFile")}
+          confirmIcon="download"
+          onConfirm={() => void choose()}
+          confirmDisabled={busy}
+        />
       }
     >
       <button type="button" className="crm-drop" disabled={busy} onClick={() => void choose()}>

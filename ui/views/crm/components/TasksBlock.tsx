@@ -120,7 +120,7 @@ export function TasksBlock({ text, contactId, tasks, now, onAdd, onToggle, onDel
                   <span className="crm-task__meta">{task.metaText}</span>
                 </span>
                 <span className={`crm-due${due.style ? ` crm-due--${due.style}` : ""}`}>{dueText}</span>
-                <button type="button" className="crm-icon-button" title={text("crm.task.delTip")} aria-label={`${text("crm.task.delTip")}: ${task.name}`} onClick={() => onDelete(task)}>
+                <button type="button" className="kit-icon-button crm-icon-button" title={text("crm.task.delTip")} aria-label={`${text("crm.task.delTip")}: ${task.name}`} onClick={() => onDelete(task)}>
                   <Icon name="close" size={12} />
                 </button>
               </li>

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { Button } from "../../../kit/Button";
+import { DialogActions } from "../../../kit/DialogActions";
 import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
 import { TextField } from "../../../kit/TextField";
@@ -89,10 +90,10 @@ export function AccountBlock({ accounts, active, text, onChoose, onAdd, onEdit, 
                 </span>
                 {account === active && <Icon name="check" size={13} />}
               </button>
-              <button type="button" className="email-icon-button" title={text("email.acct.editTitle")} aria-label={`${text("email.acct.editTitle")}: ${account.email}`} onClick={() => { setOpen(false); onEdit(account); }}>
+              <button type="button" className="kit-icon-button email-icon-button" title={text("email.acct.editTitle")} aria-label={`${text("email.acct.editTitle")}: ${account.email}`} onClick={() => { setOpen(false); onEdit(account); }}>
                 <Icon name="gear" size={13} />
               </button>
-              <button type="button" className="email-icon-button" title={text("email.acct.removeTitle")} aria-label={`${text("email.acct.removeTitle")}: ${account.email}`} onClick={() => { setOpen(false); onRemove(account); }}>
+              <button type="button" className="kit-icon-button email-icon-button" title={text("email.acct.removeTitle")} aria-label={`${text("email.acct.removeTitle")}: ${account.email}`} onClick={() => { setOpen(false); onRemove(account); }}>
                 <Icon name="trash" size={13} />
               </button>
             </div>
@@ -138,14 +139,19 @@ export function AccountDialog({ editing, form, error, testLine, busy, keyring, t
       className="email-modal"
       testId="email-account-dialog"
       actions={
-        <>
-          <Button onClick={onTest}>{text("email.setup.testConn")}</Button>
-          <span className="email-spacer" />
-          <Button onClick={onCancel}>{text("email.action.cancel")}</Button>
-          <Button variant="accent" onClick={onSave} disabled={busy}>
-            {editing ? text("email.setup.saveChanges") : text("email.setup.addAccount")}
-          </Button>
-        </>
+        <DialogActions
+          before={
+            <>
+              <Button onClick={onTest}>{text("email.setup.testConn")}</Button>
+              <span className="email-spacer" />
+            </>
+          }
+          cancelLabel={text("email.action.cancel")}
+          onCancel={onCancel}
+          confirmLabel={editing ? text("email.setup.saveChanges") : text("email.setup.addAccount")}
+          onConfirm={onSave}
+          confirmDisabled={busy}
+        />
       }
     >
       <form

@@ -36,7 +36,7 @@ export function Composer(props: ComposerProps) {
       <section className="email-composer" role="dialog" aria-label={title}>
         <header className="email-composer__head">
           <span className="email-composer__title">{title}</span>
-          <button type="button" className="email-icon-button" aria-label={text("email.action.close")} title={text("email.action.close")} onClick={props.onClose}>
+          <button type="button" className="kit-icon-button email-icon-button" aria-label={text("email.action.close")} title={text("email.action.close")} onClick={props.onClose}>
             <Icon name="close" size={14} />
           </button>
         </header>
@@ -58,7 +58,7 @@ export function Composer(props: ComposerProps) {
               <span className="email-muted">{text("email.cmp.aiGist")}</span>
               <div className="email-composer__ai-row">
                 <input
-                  className="email-input"
+                  className="kit-textbox email-input"
                   aria-label={text("email.cmp.askAi")}
                   value={props.aiRequest}
                   disabled={props.aiWriting}
@@ -90,8 +90,8 @@ export function Composer(props: ComposerProps) {
               {content.attachments.map((file) => (
                 <span key={file.path} className="email-file email-file--chip" title={file.path}>
                   <Icon name="clip" size={12} />
-                  <span className="email-file__name">{file.name}</span>
-                  <button type="button" className="email-icon-button" aria-label={`${text("email.cmp.removeAtt")}: ${file.name}`} title={text("email.cmp.removeAtt")} onClick={() => props.onRemoveFile(file.path)}>
+                  <span className="kit-ellipsis email-file__name">{file.name}</span>
+                  <button type="button" className="kit-icon-button email-icon-button" aria-label={`${text("email.cmp.removeAtt")}: ${file.name}`} title={text("email.cmp.removeAtt")} onClick={() => props.onRemoveFile(file.path)}>
                     <Icon name="close" size={11} />
                   </button>
                 </span>
@@ -102,7 +102,7 @@ export function Composer(props: ComposerProps) {
           <label className="email-composer__sig">
             <span className="email-composer__key">{text("email.cmp.signature")}</span>
             <textarea
-              className="email-input"
+              className="kit-textbox email-input"
               rows={2}
               value={props.signature}
               placeholder={text("email.cmp.signaturePlaceholder")}

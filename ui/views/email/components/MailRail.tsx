@@ -62,7 +62,7 @@ function LabelEditor({ editing, text, onEdit, onSave }: { editing: LabelEditing;
         ))}
       </div>
       <input
-        className="email-input"
+        className="kit-textbox email-input"
         autoFocus
         aria-label={creating ? text("email.labels.newPlaceholder") : text("email.labels.namePlaceholder")}
         placeholder={creating ? text("email.labels.newPlaceholder") : text("email.labels.namePlaceholder")}
@@ -124,9 +124,9 @@ export function MailRail({ folder, labelView, counts, labels, editing, text, acc
           );
         })}
       </ul>
-      <div className="email-rail__section">
+      <div className="kit-section-label email-rail__section">
         <span>{text("email.labels.title")}</span>
-        <button type="button" className="email-icon-button" title={text("email.labels.create")} aria-label={text("email.labels.create")} onClick={() => onEdit({ target: "new", text: "", color: LABEL_COLORS[labels.length % LABEL_COLORS.length] })}>
+        <button type="button" className="kit-icon-button email-icon-button" title={text("email.labels.create")} aria-label={text("email.labels.create")} onClick={() => onEdit({ target: "new", text: "", color: LABEL_COLORS[labels.length % LABEL_COLORS.length] })}>
           <Icon name="plus" size={13} />
         </button>
       </div>
@@ -149,10 +149,10 @@ export function MailRail({ folder, labelView, counts, labels, editing, text, acc
                 {count > 0 && <span className="email-count">{count}</span>}
               </button>
               <span className="email-rail__tools">
-                <button type="button" className="email-icon-button" title={text("email.labels.rename")} aria-label={`${text("email.labels.rename")}: ${label.text}`} onClick={() => onEdit({ target: label.id, text: label.text, color: label.color })}>
+                <button type="button" className="kit-icon-button email-icon-button" title={text("email.labels.rename")} aria-label={`${text("email.labels.rename")}: ${label.text}`} onClick={() => onEdit({ target: label.id, text: label.text, color: label.color })}>
                   <Icon name="pencil" size={12} />
                 </button>
-                <button type="button" className="email-icon-button" title={text("email.labels.deleteTitle")} aria-label={`${text("email.labels.deleteTitle")}: ${label.text}`} onClick={() => onDeleteLabel(label)}>
+                <button type="button" className="kit-icon-button email-icon-button" title={text("email.labels.deleteTitle")} aria-label={`${text("email.labels.deleteTitle")}: ${label.text}`} onClick={() => onDeleteLabel(label)}>
                   <Icon name="trash" size={12} />
                 </button>
               </span>

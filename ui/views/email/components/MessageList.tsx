@@ -52,7 +52,7 @@ const Row = memo(function Row({ message, labels, selected, start, text, onOpen, 
         </div>
         <div className="email-row__subj">{message.subj}</div>
         <div className="email-row__line">
-          <span className="email-row__snip">{message.snip}</span>
+          <span className="kit-ellipsis email-row__snip">{message.snip}</span>
           {label !== undefined && <LabelChip label={label} />}
           {files > 0 && (
             <span className="email-row__files" title={files === 1 ? text("email.row.attachment") : text("email.row.attachments", { n: files })}>

@@ -167,7 +167,7 @@ export function ReadingPane({ message, labels, blocked, text, summaryOpen, summa
                   onClick={() => actions.openFile(file)}
                 >
                   <Icon name="file" size={14} />
-                  <span className="email-file__name">{file.name}</span>
+                  <span className="kit-ellipsis email-file__name">{file.name}</span>
                   <span className="email-file__size">{file.size === undefined ? text("email.att.fileOnDisk") : formatSize(file.size)}</span>
                 </button>
               ))}

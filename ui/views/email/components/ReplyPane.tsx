@@ -41,7 +41,7 @@ export function ReplyPane({ addr, value, drafting, cost, tone, text, onChange, o
         </button>
       </div>
       <textarea
-        className="email-input email-reply__text"
+        className="kit-textbox email-input email-reply__text"
         aria-label={text("email.reply.title")}
         rows={6}
         value={value}

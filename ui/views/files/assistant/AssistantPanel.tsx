@@ -7,6 +7,7 @@ import { MessageBubble } from "./components/MessageBubble";
 import type { DocumentAssistant, FolderScope } from "./hooks/useDocumentAssistant";
 import type { AssistantMessage } from "./model/threads";
 import { GENERAL_THREAD } from "./model/threads";
+import "../../../kit/kit.css";
 import "./assistant.css";
 
 const NO_MESSAGES: readonly AssistantMessage[] = [];
@@ -56,6 +57,7 @@ export function AssistantPanel({ assistant, previewed, scope, previewChars }: As
       </div>
       <div className="assistant__input">
         <textarea
+          className="kit-bare-input"
           ref={assistant.inputRef}
           rows={2}
           value={draft}

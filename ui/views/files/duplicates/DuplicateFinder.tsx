@@ -5,6 +5,7 @@ import { useCopyTrash } from "./hooks/useCopyTrash";
 import { useDuplicateScan } from "./hooks/useDuplicateScan";
 import { useDuplicatesText } from "./hooks/useDuplicatesText";
 import { SCAN_DEPTH_LIMIT } from "./scan";
+import "../../../kit/surfaces.css";
 import "./duplicates.css";
 import { Button } from "../../../kit/Button";
 import { Dialog } from "../../../kit/Dialog";

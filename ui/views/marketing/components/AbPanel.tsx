@@ -9,10 +9,10 @@ export function AbPanel({ t, rows }: { t: MarketingText; rows: readonly ScoredVe
   return (
     <section className="kit-card mk-card mk-ab" aria-labelledby="mk-ab-title">
       <header className="mk-card__head">
-        <h3 className="mk-section-title" id="mk-ab-title">
+        <h3 className="kit-section-label" id="mk-ab-title">
           {t("marketing.ab.title")}
         </h3>
-        <span className="mk-tag">{t("marketing.ab.estimate")}</span>
+        <span className="badge mk-tag">{t("marketing.ab.estimate")}</span>
       </header>
       <ul className="mk-list mk-ab__rows">
         {rows.map((row) => (

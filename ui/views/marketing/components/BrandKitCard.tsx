@@ -29,7 +29,7 @@ export function BrandKitCard({ kit, onSave, t }: { kit: BrandKit; onSave(kit: Br
           setEditing(null);
         }}
       >
-        <h3 className="mk-section-title">{t("marketing.brand.title")}</h3>
+        <h3 className="kit-section-label">{t("marketing.brand.title")}</h3>
         {textFields.map(([name, key]) => (
           <TextField
             key={name}
@@ -72,7 +72,7 @@ export function BrandKitCard({ kit, onSave, t }: { kit: BrandKit; onSave(kit: Br
   return (
     <section className="mk-brand" aria-label={t("marketing.brand.title")}>
       <div className="mk-brand__head">
-        <h3 className="mk-section-title">{t("marketing.brand.title")}</h3>
+        <h3 className="kit-section-label">{t("marketing.brand.title")}</h3>
         <Button size="sm" variant="ghost" icon="pencil" onClick={() => setEditing(kit)}>
           {t("marketing.brand.edit")}
         </Button>

@@ -27,14 +27,14 @@ function Segmented({ label, list, value, onChange, t }: { label: string; list: r
       <span className="mk-field__label" id={id}>
         {label}
       </span>
-      <div className="mk-segmented" role="radiogroup" aria-labelledby={id}>
+      <div className="kit-segmented mk-segmented" role="radiogroup" aria-labelledby={id}>
         {list.map((option) => (
           <button
             key={option.value}
             type="button"
             role="radio"
             aria-checked={option.value === value}
-            className={option.value === value ? "mk-segmented__option mk-segmented__option--on" : "mk-segmented__option"}
+            className="kit-segmented__option mk-segmented__option"
             onClick={() => onChange(option.value)}
           >
             {t(option.key)}

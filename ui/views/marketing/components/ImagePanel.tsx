@@ -9,10 +9,10 @@ export function ImagePanel({ t, ratio, onRatio }: { t: MarketingText; ratio: Ima
   return (
     <section className="kit-card mk-card mk-image" aria-labelledby="mk-image-title">
       <header className="mk-card__head">
-        <h3 className="mk-section-title" id="mk-image-title">
+        <h3 className="kit-section-label" id="mk-image-title">
           {t("marketing.image.title")}
         </h3>
-        <span className="mk-tag">{t("marketing.image.previewOnly")}</span>
+        <span className="badge mk-tag">{t("marketing.image.previewOnly")}</span>
       </header>
       <div className="mk-image__tiles" role="radiogroup" aria-labelledby="mk-image-title">
         {IMAGE_RATIOS.map((option) => (

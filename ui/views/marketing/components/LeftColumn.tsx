@@ -26,7 +26,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
   return (
     <>
       <section className="mk-left__section" aria-labelledby="mk-templates-title">
-        <h3 className="mk-section-title" id="mk-templates-title">
+        <h3 className="kit-section-label" id="mk-templates-title">
           {t("marketing.templates.title")}
         </h3>
         <div className="mk-templates">
@@ -38,7 +38,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
               aria-pressed={info.name === template}
               onClick={() => onTemplate(info.name)}
             >
-              <span className="mk-template__icon">
+              <span className="kit-icon-tile mk-template__icon">
                 <Icon name={info.icon} size={15} />
               </span>
               <span className="mk-template__words">
@@ -50,7 +50,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
         </div>
       </section>
       <section className="mk-left__section" aria-labelledby="mk-history-title">
-        <h3 className="mk-section-title" id="mk-history-title">
+        <h3 className="kit-section-label" id="mk-history-title">
           {t("marketing.history.title")}
         </h3>
         {history.loading ? (
@@ -62,7 +62,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
             {history.items.map((item) => (
               <li key={item.id} className={item.id === shownId ? "mk-history__item mk-history__item--on" : "mk-history__item"}>
                 <button type="button" className="mk-history__open" onClick={() => onOpen(item)}>
-                  <span className="mk-history__icon">
+                  <span className="kit-icon-tile mk-history__icon">
                     <Icon name={itemIcon(item)} size={14} />
                   </span>
                   <span className="mk-history__words">
@@ -77,7 +77,7 @@ export function LeftColumn({ t, template, onTemplate, history, shownId, onOpen, 
                 </button>
                 <button
                   type="button"
-                  className="mk-history__delete"
+                  className="kit-icon-button kit-row-action mk-history__delete"
                   title={t("marketing.history.delete")}
                   aria-label={`${t("marketing.history.delete")}: ${item.title}`}
                   onClick={() => onDelete(item.id)}

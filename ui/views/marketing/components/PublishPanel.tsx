@@ -37,10 +37,10 @@ export function PublishPanel(props: PublishPanelProps) {
   return (
     <section className="kit-card mk-card mk-publish" aria-labelledby="mk-publish-title">
       <header className="mk-card__head">
-        <h3 className="mk-section-title" id="mk-publish-title">
+        <h3 className="kit-section-label" id="mk-publish-title">
           {t("marketing.publish.title")}
         </h3>
-        <span className="mk-tag">{t("marketing.publish.mini")}</span>
+        <span className="badge mk-tag">{t("marketing.publish.mini")}</span>
       </header>
       <div className="mk-channels">
         {CHANNELS.map((channel) => (
@@ -98,7 +98,7 @@ export function PublishPanel(props: PublishPanelProps) {
                   <span className="mk-agenda__name">{entry.title}</span>
                   <span className="mk-agenda__line">{channelLine(entry, t("marketing.agenda.noChannel"))}</span>
                 </span>
-                <span className="mk-tag mk-tag--sch">{t("marketing.status.scheduled")}</span>
+                <span className="badge mk-tag mk-tag--sch">{t("marketing.status.scheduled")}</span>
               </li>
             );
           })}

@@ -28,7 +28,7 @@ export function ResultCard({ t, result, copied, onCopy, onRegenerate, onExport, 
         <span className="mk-card__kind">
           {template ? t(template.nameKey) : result.tpl} · {lengthKey ? t(lengthKey) : result.length}
         </span>
-        <span className="mk-tag mk-tag--variant">{t("marketing.variantA")}</span>
+        <span className="badge mk-tag mk-tag--variant">{t("marketing.variantA")}</span>
       </header>
       {result.error !== null ? (
         <p className="mk-error" role="alert">

@@ -8,5 +8,5 @@ const KEYS = {
 } as const;
 
 export function StatusTag({ status, t }: { status: ContentStatus; t: MarketingText }) {
-  return <span className={`mk-tag mk-tag--${status}`}>{t(KEYS[status])}</span>;
+  return <span className={`badge mk-tag mk-tag--${status}`}>{t(KEYS[status])}</span>;
 }

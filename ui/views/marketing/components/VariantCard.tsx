@@ -24,7 +24,7 @@ export function VariantCard({ t, letter, variant, estimate, copied, onGenerate, 
   return (
     <article className={`kit-card mk-card mk-variant mk-variant--${letter}`} aria-label={`${t("marketing.ab.winnerPre")} ${letter}`}>
       <div className="mk-variant__body">
-        <span className="mk-variant__letter" aria-hidden="true">
+        <span className="kit-icon-tile mk-variant__letter" aria-hidden="true">
           {letter}
         </span>
         <div className="mk-variant__content">

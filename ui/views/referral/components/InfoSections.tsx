@@ -19,7 +19,7 @@ export function HowItWorks({ t }: { t: ReferralText }) {
           <li key={step} className="referral-step">
             <span className="referral-step__number">0{step}</span>
             <strong>{t(`referral.how.s${step}.t`)}</strong>
-            <span className="referral-muted">{t(`referral.how.s${step}.d`)}</span>
+            <span className="kit-muted">{t(`referral.how.s${step}.d`)}</span>
           </li>
         ))}
       </ol>
@@ -45,7 +45,7 @@ export function Leaderboard({ t, activated }: { t: ReferralText; activated: numb
       <h2 id="referral-leaders" className="referral-card__title">
         {t("referral.leaderboard.title")} <span className="referral-tag">{t("referral.placeholder")}</span>
       </h2>
-      <p className="referral-muted">{t("referral.leaderboard.note")}</p>
+      <p className="kit-muted">{t("referral.leaderboard.note")}</p>
       <ol className="referral-leaders" data-testid="leaderboard">
         {SAMPLE_REFERRERS.map((referrer, index) => (
           <li key={referrer.name} className="referral-leaders__slot">
@@ -97,7 +97,7 @@ export function RewardUses({ t }: { t: ReferralText }) {
           <div key={use.title} className="referral-use">
             <Icon name={use.icon} size={18} />
             <strong>{t(use.title)}</strong>
-            <span className="referral-muted">{t(use.text)}</span>
+            <span className="kit-muted">{t(use.text)}</span>
           </div>
         ))}
       </div>

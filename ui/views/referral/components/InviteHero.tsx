@@ -21,7 +21,7 @@ interface InviteHeroProps {
 export function InviteHero({ t, code, link, linkCopied, codeCopied, onCopyLink, onCopyCode, onEmail }: InviteHeroProps) {
   return (
     <header className="referral-hero">
-      <span className="referral-hero__badge">
+      <span className="kit-solid-badge referral-hero__badge">
         <Icon name="gift" size={13} /> {t("referral.badge")}
       </span>
       <h1 className="referral-hero__title">{t("referral.hero.title")}</h1>
@@ -61,7 +61,7 @@ export function InviteHero({ t, code, link, linkCopied, codeCopied, onCopyLink, 
               </>
             )}
           </button>
-          <span className="referral-muted">{t("referral.shareVia")}</span>
+          <span className="kit-muted">{t("referral.shareVia")}</span>
           <Button size="sm" icon="mail" aria-label="Share via Email" onClick={onEmail}>
             Email
           </Button>

@@ -89,7 +89,7 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
                       </span>
                       <span className="referral-person__words">
                         <strong>{invite.name}</strong>
-                        <span className="referral-muted">{invite.email === "" ? "—" : invite.email}</span>
+                        <span className="kit-muted">{invite.email === "" ? "—" : invite.email}</span>
                       </span>
                     </span>
                   </td>
@@ -109,7 +109,7 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
                   <td className="kit-table__num">
                     <button
                       type="button"
-                      className="referral-remove"
+                      className="kit-icon-button referral-remove"
                       title={t("referral.invites.removeTitle")}
                       aria-label={`${t("referral.invites.removeFor")} ${invite.name}`}
                       onClick={() => onRemove(invite)}
@@ -123,7 +123,7 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
           )}
         </tbody>
       </table>
-      <p className="referral-muted referral-card__foot">{t("referral.terms.short")}</p>
+      <p className="kit-muted referral-card__foot">{t("referral.terms.short")}</p>
     </section>
   );
 }

@@ -11,15 +11,15 @@ export function Progress({ t, figures }: { t: ReferralText; figures: ReferralFig
     <>
       <div className="referral-stats">
         <div className="kit-card referral-stat" data-stat="invited">
-          <span className="referral-muted">{t("referral.stat.invited")}</span>
+          <span className="kit-muted">{t("referral.stat.invited")}</span>
           <strong>{grouping.format(figures.invited)}</strong>
         </div>
         <div className="kit-card referral-stat" data-stat="activated">
-          <span className="referral-muted">{t("referral.stat.activated")}</span>
+          <span className="kit-muted">{t("referral.stat.activated")}</span>
           <strong>{grouping.format(figures.activated)}</strong>
         </div>
         <div className="kit-card referral-stat referral-stat--gold" data-stat="reward">
-          <span className="referral-muted">{t("referral.stat.rewardTokens")}</span>
+          <span className="kit-muted">{t("referral.stat.rewardTokens")}</span>
           <strong>{grouping.format(figures.rewardTokens)}</strong>
         </div>
       </div>
@@ -59,14 +59,14 @@ export function Progress({ t, figures }: { t: ReferralText; figures: ReferralFig
                 {node.tier === 0 ? (
                   <>
                     <strong>0</strong>
-                    <span className="referral-muted">{t("referral.milestone.start")}</span>
+                    <span className="kit-muted">{t("referral.milestone.start")}</span>
                   </>
                 ) : (
                   <>
                     <strong>
                       {t("referral.tier.invite")} {node.tier}
                     </strong>
-                    <span className="referral-muted">
+                    <span className="kit-muted">
                       +{grouping.format(tierReward(node.tier))} {t("referral.tokensUnit")}
                     </span>
                   </>

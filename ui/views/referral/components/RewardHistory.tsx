@@ -13,7 +13,7 @@ export function RewardHistory({ t, locale, entries }: { t: ReferralText; locale:
         {t("referral.history.title")}
       </h2>
       {entries.length === 0 ? (
-        <p className="referral-muted">{t("referral.history.empty")}</p>
+        <p className="kit-muted">{t("referral.history.empty")}</p>
       ) : (
         <ol className="referral-history">
           {entries.map((entry, index) => (
@@ -36,7 +36,7 @@ export function RewardHistory({ t, locale, entries }: { t: ReferralText; locale:
                     </>
                   )}
                 </span>
-                <span className="referral-muted referral-history__time">{historyTime(entry.time, locale)}</span>
+                <span className="kit-muted referral-history__time">{historyTime(entry.time, locale)}</span>
               </span>
               <span className="referral-history__amount">+{grouping.format(entry.amount)}</span>
             </li>

@@ -33,7 +33,7 @@ export function ShareChannels({ t, qr, onShare, onCopy }: ShareChannelsProps) {
           ) : (
             <img className="referral-qr__image" src={qr} alt={t("referral.qr.caption")} data-testid="referral-qr" />
           )}
-          <figcaption className="referral-muted">{t("referral.qr.caption")}</figcaption>
+          <figcaption className="kit-muted">{t("referral.qr.caption")}</figcaption>
         </figure>
         <div className="referral-tiles">
           {TILES.map((tile) => {

@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { logActivity } from "../model/activityLog";
 import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";
+import "../../../kit/surfaces.css";
 
 export interface ChoiceOption {
   value: string;
@@ -29,7 +30,7 @@ export function SettingChoice({ settingKey, label, description, options, default
       title={label}
       description={description}
       control={
-        <div className="settings-choice" role="radiogroup" aria-label={label} aria-busy={!loaded || undefined}>
+        <div className="kit-segmented" role="radiogroup" aria-label={label} aria-busy={!loaded || undefined}>
           {options.map((option) => {
             const selected = loaded && stored === option.value;
             return (
@@ -38,7 +39,7 @@ export function SettingChoice({ settingKey, label, description, options, default
                 type="button"
                 role="radio"
                 aria-checked={selected}
-                className={selected ? "settings-choice__option on" : "settings-choice__option"}
+                className="kit-segmented__option"
                 data-value={option.value}
                 disabled={!loaded}
                 onClick={() => choose(option)}

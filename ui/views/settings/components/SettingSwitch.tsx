@@ -3,6 +3,7 @@ import { logActivity } from "../model/activityLog";
 import { useSettingsText } from "../hooks/useSettingsText";
 import { useSetting } from "../../../data/useSetting";
 import { SettingRow } from "./SettingRow";
+import "../../../kit/surfaces.css";
 
 interface SettingSwitchProps {
   settingKey: string;
@@ -57,7 +58,7 @@ export function SettingSwitch({
         <button
           type="button"
           role="switch"
-          className={on ? "settings-switch on" : "settings-switch"}
+          className="kit-switch"
           aria-checked={on}
           aria-label={ariaLabel ?? label}
           aria-busy={busy || undefined}
@@ -65,7 +66,7 @@ export function SettingSwitch({
           data-setting={settingKey}
           onClick={flip}
         >
-          <span className="settings-switch__knob" />
+          <span className="kit-switch__knob" />
         </button>
       }
     >

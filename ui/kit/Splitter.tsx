@@ -1,10 +1,11 @@
 import type { KeyboardEvent } from "react";
-import type { PaneWidth } from "../../../data/usePaneWidth";
+import type { PaneWidth } from "../data/usePaneWidth";
+import "./kit.css";
 
 const KEY_STEP = 16;
 
 /** The handle between two columns: drag, double-click for the initial width, or arrow keys. */
-export function Splitter({ pane, label, className }: { pane: PaneWidth; label: string; className: string }) {
+export function Splitter({ pane, label, className }: { pane: PaneWidth; label: string; className?: string }) {
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "ArrowLeft") pane.setWidth(pane.width - KEY_STEP);
     else if (event.key === "ArrowRight") pane.setWidth(pane.width + KEY_STEP);
@@ -13,7 +14,7 @@ export function Splitter({ pane, label, className }: { pane: PaneWidth; label: s
   };
   return (
     <div
-      className={`mk-splitter ${className}`}
+      className={className === undefined ? "kit-splitter" : `kit-splitter ${className}`}
       role="separator"
       aria-orientation="vertical"
       aria-label={label}
