@@ -296,12 +296,15 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     start_trace("shell-run");
     // Without a GPU the view draws in software (see software_rendering): the frames then need
     // no DMA-BUF renderer, whose set-up (an EGL display on the software GL driver, loaded with
-    // its compiler) took 130 ms of the main thread before the web process could be started.
-    // Set before the start reading's thread begins (the workers started so far wait for work),
-    // and only where the user has not chosen.
+    // its compiler) took 130 ms of the main thread before the web process could be started, and
+    // the web process needs no compositing set-up either (50 ms more before it loads the page;
+    // it draws as with the NEVER policy below). Set before the start reading's thread begins
+    // (the workers started so far wait for work), and only where the user has not chosen.
     bool software = software_rendering();
-    if (software)
+    if (software) {
         g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+        g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    }
     register_start_state_command(registry);
     if (!gtk_init_check(nullptr, nullptr))
         return fail("cannot open the display");
