@@ -13,11 +13,15 @@
 //    animation callback runs once it is painted); the figure one frame later is given beside it,
 //    and where the time goes: the question's trip to the index worker and back (its messages
 //    watched from the page; the worker stamps when it took the question and answered), the answer
-//    drawn into the page, and the page painted.
+//    drawn into the page, and the page painted. The floor beside it: the same keystrokes into a
+//    bare field of the palette, typed to painted. A key in a focused field costs the page a
+//    repaint of its own, and the web view reads no message from the worker until that repaint is
+//    done, so an answer ready in 3 ms is read after it: the results come one repaint after the
+//    floor. The load average is printed before and after, as the figures follow it.
 //
 //   flock /tmp/korvane-e2e.lock scripts/with-desktop.sh node bench/search.mjs [records]
 
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Desktop } from "../e2e/lib/desktop.mjs";
@@ -141,11 +145,14 @@ const STALL_WATCH = `
   setTimeout(tick, 0);
   return true;`;
 
+const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+const loadBefore = loadAverage();
 const app = await Desktop.launch({ home });
 try {
   await app.session.execute(STALL_WATCH);
   await app.waitFor(`document.querySelector(".titlebar-search")?.dataset.indexState === "ready"`, 300_000);
-  // Asked over every record: the worker has taken in every message once this answers in full.
+  // Asked over every record: the worker has taken in every message once this answers in full (the
+  // samples of a view with nothing stored, Marketing here, come on top).
   const built = await app.evalAsync(
     `${SETTLE_IN_PAGE}
      document.querySelector(".titlebar-search").click();
@@ -162,7 +169,7 @@ try {
        const text = "hoa" + " ".repeat(n++ % 2);
        type(text);
        await settle(() => list().dataset.query === text, "answer to " + text);
-       if (Number(list().dataset.indexed) === a[0]) break;
+       if (Number(list().dataset.indexed) >= a[0]) break;
        if (performance.now() > end) throw new Error("the index never held " + a[0] + " records");
        await new Promise((r) => setTimeout(r, 50));
      }
@@ -345,6 +352,7 @@ try {
   console.log(`  floor, the same keystrokes into a bare field of the palette, typed to painted (no search): ${summary(typed.v.field)}`);
   console.log(`  peer, plain linear scan of the same ${peer.v.records.toLocaleString("en-US")} records per keystroke (folded once in ${peer.v.prepareMs.toFixed(0)} ms, not drawn): ${summary(peer.v.times)}`);
   for (const [search, groups] of Object.entries(typed.v.counts)) console.log(`    "${search}": ${groups.join(", ")}`);
+  console.log(`  load average (1, 5, 15 min): ${loadBefore} before, ${loadAverage()} after`);
 } finally {
   await app.close();
   rmSync(home, { recursive: true, force: true });
