@@ -3,6 +3,7 @@ import type { FolderTree as TreeState } from "../hooks/useFolderTree";
 import { useFilesText } from "../hooks/useFilesText";
 import { lastComponent } from "../model/display";
 import { Icon } from "../../../kit/Icon";
+import "../../../kit/surfaces.css";
 
 interface FolderTreeProps {
   root: string;
@@ -79,7 +80,7 @@ export function FolderTree({ root, current, tree, hidden, showHidden, tally, onN
   return (
     <nav className="files-tree" aria-label={text("files.tree.folders")}>
       <header className="files-tree__head">
-        <span className="files-tree__title">{text("files.tree.folders")}</span>
+        <span className="kit-section-label files-tree__title">{text("files.tree.folders")}</span>
         <button type="button" className="iconbtn" title={text("files.addFolder.title")} aria-label={text("files.addFolder")} onClick={onAddFolder}>
           <Icon name="plus-folder" size={15} />
         </button>
