@@ -3,13 +3,15 @@
 // text, laid over the note in the same page and typed into in the same run.
 //
 // Keys come as a person types them: 60 to 150 ms apart, with a pause of 320 to 550 ms after each
-// word, so the encrypted map's save (300 ms after the last change) starts in the pauses and the
-// keys that follow meet it. Each key is typed through the editing path of the page (insertText at
-// the caret, as a key press does) when it is due, and its time is measured in the page:
+// word, so the work the note does once typing pauses (the text handed to the note 250 ms after
+// the last key: its render and write; the encrypted map's save 300 ms after that; the search
+// reading the write a second after it) falls in the pauses and the keys that follow meet it.
+// Each key is typed through the editing path of the page (insertText at the caret, as a key press
+// does) when it is due, and its time is measured in the page:
 //
 //   waited  from when the key was due until the page could take it (a task still running delays it)
-//   script  the key's own task: the edit, the input handler, the render, the write handed to the
-//           data layer, and the promise work it starts (up to the next task)
+//   script  the key's own task: the edit, the input handler and the promise work it starts, and
+//           any task that was due meanwhile (up to the next task)
 //   frame   the frame that shows the key: from its animation callback to the task after it
 //
 // A key's time is their sum. The longest gap between two frames of the whole session is reported
