@@ -4,8 +4,8 @@
 #include "host/enc/held_map.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
