@@ -1,19 +1,20 @@
 // Takes screenshots of the real app for a look by eye: one PNG per named state.
 //
-//   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [--size=WxH] [--prefix=NAME-] [view ...]
+//   node e2e/tools/screenshot.mjs OUT_DIR [settings.json] [--size=WxH] [--prefix=NAME-] [--data=data.json] [view ...]
 //
 // settings.json holds settings ({"lang": "vi", "theme": "light", "ui.fontSize": "lg"}) written
 // into a fresh home before the start (every app is turned on unless it sets "apps.enabled", and
 // Files opens a small workspace folder of the home unless it sets "files.root"); each
 // view id given ("all" for every view) is opened the way a person opens it (rail, catalog card or
 // token chip) in turn and shot as OUT_DIR/<prefix><view>.png. --size takes the window out of its maximised state and sets its
-// inner size (860x560 is the smallest the window allows). Run inside scripts/with-desktop.sh.
+// inner size (860x560 is the smallest the window allows). --data names a file of work data (whole
+// data-map keys, such as "chat.threads") written into the home before the start. Run inside scripts/with-desktop.sh.
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { seedSettings } from "../lib/appHome.mjs";
+import { seedData, seedSettings } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 import { ALL_VIEWS, EVERY_APP_ON, ViewWalk } from "../pages/viewWalk.mjs";
 
@@ -49,6 +50,7 @@ seedSettings(home, {
   "storage.root": workspace,
   ...extra,
 });
+if (flags.data) seedData(home, JSON.parse(readFileSync(flags.data, "utf8")));
 
 const app = await Desktop.launch({ home });
 try {
