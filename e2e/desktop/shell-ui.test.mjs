@@ -269,6 +269,8 @@ describe("app shell across runs", () => {
     const second = await launchShell(home);
     try {
       await second.app.waitFor(`document.querySelector(".titlebar__name").textContent === "KVN - Korvane · Ứng dụng"`);
+      // The catalog's code is fetched as the view first opens.
+      await second.app.waitFor("document.querySelector('[data-active-view=apps] h1')");
       const shown = await second.page.snapshot();
       assert.equal(shown.active, "apps");
       assert.equal(shown.heading, "Ứng dụng");
