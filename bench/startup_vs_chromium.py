@@ -67,6 +67,38 @@ With both, 7 start rounds and 2 full rounds (load 0.6-1.1): usable shell korvane
 view 776 ms, Chromium 553 ms; resident pages 267 / 359 / 423 MiB 5 s after usable and
 290 / 434 / 444 MiB after two views; frames korvane / Chromium: view switch 26 / 18 ms, menu
 11 / 16 ms, Apps filter 19 / 16 ms.
+
+Where the time of a start goes: with KORVANE_START_TRACE set, the programs print each host step
+(GTK, web context, view, load events, files served, the start state) on stderr, and the table
+"steps of the start" puts them beside the page's timeline (navigation, the bundle's marks, the
+shell's parts entering the page, the first frame), median ms from exec for each program. What it
+showed, and what was done (each measured in one run against Chromium):
+- Navigation started 80-100 ms after Chromium's. Creating the web context held the main thread
+  130 ms: the DMA-BUF renderer set up an EGL display on the software GL driver (loading its
+  compiler); then the web process set up compositing before loading the page (50 ms). Without a
+  GPU render node neither serves (the view draws with the NEVER policy), so the program sets
+  WEBKIT_DISABLE_DMABUF_RENDERER and WEBKIT_DISABLE_COMPOSITING_MODE there unless the user set
+  them. Navigation now starts with Chromium's (428 / 428 ms below); pictures of the views are
+  the same.
+- The first layout of the shell took 150-200 ms (Chromium 17 ms), seen by forcing a layout as
+  the shell entered the page. With one installed font family instead of the list it took 34 ms:
+  the engine looks each family of the list that is not installed up again for every size and
+  weight, 20-50 ms a family (Inter 30, system-ui 50, -apple-system 15; the "+one-font" probe).
+  -apple-system and "Segoe UI" never exist on a Linux desktop and left the list (the faces drawn
+  are the same); the others can be installed and stay: the first frame still comes 140 ms after
+  the first commit (Chromium 38 ms), the largest part of the start that is left.
+- Script and style before the first frame: views other than Files are fetched when first opened
+  or 1.5 s after the page loaded, so the start evaluates 700 KB of script instead of 1 MB (22 ms
+  instead of 30-40) and 58 KB of style instead of 166 KB.
+- Left as it is: exec to main (70-100 ms, loading the engine's libraries, as in the bare view),
+  the web process's own start (about 100 ms from the load request to navigation start), the
+  encryption state and settings (answered before the bundle runs).
+
+With all of it, 9 start rounds and 2 full rounds (load 2.7-3.8 during the starts, median 3.0):
+usable shell korvane 835 ms, bare view 1,163 ms, Chromium 850 ms (0.98x Chromium, 0.72x the
+bare view); resident pages 274 / 370 / 432 MiB 5 s after usable (0.63x Chromium) and
+296 / 455 / 447 MiB after two views; frames korvane / Chromium (load 2.4): view switch 41 / 21
+ms, menu 16.5 / 16.2 ms, Apps filter 19 / 16 ms.
 """
 import argparse
 import http.server
