@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { AiActionRequest, AiOutcome } from "../../../cloud/useAiAction";
 import { useAiAction } from "../../../cloud/useAiAction";
 import type { Records } from "../../../data/useRecords";
@@ -73,7 +73,9 @@ export function useStudio(history: Records<ContentItem>) {
   const turn = useRef({ A: 0, B: 0, C: 0 });
   const mounted = useRef(true);
   const latest = useRef({ result, variants, history });
-  useEffect(() => {
+  // Set before the page can take another event: a click on a button that has just appeared (Generate
+  // B once A is written) reads the state that drew it, not the one before.
+  useLayoutEffect(() => {
     latest.current = { result, variants, history };
   });
   useEffect(() => {
