@@ -2,7 +2,7 @@
 // buttons, toasts, and settings that outlive a run (plain store file on disk).
 
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -123,6 +123,32 @@ describe("app shell", () => {
     assert.deepEqual(logo, ["Korvane", true]);
   });
 
+
+  it("lays text out in the one family its font list comes to here, drawn as the whole list draws it", async () => {
+    const tokens = readFileSync(new URL("../../ui/kit/tokens.css", import.meta.url), "utf8");
+    const pageList = /--font:\s*([^;]+);/.exec(tokens)[1].trim();
+    const drawn = await app.session.execute(
+      `const font = getComputedStyle(document.documentElement).getPropertyValue("--font").trim();
+       const width = (family, weight, size) => {
+         const span = document.createElement("span");
+         span.style.cssText = "position:absolute;visibility:hidden;white-space:nowrap";
+         span.style.fontFamily = family;
+         span.style.fontWeight = weight;
+         span.style.fontSize = size + "px";
+         span.textContent = "Hóa đơn GTGT — Quarterly revenue 1,234,567₫ WMiil";
+         document.body.append(span);
+         const w = span.getBoundingClientRect().width;
+         span.remove();
+         return w;
+       };
+       const sizes = [];
+       for (const weight of [400, 600, 700]) for (const size of [12, 14, 20]) sizes.push([width(font, weight, size), width(arguments[0], weight, size)]);
+       return { font, sizes };`,
+      [pageList],
+    );
+    assert.match(drawn.font, /^"[^",]+", sans-serif$/, `the page's list is not narrowed: ${drawn.font}`);
+    for (const [narrowed, whole] of drawn.sizes) assert.equal(narrowed, whole, `${drawn.font} draws another face than ${pageList}`);
+  });
   it("puts an app enabled in the catalog on the rail and takes it off when disabled", async () => {
     await app.click('.rail [data-view="apps"]');
     await app.waitFor("document.querySelector('[data-active-view=apps] [data-tab=discover]')");

@@ -4,6 +4,7 @@
 #include "host/core/identity.hpp"
 #include "host/shell/linux/bench_observer.hpp"
 #include "host/shell/linux/dialog_plugin.hpp"
+#include "host/shell/linux/fontconfig_lookup.hpp"
 #include "host/shell/linux/glib_ptr.hpp"
 #include "host/shell/linux/main_loop.hpp"
 #include "host/shell/linux/print_plugin.hpp"
@@ -18,6 +19,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <webkit2/webkit2.h>
 
@@ -268,6 +270,21 @@ bool software_rendering() {
     return !render_node;
 }
 
+// The interface's font list narrowed to the family it comes to on this system (see ui_font.hpp),
+// for the app's own pages only.
+void add_ui_font_sheet(WebKitUserContentManager* content) {
+    std::optional<std::string> family = resolve_ui_font(kUiFontFamilies, fontconfig_lookup());
+    start_trace("ui-font");
+    if (!family)
+        return;
+    static const gchar* const kAllowList[] = {WebKitBridge::kAppPages, nullptr};
+    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+        ui_font_sheet(*family).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_STYLE_LEVEL_USER, kAllowList, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, sheet);
+    webkit_user_style_sheet_unref(sheet);
+}
+
 class WebKitShell final : public Shell {
   public:
     Result<void> run(const AppContext& context, CommandRegistry& registry) override;
@@ -346,6 +363,9 @@ Result<void> WebKitShell::run(const AppContext& context, CommandRegistry& regist
     start_trace("view-created");
     webkit_web_view_load_uri(m_view, context.entry_url.c_str());
     start_trace("load-requested");
+    // Asking fontconfig takes 30-40 ms, spent here while the web process starts: the sheet reaches
+    // it long before the page's first layout (navigation starts some 150 ms after the request).
+    add_ui_font_sheet(content.get());
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), context.window.title.c_str());
