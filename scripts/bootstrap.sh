@@ -6,7 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 apt_packages=(
   build-essential cmake pkg-config ninja-build clang clang-format clang-tidy libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libssl-dev libargon2-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libssl-dev libargon2-dev libfontconfig-dev
+  fonts-dejavu-core
   libbrotli-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
