@@ -10,14 +10,21 @@
 //    character at a time, p50/p95/max, against a plain linear scan of the same records (folded
 //    once beforehand, matched word by word on each keystroke) in the same page and run. "Drawn"
 //    is the end of the frame that first shows the results (a message posted from that frame's
-//    animation callback runs once it is painted); the figure one frame later is given beside it,
-//    and where the time goes: the question's trip to the index worker and back (its messages
-//    watched from the page; the worker stamps when it took the question and answered), the answer
-//    drawn into the page, and the page painted. The floor beside it: the same keystrokes into a
-//    bare field of the palette, typed to painted. A key in a focused field costs the page a
-//    repaint of its own, and the web view reads no message from the worker until that repaint is
-//    done, so an answer ready in 3 ms is read after it: the results come one repaint after the
-//    floor. The load average is printed before and after, as the figures follow it.
+//    animation callback runs once it is painted); the figure one frame later is given beside it.
+//    A key in a focused field costs the page a repaint of its own, and the web view reads no
+//    message from the worker until that repaint is done, so an answer asked for at the keystroke
+//    is drawn one repaint after it. After each answer the worker works out the answers to the
+//    likely next keystrokes and the page keeps them: a keystroke found among them is drawn with
+//    its results in its own frame. The keystrokes are split by that: those answered ahead, and
+//    those asked, with where their time goes: the question's trip to the index worker and back
+//    (its messages watched from the page; the worker stamps when it took the question and
+//    answered), the answer drawn into the page, and the page painted. The worker's time on the
+//    answers ahead is given too;
+//  - keys coming fast: the same searches typed at a fixed pace without waiting for results, each
+//    key typed to its frame painted, how many frames showed the key's own results, and the last
+//    key of each search typed to its results painted;
+//  - the floor: the same keystrokes into a bare field of the palette, typed to painted.
+//    The load average is printed before and after, as the figures follow it.
 //
 //   flock /tmp/korvane-e2e.lock scripts/with-desktop.sh node bench/search.mjs [records]
 
@@ -35,6 +42,8 @@ const THREADS = RECORDS - FILES - 4 * EACH;
 const FOLDERS = Math.max(1, Math.floor(FILES / 100));
 const ROUNDS = 3;
 const SEARCHES = ["hoa don minh", "quarterly revenue", "thue gtgt", "bao gia phuong nam", "deliv"];
+/** Milliseconds between keys typed without waiting for the results: a fast typist's pace and more. */
+const FAST_KEYS_MS = 80;
 
 /** The records, the same in Node and in the page (its source is sent there as it is). */
 function makeRecords(threadCount, fileCount, folderCount, eachCount) {
@@ -102,7 +111,7 @@ function makeRecords(threadCount, fileCount, folderCount, eachCount) {
 }
 
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
-const summary = (values) => `p50 ${percentile(values, 0.5).toFixed(1)} ms, p95 ${percentile(values, 0.95).toFixed(1)} ms, max ${Math.max(...values).toFixed(1)} ms`;
+const summary = (values) => values.length === 0 ? "none" : `p50 ${percentile(values, 0.5).toFixed(1)} ms, p95 ${percentile(values, 0.95).toFixed(1)} ms, max ${Math.max(...values).toFixed(1)} ms`;
 
 const home = mkdtempSync(join(tmpdir(), "korvane-search-bench-"));
 const workspace = join(home, "Workspace");
@@ -201,8 +210,8 @@ try {
   );
   if (!read.ok) throw new Error(read.e);
 
-  const typed = await app.evalAsync(
-    `${SETTLE_IN_PAGE}
+  // The palette's field and list in the page, typing into the field, and waiting for a paint.
+  const PALETTE_IN_PAGE = `${SETTLE_IN_PAGE}
      const input = document.querySelector('[data-testid="search-palette"] input');
      const list = () => document.querySelector('[data-testid="search-palette"] [role="listbox"]');
      const type = (text) => {
@@ -222,12 +231,22 @@ try {
          else requestAnimationFrame(check);
        };
        requestAnimationFrame(check);
-     });
+     });`;
+
+  const typed = await app.evalAsync(
+    `${PALETTE_IN_PAGE}
      const times = [];
      const later = [];
      const counts = {};
-     // Where each keystroke's time goes, from the worker's messages and the listbox's attribute.
+     // Keystrokes drawn from the answers worked out ahead, and those asked.
+     const ahead = [];
+     const asked = [];
+     // Where each asked keystroke's time goes, from the worker's messages and the listbox's attribute.
      const parts = { worker: [], inbound: [], outbound: [], render: [], paint: [], steps: {} };
+     // The worker's time on answers ahead: each answer, and all of them between two keystrokes.
+     const aheadMs = [];
+     const aheadBetween = [];
+     let aheadSum = 0;
      // Milliseconds since 1970, as the worker stamps its answers.
      const clock = () => performance.timeOrigin + performance.now();
      let current = null;
@@ -236,14 +255,21 @@ try {
      Worker.prototype.postMessage = function (message, ...rest) {
        if (watched !== this) {
          watched = this;
-         this.addEventListener("message", (event) => {
-           if (current !== null && event.data.text === current.text) {
+         // Ahead of the page's own handler, so that the answer is stamped before it is drawn.
+         const handler = this.onmessage;
+         this.onmessage = (event) => {
+           if (event.data.type === "prepared") {
+             aheadMs.push(event.data.ms);
+             aheadSum += event.data.ms;
+           }
+           if (current !== null && event.data.type === "results" && event.data.text === current.text) {
              current.reply = performance.now();
              current.replyClock = clock();
              current.steps = event.data.steps;
              current.trip = event.data.trip;
            }
-         });
+           handler.call(this, event);
+         };
        }
        if (current !== null && message.type === "query" && message.text === current.text) {
          current.post = performance.now();
@@ -252,7 +278,11 @@ try {
        return post.call(this, message, ...rest);
      };
      new MutationObserver(() => {
-       if (current !== null && current.drawn === undefined && list().dataset.query === current.text) current.drawn = performance.now();
+       if (current !== null && current.drawn === undefined && list().dataset.query === current.text) {
+         current.drawn = performance.now();
+         // Drawn before the worker's answer came: from the answers ahead, in the keystroke's own task.
+         current.ahead = current.reply === undefined;
+       }
      }).observe(list(), { attributes: true, attributeFilter: ["data-query"] });
      for (let round = 0; round < a[1]; round++) {
        for (const search of a[0]) {
@@ -261,19 +291,25 @@ try {
          for (let i = 1; i <= search.length; i++) {
            const text = search.slice(0, i);
            if (text.endsWith(" ")) continue;
+           if (i > 1) aheadBetween.push(aheadSum);
+           aheadSum = 0;
            const t0 = performance.now();
            current = { text };
            type(text);
            const drawn = await painted(() => list().dataset.query === text, "answer to " + text);
            times.push(drawn - t0);
-           parts.worker.push(current.reply - current.post);
-           if (current.trip !== undefined) {
-             parts.inbound.push(current.trip.received - current.postClock);
-             parts.outbound.push(current.replyClock - current.trip.answered);
+           if (current.ahead) ahead.push(drawn - t0);
+           else {
+             asked.push(drawn - t0);
+             parts.worker.push(current.reply - current.post);
+             if (current.trip !== undefined) {
+               parts.inbound.push(current.trip.received - current.postClock);
+               parts.outbound.push(current.replyClock - current.trip.answered);
+             }
+             parts.render.push(current.drawn - current.reply);
+             parts.paint.push(drawn - current.drawn);
+             for (const [step, ms] of Object.entries(current.steps ?? {})) (parts.steps[step] ??= []).push(ms);
            }
-           parts.render.push(current.drawn - current.reply);
-           parts.paint.push(drawn - current.drawn);
-           for (const [step, ms] of Object.entries(current.steps ?? {})) (parts.steps[step] ??= []).push(ms);
            await new Promise((r) => requestAnimationFrame(r));
            later.push(performance.now() - t0);
          }
@@ -281,7 +317,40 @@ try {
        }
      }
      Worker.prototype.postMessage = post;
-     // The floor: the same keystrokes into a bare field of the palette, typed to painted.
+     current = null;
+     return { times, later, counts, parts, ahead, asked, aheadMs, aheadBetween };`,
+    [SEARCHES, ROUNDS],
+  );
+  if (!typed.ok) throw new Error(typed.e);
+
+  // Keys at a fixed pace, not waiting for the results.
+  const fast = await app.evalAsync(
+    `${PALETTE_IN_PAGE}
+     const fast = { key: [], own: 0, last: [] };
+     for (const search of a[0]) {
+       type("");
+       await settle(() => list().dataset.query === "");
+       let t0 = 0;
+       for (let i = 1; i <= search.length; i++) {
+         const text = search.slice(0, i);
+         t0 = performance.now();
+         type(text);
+         let own = false;
+         fast.key.push((await painted(() => ((own = list().dataset.query === text), true), "a frame")) - t0);
+         if (own) fast.own++;
+         const wait = a[1] - (performance.now() - t0);
+         if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+       }
+       fast.last.push((await painted(() => list().dataset.query === search, "answer to " + search)) - t0);
+     }
+     return fast;`,
+    [SEARCHES, FAST_KEYS_MS],
+  );
+  if (!fast.ok) throw new Error(fast.e);
+
+  // The floor: the same keystrokes into a bare field of the palette, typed to painted.
+  const floor = await app.evalAsync(
+    `${PALETTE_IN_PAGE}
      const bare = document.createElement("input");
      input.after(bare);
      bare.focus();
@@ -296,10 +365,10 @@ try {
      }
      bare.remove();
      input.focus();
-     return { times, later, counts, parts, field };`,
-    [SEARCHES, ROUNDS],
+     return field;`,
+    [SEARCHES],
   );
-  if (!typed.ok) throw new Error(typed.e);
+  if (!floor.ok) throw new Error(floor.e);
 
   // The peer: the same records in the page, folded once, each keystroke a scan over all of them.
   const peer = await app.evalAsync(
@@ -342,14 +411,19 @@ try {
   console.log(`  peer, the same conversations read alone from the data map: ${read.v.ms.toFixed(0)} ms, longest stall ${read.v.longest.toFixed(1)} ms (${read.v.count} records)`);
   console.log(`  first results per keystroke (${typed.v.times.length} keystrokes, typed to the frame that shows them painted): ${summary(typed.v.times)}`);
   console.log(`    the same, one frame later (as the other benchmarks settle): ${summary(typed.v.later)}`);
-  console.log(`    question to the index worker and back: ${summary(typed.v.parts.worker)}`);
+  const { ahead, asked } = typed.v;
+  console.log(`    ${ahead.length} drawn from the answers worked out ahead, with the keystroke: ${summary(ahead)}`);
+  console.log(`    ${asked.length} asked, drawn once the answer came: ${summary(asked)}`);
+  console.log(`    the worker's time on answers ahead: ${summary(typed.v.aheadMs)} each, ${summary(typed.v.aheadBetween)} between two keystrokes`);
+  console.log(`    of those asked, the question to the index worker and back: ${summary(typed.v.parts.worker)}`);
   console.log(`      posted to taken by the worker: ${summary(typed.v.parts.inbound)}; answer posted to read by the page: ${summary(typed.v.parts.outbound)}`);
   const steps = typed.v.parts.steps;
   for (const [step, values] of Object.entries(steps)) if (step !== "matched" && step !== "narrowed") console.log(`      in the index, ${step}: ${summary(values)}`);
   if (steps.narrowed !== undefined) console.log(`      ${steps.narrowed.filter(Boolean).length} of ${steps.narrowed.length} keystrokes looked only through the records found for the one before`);
   console.log(`    answer drawn into the page: ${summary(typed.v.parts.render)}`);
   console.log(`    page painted: ${summary(typed.v.parts.paint)}`);
-  console.log(`  floor, the same keystrokes into a bare field of the palette, typed to painted (no search): ${summary(typed.v.field)}`);
+  console.log(`  keys every ${FAST_KEYS_MS} ms, not waiting for results (${fast.v.key.length} keys): typed to its frame painted ${summary(fast.v.key)}; ${fast.v.own} frames showed the key's own results; last key of a search to its results painted ${summary(fast.v.last)}`);
+  console.log(`  floor, the same keystrokes into a bare field of the palette, typed to painted (no search): ${summary(floor.v)}`);
   console.log(`  peer, plain linear scan of the same ${peer.v.records.toLocaleString("en-US")} records per keystroke (folded once in ${peer.v.prepareMs.toFixed(0)} ms, not drawn): ${summary(peer.v.times)}`);
   for (const [search, groups] of Object.entries(typed.v.counts)) console.log(`    "${search}": ${groups.join(", ")}`);
   console.log(`  load average (1, 5, 15 min): ${loadBefore} before, ${loadAverage()} after`);

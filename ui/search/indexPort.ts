@@ -1,7 +1,7 @@
 // The line to the index: a worker in the app, the same code in the page for tests.
 
 import type { IndexReply, IndexRequest } from "./protocol";
-import { answer } from "./protocol";
+import { IndexHost } from "./protocol";
 import { SearchIndex } from "./searchIndex";
 
 export interface IndexPort {
@@ -31,15 +31,16 @@ export function workerPort(): IndexPort {
 export function pagePort(index = new SearchIndex()): IndexPort {
   let listener: (reply: IndexReply) => void = () => undefined;
   let open = true;
+  const later = (task: () => void) =>
+    setTimeout(() => {
+      if (open) task();
+    }, 0);
+  const host = new IndexHost(index, (reply) => listener(reply), later);
   return {
     post(request) {
       // Copied as a worker's message would be, so no caller shares objects with the index.
       const copy = structuredClone(request);
-      setTimeout(() => {
-        if (!open) return;
-        const reply = answer(index, copy);
-        if (reply !== null) listener(reply);
-      }, 0);
+      later(() => host.receive(copy));
     },
     onReply(next) {
       listener = next;

@@ -1,7 +1,7 @@
 // The index's own thread: building and querying never hold up the page.
 
 import type { IndexReply, IndexRequest } from "./protocol";
-import { answer } from "./protocol";
+import { IndexHost } from "./protocol";
 import { SearchIndex } from "./searchIndex";
 
 interface WorkerScope {
@@ -10,14 +10,16 @@ interface WorkerScope {
 }
 
 const scope = self as unknown as WorkerScope;
-const index = new SearchIndex();
-/** Milliseconds since 1970 on the clock the page reads too, so a trip can be timed across threads. */
-const clock = () => performance.timeOrigin + performance.now();
 
-scope.onmessage = (event) => {
-  const received = clock();
-  const reply = answer(index, event.data);
-  if (reply === null) return;
-  reply.trip = { received, answered: clock() };
-  scope.postMessage(reply);
+// A task queued behind the page's messages: a message to itself (timers nested this deep would
+// be held back 4 ms each).
+const tasks: (() => void)[] = [];
+const channel = new MessageChannel();
+channel.port1.onmessage = () => tasks.shift()?.();
+const later = (task: () => void) => {
+  tasks.push(task);
+  channel.port2.postMessage(null);
 };
+
+const host = new IndexHost(new SearchIndex(), (reply) => scope.postMessage(reply), later);
+scope.onmessage = (event) => host.receive(event.data);

@@ -236,6 +236,47 @@ export class SearchIndex {
     return groups;
   }
 
+  /**
+   * Answers `text` as `query` does, leaving the question a longer one narrows from as it was: for
+   * answers worked out ahead of the typing, between the questions really asked.
+   */
+  queryAside(text: string, perKind = 5): SearchGroup[] {
+    const last = this.last;
+    // Narrowing reads the ranks the last question gave its records; a question asked aside may
+    // overwrite them.
+    const kept = last !== null && last.matched.length <= NARROW_BELOW ? last.matched.map((doc) => this.rankOf[doc] as number) : null;
+    try {
+      return this.query(text, perKind);
+    } finally {
+      this.last = last;
+      if (last !== null && kept !== null) last.matched.forEach((doc, i) => (this.rankOf[doc] = kept[i] as number));
+    }
+  }
+
+  /**
+   * The characters that continue an indexed word beginning with `prefix` (folded), the one found in
+   * the most records' words first, at most `limit`. For an empty prefix, the initials of words.
+   */
+  nextCharacters(prefix: string, limit: number): string[] {
+    const counts = new Map<string, number>();
+    if (prefix === "") {
+      for (const [initial, list] of this.initials) counts.set(initial, list.length);
+    } else {
+      this.settleWords();
+      for (let i = lowerBound(this.sorted, prefix); i < this.sorted.length; i++) {
+        const word = this.sorted[i] as string;
+        if (!word.startsWith(prefix)) break;
+        if (word.length === prefix.length) continue;
+        const char = String.fromCodePoint(word.codePointAt(prefix.length) as number);
+        counts.set(char, (counts.get(char) ?? 0) + (this.postings.get(word) as number[]).length);
+      }
+    }
+    return [...counts]
+      .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1))
+      .slice(0, limit)
+      .map(([char]) => char);
+  }
+
   /** The records in which every word of `query` begins a word, from the postings of its words. */
   private lookUp(query: readonly string[], now: () => number): number[] {
     const t0 = now();

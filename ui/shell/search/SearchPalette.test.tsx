@@ -140,6 +140,24 @@ describe("the search palette", () => {
     await waitFor(() => expect(screen.getByTestId("opened").textContent).toBe("|n2"));
   });
 
+  it("draws a keystroke answered ahead with the keystroke itself, and another once its answer comes", async () => {
+    await renderPalette();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await type("hoa");
+    // The index works out the likely next keystrokes after answering.
+    await act(() => new Promise((done) => setTimeout(done, 50)));
+    const list = screen.getByRole("listbox");
+    fireEvent.change(input(), { target: { value: "Hóa đ" } });
+    expect(list.getAttribute("data-query")).toBe("Hóa đ");
+    expect(within(screen.getByRole("group", { name: "Notes" })).getAllByRole("option").map((option) => option.getAttribute("data-record-id"))).toEqual(["n1", "n2"]);
+
+    // No word goes on so: the list waits for the index.
+    fireEvent.change(input(), { target: { value: "Hóa đx" } });
+    expect(list.getAttribute("data-query")).toBe("Hóa đ");
+    await waitFor(() => expect(list.getAttribute("data-query")).toBe("Hóa đx"));
+    expect(screen.queryByRole("group", { name: "Notes" })).toBeNull();
+  });
+
   it("moves round the list with the arrows", async () => {
     await renderPalette();
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });

@@ -16,6 +16,7 @@ import type { PaletteCommand } from "./commands";
 import { matchCommands, paletteCommands } from "./commands";
 import { Marked } from "./Marked";
 import type { IndexState, SearchAnswer, SearchService } from "./searchService";
+import { sameAnswer } from "./searchService";
 import "./search.css";
 
 /** Commands shown above the records once something is typed. */
@@ -51,9 +52,15 @@ export function SearchPalette({ service, indexState, sources, hiddenKinds, onClo
   const { navigate } = useNav();
   const [theme] = useSetting<unknown>("theme", "dark");
   const [lang] = useSetting<unknown>("lang", "en");
-  // The field is the browser's own: a keystroke asks the index at once and draws nothing until the
-  // answer comes, so the worker works while the page paints the typed character.
+  // The field is the browser's own: a keystroke asks the index at once. An answer the worker made
+  // ahead for this text is drawn in the keystroke's own task, so the character and its results
+  // are painted together; otherwise nothing is drawn until the answer comes, and the worker works
+  // while the page paints the typed character.
   const typed = useRef("");
+  // Keystrokes asked so far, and the one whose answer the list shows: an answer to an earlier one
+  // never replaces it.
+  const asked = useRef(0);
+  const drawn = useRef(0);
   const [hasText, setHasText] = useState(false);
   const [answer, setAnswer] = useState<SearchAnswer | null>(null);
   // The row chosen, with the answered text it was chosen in.
@@ -86,15 +93,24 @@ export function SearchPalette({ service, indexState, sources, hiddenKinds, onClo
     (text: string) => {
       typed.current = text;
       const blank = text.trim() === "";
+      const seq = ++asked.current;
       setHasText(!blank);
       if (blank) {
+        drawn.current = seq;
         setAnswer(null);
         return;
       }
+      const ready = service.preparedAnswer(text);
+      if (ready !== null) {
+        drawn.current = seq;
+        setAnswer(ready);
+      }
       void service.search(text).then((next) => {
         // Each answer is drawn as it comes, in the task that brought it: the frame after shows it.
-        // One to a text since cleared is dropped.
-        if (next === null || !open.current || typed.current.trim() === "") return;
+        // One to a text since cleared is dropped, and so is one that says what the list shows.
+        if (next === null || !open.current || typed.current.trim() === "" || seq < drawn.current) return;
+        if (ready !== null && seq === drawn.current && sameAnswer(ready, next)) return;
+        drawn.current = seq;
         flushSync(() => setAnswer(next));
       });
     },

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { announceStoreLocked } from "../../data/events";
 import { saveValue } from "../../data/workData";
 import type { IndexPort } from "../../search/indexPort";
@@ -147,5 +147,52 @@ describe("the search service", () => {
     await saveValue("notes.items", stored);
     await service.settled();
     expect(sent.at(-1)).toEqual({ type: "clear" });
+  });
+});
+
+describe("answers kept for the keystrokes to come", () => {
+  /** The answer the worker made ahead for `text`, once it has come. */
+  const preparedFor = (text: string, perKind = 5) =>
+    vi.waitFor(() => {
+      const found = service.preparedAnswer(text, perKind);
+      if (found === null) throw new Error(`nothing prepared for ${text}`);
+      return found;
+    });
+
+  it("holds the worker's answer to the text with one more character, as the question then gets it", async () => {
+    await service.search("h");
+    const ahead = await preparedFor("hợ");
+    expect(ahead.text).toBe("hợ");
+    expect(ahead.groups.flatMap((group) => group.hits.map((hit) => hit.id)).sort()).toEqual(["Hóa đơn tháng 8.pdf", "n1"]);
+    expect(await service.search("hợ")).toEqual(ahead);
+  });
+
+  it("holds an answer for every text of the same words, and only for the number of records asked", async () => {
+    const asked = await service.search("hoa don");
+    expect(service.preparedAnswer("Hóa  đơn ")).toEqual({ ...asked, text: "Hóa  đơn " });
+    expect(service.preparedAnswer("hoa don", 50)).toBeNull();
+    expect(service.preparedAnswer("hoa do")).toBeNull();
+  });
+
+  it("drops them when the index changes, and holds none while a write waits to be read", async () => {
+    await service.search("h");
+    await preparedFor("ho");
+    const [first, second] = stored as [Note, Note];
+    await saveValue("notes.items", [first, second, { id: "n3", title: "Hợp tác", body: "", at: 3 }]);
+    // Written, not yet read into the index: what was made before would miss the new note.
+    expect(service.preparedAnswer("ho")).toBeNull();
+    await service.settled();
+    expect(service.preparedAnswer("ho")).toBeNull();
+    await service.search("h");
+    const ahead = await preparedFor("ho");
+    expect(ahead.groups.flatMap((group) => group.hits.map((hit) => hit.id)).sort()).toEqual(["Hóa đơn tháng 8.pdf", "n1", "n3"]);
+  });
+
+  it("holds none once the data is locked", async () => {
+    await service.search("h");
+    await preparedFor("ho");
+    announceStoreLocked();
+    expect(service.preparedAnswer("ho")).toBeNull();
+    expect(service.preparedAnswer("h")).toBeNull();
   });
 });

@@ -5,12 +5,17 @@
 // Writes are read once writing pauses: typing in a long note writes its list at each key, and
 // reading it (and sending the note to the index) each time would be work on every keystroke for
 // an index nobody is asking meanwhile. A question, and the palette opening, read them at once.
+//
+// After each answer the worker works out the answers to the likely next keystrokes; the page keeps
+// them while the index stays as it was, so a typed character can be drawn with its results in the
+// same frame (a key in the field repaints the page before any message from the worker is read).
 
 import { isStoreLocked } from "../../data/encryptedState";
 import { onSettingChanged, onStoreLocked, onWorkData } from "../../data/events";
 import { peekValue } from "../../data/workData";
 import type { IndexPort } from "../../search/indexPort";
-import type { IndexReply } from "../../search/protocol";
+import type { IndexReply, IndexRequest } from "../../search/protocol";
+import { questionKey } from "../../search/protocol";
 import type { SearchSource } from "../../search/source";
 import { SourceTracker } from "../../search/source";
 import type { SearchGroup } from "../../search/types";
@@ -32,6 +37,14 @@ const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
 /** Writes are read into the index once no other write of a searched key has come for this long. */
 export const WRITES_QUIET_MS = 1000;
 
+/** Answers kept for the keystrokes to come: the latest, about a dozen for each question asked. */
+const PREPARED_KEPT = 64;
+
+/** The same records, marks and snippets, in the same order. */
+export function sameAnswer(a: SearchAnswer, b: SearchAnswer): boolean {
+  return a.size === b.size && JSON.stringify(a.groups) === JSON.stringify(b.groups);
+}
+
 export class SearchService {
   private readonly trackers = new Map<string, SourceTracker>();
   private work: Promise<void> = Promise.resolve();
@@ -45,6 +58,12 @@ export class SearchService {
   /** The latest value written under each searched key, not yet read into the index. */
   private readonly written = new Map<string, unknown>();
   private quietTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Changes posted to the index: an answer worked out ahead holds only while none came after it. */
+  private changes = 0;
+  /** Reads of records queued and not yet sent to the index. */
+  private pending = 0;
+  /** Answers by question key, all made from the index as the page last changed it. */
+  private readonly prepared = new Map<string, { perKind: number; groups: SearchGroup[]; size: number }>();
 
   constructor(
     private readonly port: IndexPort,
@@ -115,6 +134,17 @@ export class SearchService {
     return answered;
   }
 
+  /**
+   * The index's answer for `text` when it is already in the page (worked out ahead, or asked
+   * before) and made from the index as it stands; null otherwise. The question is still to be asked.
+   */
+  preparedAnswer(text: string, perKind = 5): SearchAnswer | null {
+    // Writes not yet in the index would be missing from it.
+    if (this.lockedOut() || this.written.size > 0 || this.pending > 0) return null;
+    const found = this.prepared.get(questionKey(text));
+    return found === undefined || found.perKind !== perKind ? null : { text, groups: found.groups, size: found.size };
+  }
+
   /** Stops following the data and ends the worker. */
   stop(): void {
     this.dropWritten();
@@ -163,12 +193,27 @@ export class SearchService {
   }
 
   private onReply(reply: IndexReply): void {
+    if (reply.changes === this.changes && !this.lockedOut()) this.keep(reply.type === "prepared" ? reply.key : questionKey(reply.text), reply);
+    if (reply.type === "prepared") return;
     this.settle(reply.seq, this.lockedOut() ? { text: reply.text, groups: [], size: 0 } : reply);
     if (reply.seq !== this.inFlight) return;
     this.inFlight = null;
     const next = this.waiting;
     this.waiting = null;
     if (next !== null) this.send(next.seq, next.text, next.perKind, next.after);
+  }
+
+  private keep(key: string, { perKind, groups, size }: { perKind: number; groups: SearchGroup[]; size: number }): void {
+    this.prepared.delete(key);
+    this.prepared.set(key, { perKind, groups, size });
+    if (this.prepared.size > PREPARED_KEPT) this.prepared.delete(this.prepared.keys().next().value as string);
+  }
+
+  /** Every change to the index goes through here: the answers made before it no longer hold. */
+  private change(request: Exclude<IndexRequest, { type: "query" }>): void {
+    this.changes++;
+    this.prepared.clear();
+    this.port.post(request);
   }
 
   private settle(seq: number, answer: SearchAnswer | null): void {
@@ -183,7 +228,11 @@ export class SearchService {
   }
 
   private enqueue(task: () => Promise<void>): void {
-    this.work = this.work.then(task).catch(() => undefined);
+    this.pending++;
+    this.work = this.work
+      .then(task)
+      .catch(() => undefined)
+      .finally(() => this.pending--);
   }
 
   private async apply(source: SearchSource, records: readonly unknown[]): Promise<void> {
@@ -191,11 +240,11 @@ export class SearchService {
     const tracker = this.trackers.get(source.kind) as SourceTracker;
     const { put, removed } = await tracker.changes(records, yieldToPage);
     if (this.lockedOut()) return;
-    if (removed.length > 0) this.port.post({ type: "remove", kind: source.kind, ids: removed });
+    if (removed.length > 0) this.change({ type: "remove", kind: source.kind, ids: removed });
     for (let at = 0; at < put.length; at += BATCH) {
       if (at > 0) await yieldToPage();
       if (this.lockedOut()) return;
-      this.port.post({ type: "put", kind: source.kind, entries: put.slice(at, at + BATCH) });
+      this.change({ type: "put", kind: source.kind, entries: put.slice(at, at + BATCH) });
     }
   }
 
@@ -207,7 +256,7 @@ export class SearchService {
   private lockOut(): void {
     this.dropWritten();
     this.setState("locked");
-    this.port.post({ type: "clear" });
+    this.change({ type: "clear" });
     for (const tracker of this.trackers.values()) tracker.reset();
   }
 
