@@ -85,8 +85,15 @@ showed, and what was done (each measured in one run against Chromium):
   the engine looks each family of the list that is not installed up again for every size and
   weight, 20-50 ms a family (Inter 30, system-ui 50, -apple-system 15; the "+one-font" probe).
   -apple-system and "Segoe UI" never exist on a Linux desktop and left the list (the faces drawn
-  are the same); the others can be installed and stay: the first frame still comes 140 ms after
-  the first commit (Chromium 38 ms), the largest part of the start that is left.
+  are the same). The others can be installed and stay in the page's list, but the host now asks
+  fontconfig once which family the list comes to (Inter if installed, else the desktop's
+  interface family for system-ui, ...) and hands it to the page in a user style sheet, so the
+  engine lays out with that one family: the first frame comes 40-55 ms after the first commit
+  instead of 140 (Chromium 40-45 ms), and usable shell went from 1.08x Chromium to 0.85-0.91x
+  (7 rounds, load 0.6-1.3). Asking fontconfig takes 35 ms of the main thread when it is the first
+  to; done after the load request (the engine has read its configuration by then) it takes 2 ms.
+  Pictures of every view in both themes and both languages (e2e/tools/screenshot.mjs, 48) are
+  the same pixel for pixel, apart from the random referral code and the clock.
 - Script and style before the first frame: views other than Files are fetched when first opened
   or 1.5 s after the page loaded, so the start evaluates 700 KB of script instead of 1 MB (22 ms
   instead of 30-40) and 58 KB of style instead of 166 KB.
@@ -94,11 +101,18 @@ showed, and what was done (each measured in one run against Chromium):
   the web process's own start (about 100 ms from the load request to navigation start), the
   encryption state and settings (answered before the bundle runs).
 
-With all of it, 9 start rounds and 2 full rounds (load 2.7-3.8 during the starts, median 3.0):
-usable shell korvane 835 ms, bare view 1,163 ms, Chromium 850 ms (0.98x Chromium, 0.72x the
-bare view); resident pages 274 / 370 / 432 MiB 5 s after usable (0.63x Chromium) and
-296 / 455 / 447 MiB after two views; frames korvane / Chromium (load 2.4): view switch 41 / 21
-ms, menu 16.5 / 16.2 ms, Apps filter 19 / 16 ms.
+With all of it, 9 start rounds and 2 full rounds (load 0.5-1.4 during the starts, median 0.7):
+usable shell korvane 828 ms, bare view 1,276 ms, Chromium 924 ms (0.90x Chromium, 0.65x the
+bare view); resident pages 278 / 373 / 434 MiB 5 s after usable (0.64x Chromium) and
+297 / 450 / 449 MiB after two views (0.66x); frames korvane / Chromium (load 0.55): view switch
+57 / 24 ms, menu 19.5 / 15 ms, Apps filter 34.5 / 16 ms.
+
+Frames on this machine vary by 10 ms and more from run to run (the same build gave a view switch
+of 49 to 61 ms in five runs on a quiet machine, Chromium 24 to 27). Taking away, one at a time,
+shadows, filters, gradients, rounded corners, borders, the icons or the SVG clip moved none of
+them by more than that. A view switch is the view's first render (Settings 25-70 ms of script,
+Files and Chat 13-30) and a full repaint of the view in software on the main thread (20-100 ms);
+the filter repaints the catalog.
 """
 import argparse
 import http.server
