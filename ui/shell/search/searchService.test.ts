@@ -181,11 +181,16 @@ describe("answers kept for the keystrokes to come", () => {
     await saveValue("notes.items", [first, second, { id: "n3", title: "Hợp tác", body: "", at: 3 }]);
     // Written, not yet read into the index: what was made before would miss the new note.
     expect(service.preparedAnswer("ho")).toBeNull();
-    await service.settled();
+    // Read for a question, not yet sent to the index.
+    const asked = service.search("ho");
     expect(service.preparedAnswer("ho")).toBeNull();
+    const found = ["Hóa đơn tháng 8.pdf", "n1", "n3"];
+    expect((await asked)?.groups.flatMap((group) => group.hits.map((hit) => hit.id)).sort()).toEqual(found);
+    // The answer asked since the change is kept.
+    expect(service.preparedAnswer("ho")).toEqual(await asked);
     await service.search("h");
     const ahead = await preparedFor("ho");
-    expect(ahead.groups.flatMap((group) => group.hits.map((hit) => hit.id)).sort()).toEqual(["Hóa đơn tháng 8.pdf", "n1", "n3"]);
+    expect(ahead.groups.flatMap((group) => group.hits.map((hit) => hit.id)).sort()).toEqual(found);
   });
 
   it("holds none once the data is locked", async () => {

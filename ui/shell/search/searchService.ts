@@ -60,8 +60,8 @@ export class SearchService {
   private quietTimer: ReturnType<typeof setTimeout> | null = null;
   /** Changes posted to the index: an answer worked out ahead holds only while none came after it. */
   private changes = 0;
-  /** Reads of records queued and not yet sent to the index. */
-  private pending = 0;
+  /** Writes read and not yet sent to the index. */
+  private writesInRead = 0;
   /** Answers by question key, all made from the index as the page last changed it. */
   private readonly prepared = new Map<string, { perKind: number; groups: SearchGroup[]; size: number }>();
 
@@ -139,8 +139,9 @@ export class SearchService {
    * before) and made from the index as it stands; null otherwise. The question is still to be asked.
    */
   preparedAnswer(text: string, perKind = 5): SearchAnswer | null {
-    // Writes not yet in the index would be missing from it.
-    if (this.lockedOut() || this.written.size > 0 || this.pending > 0) return null;
+    // Writes not yet in the index would be missing from it, as a question waits for them. (It
+    // does not wait for the workspace read again, nor does this.)
+    if (this.lockedOut() || this.written.size > 0 || this.writesInRead > 0) return null;
     const found = this.prepared.get(questionKey(text));
     return found === undefined || found.perKind !== perKind ? null : { text, groups: found.groups, size: found.size };
   }
@@ -167,7 +168,15 @@ export class SearchService {
     if (this.written.size === 0) return false;
     for (const [key, value] of this.written) {
       for (const source of this.sources) {
-        if (source.key === key) this.enqueue(() => this.apply(source, recordsOf(source, value)));
+        if (source.key !== key) continue;
+        this.writesInRead++;
+        this.enqueue(async () => {
+          try {
+            await this.apply(source, recordsOf(source, value));
+          } finally {
+            this.writesInRead--;
+          }
+        });
       }
     }
     this.written.clear();
@@ -228,11 +237,7 @@ export class SearchService {
   }
 
   private enqueue(task: () => Promise<void>): void {
-    this.pending++;
-    this.work = this.work
-      .then(task)
-      .catch(() => undefined)
-      .finally(() => this.pending--);
+    this.work = this.work.then(task).catch(() => undefined);
   }
 
   private async apply(source: SearchSource, records: readonly unknown[]): Promise<void> {
