@@ -241,6 +241,7 @@ try {
      // Keystrokes drawn from the answers worked out ahead, and those asked.
      const ahead = [];
      const asked = [];
+     let late = 0;
      // Where each asked keystroke's time goes, from the worker's messages and the listbox's attribute.
      const parts = { worker: [], inbound: [], outbound: [], render: [], paint: [], steps: {} };
      // The worker's time on answers ahead: each answer, and all of them between two keystrokes.
@@ -261,6 +262,8 @@ try {
            if (event.data.type === "prepared") {
              aheadMs.push(event.data.ms);
              aheadSum += event.data.ms;
+             // Worked out ahead for this keystroke, but read by the page after it was typed.
+             if (current !== null && event.data.key === current.text) current.late = true;
            }
            if (current !== null && event.data.type === "results" && event.data.text === current.text) {
              current.reply = performance.now();
@@ -301,6 +304,7 @@ try {
            if (current.ahead) ahead.push(drawn - t0);
            else {
              asked.push(drawn - t0);
+             if (current.late) late++;
              parts.worker.push(current.reply - current.post);
              if (current.trip !== undefined) {
                parts.inbound.push(current.trip.received - current.postClock);
@@ -318,7 +322,7 @@ try {
      }
      Worker.prototype.postMessage = post;
      current = null;
-     return { times, later, counts, parts, ahead, asked, aheadMs, aheadBetween };`,
+     return { times, later, counts, parts, ahead, asked, late, aheadMs, aheadBetween };`,
     [SEARCHES, ROUNDS],
   );
   if (!typed.ok) throw new Error(typed.e);
@@ -413,7 +417,7 @@ try {
   console.log(`    the same, one frame later (as the other benchmarks settle): ${summary(typed.v.later)}`);
   const { ahead, asked } = typed.v;
   console.log(`    ${ahead.length} drawn from the answers worked out ahead, with the keystroke: ${summary(ahead)}`);
-  console.log(`    ${asked.length} asked, drawn once the answer came: ${summary(asked)}`);
+  console.log(`    ${asked.length} asked, drawn once the answer came (${typed.v.late} of them among the answers ahead, read after the key): ${summary(asked)}`);
   console.log(`    the worker's time on answers ahead: ${summary(typed.v.aheadMs)} each, ${summary(typed.v.aheadBetween)} between two keystrokes`);
   console.log(`    of those asked, the question to the index worker and back: ${summary(typed.v.parts.worker)}`);
   console.log(`      posted to taken by the worker: ${summary(typed.v.parts.inbound)}; answer posted to read by the page: ${summary(typed.v.parts.outbound)}`);
