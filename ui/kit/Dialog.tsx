@@ -22,6 +22,8 @@ export interface DialogProps {
   width?: number;
   /** Classes of the card, for a view's own content inside it. */
   className?: string;
+  /** Classes of the backdrop, for what a view draws beside its card (the palette's shadow). */
+  backdropClassName?: string;
   /** A test id for the card; its backdrop gets the same id with "-backdrop". */
   testId?: string;
   /** With `onDismiss`, a × button beside the title with this accessible name. */
@@ -40,7 +42,7 @@ function focusables(card: HTMLElement): HTMLElement[] {
  * it opens, keeps Tab inside, closes on Escape or a press on the backdrop when `onDismiss` is
  * given, and gives the focus back to the element that had it before.
  */
-export function Dialog({ title, description, children, actions, onDismiss, initialFocus, role = "dialog", width = 440, className, testId, closeLabel }: DialogProps) {
+export function Dialog({ title, description, children, actions, onDismiss, initialFocus, role = "dialog", width = 440, className, backdropClassName, testId, closeLabel }: DialogProps) {
   const titleId = useId();
   const descriptionId = useId();
   const card = useRef<HTMLDivElement>(null);
@@ -86,7 +88,7 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
 
   return createPortal(
     <div
-      className={role === "alertdialog" ? "kit-dialog__backdrop kit-dialog__backdrop--alert" : "kit-dialog__backdrop"}
+      className={["kit-dialog__backdrop", role === "alertdialog" ? "kit-dialog__backdrop--alert" : "", backdropClassName ?? ""].filter(Boolean).join(" ")}
       data-testid={testId === undefined ? undefined : `${testId}-backdrop`}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) dismiss.current?.();

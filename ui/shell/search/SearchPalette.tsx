@@ -201,7 +201,7 @@ export function SearchPalette({ service, indexState, sources, hiddenKinds, onClo
   const noRecords = hasText && answer !== null && !sections.some((section) => section.key !== "commands");
   let index = 0;
   return (
-    <Dialog title={t("search.title", "Search everything")} onDismiss={onClose} width={640} className="search-palette" testId="search-palette" initialFocus={input}>
+    <Dialog title={t("search.title", "Search everything")} onDismiss={onClose} width={640} className="search-palette" backdropClassName="search-palette__backdrop" testId="search-palette" initialFocus={input}>
       <div className="search-palette__field">
         <Icon name="search" size={17} />
         <input
