@@ -1,8 +1,9 @@
 // Email on the real binary: a message body full of markup stays inert text in the web view; a
 // message composed with a local attachment is sent to the local Sent folder and is still there
-// after a restart; labelling, archiving and blocking a sender; one message summarised by a real
-// korvane-cloud (cost line, balance); a mail account saved with its password in the real keyring
-// (read back with secret-tool), nowhere in the data file, and gone from the keyring once removed.
+// after a restart; labelling, archiving and blocking a sender, whose mail the search palette still
+// opens in the reading pane; one message summarised by a real korvane-cloud (cost line, balance);
+// a mail account saved with its password in the real keyring (read back with secret-tool), nowhere
+// in the data file, and gone from the keyring once removed.
 
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -14,6 +15,7 @@ import { removeHome, saveShot, seedData, seedSettings, shutDown, storedData } fr
 import { forgetSignIn, startCloud, stopCloud } from "../lib/cloudService.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 import { EmailPage } from "../pages/emailView.mjs";
+import { SearchPalette } from "../pages/searchPalette.mjs";
 import { SignInDialog } from "../pages/signInDialog.mjs";
 
 const SIGN_IN = "email-e2e@example.com";
@@ -148,6 +150,21 @@ describe("Email on the real binary", () => {
     assert.equal(state.inbox, "");
     for (let i = 0; i < 50 && storedData(home)["setting.email.blocked"] === undefined; i++) await new Promise((r) => setTimeout(r, 100));
     assert.deepEqual(storedData(home)["setting.email.blocked"], ["Alerts@Bank.vn"]);
+  });
+
+  it("opens the blocked sender's mail found by the search palette in the reading pane, over the Inbox", async () => {
+    await page.select("m_hostile");
+    const palette = new SearchPalette(app);
+    await palette.open();
+    await palette.type("credited");
+    await palette.choose("m_bank");
+    await app.waitFor(`document.querySelector(".email-read__subj")?.textContent === "Balance change"`);
+    // Shown still once the list has settled, and not in place of a row: the Inbox keeps its rule.
+    await new Promise((r) => setTimeout(r, 500));
+    const state = await page.state();
+    assert.deepEqual([state.heading, state.rows, state.subject], ["Inbox", ["m_hostile"], "Balance change"]);
+    assert.equal(await app.session.execute(`return document.querySelectorAll(".email-row[aria-selected=true]").length;`), 0);
+    await saveShot(app, "email-blocked-from-search");
   });
 
   it("summarises a message through korvane-cloud with its cost line, and the balance drops by it", async () => {

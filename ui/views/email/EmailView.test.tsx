@@ -10,13 +10,17 @@ import {
   chooseMore,
   click,
   folderCount,
+  listHeading,
   openFolder,
+  openFromSearch,
   press,
   readingPane,
   renderEmail,
   row,
   rowIds,
+  selectedRows,
   settle,
+  shownSubject,
   spent,
   storedMessages,
   storedSetting,
@@ -276,5 +280,90 @@ describe("the AI assistant", () => {
     expect(asks[0].request.context).toBe("Request: ask for the invoice");
     await asks[0].answer("Could you send the invoice?");
     expect((screen.getByRole("textbox", { name: "Message" }) as HTMLTextAreaElement).value).toBe("Could you send the invoice?\n\nMinh");
+  });
+});
+
+describe("a message opened from the search palette", () => {
+  const subjectOf = (id: string) => SAMPLE_MESSAGES.find((message) => message.id === id)?.subj;
+
+  /** Every subject the reading pane shows while `run` goes on, in order. */
+  async function subjectsShownWhile(run: () => Promise<void>): Promise<(string | null)[]> {
+    const seen: (string | null)[] = [];
+    const note = () => {
+      const subject = shownSubject();
+      if (seen[seen.length - 1] !== subject) seen.push(subject);
+    };
+    const observer = new MutationObserver(note);
+    observer.observe(document.querySelector(".email-column--read") as HTMLElement, { childList: true, subtree: true, characterData: true });
+    await run();
+    note();
+    observer.disconnect();
+    return seen;
+  }
+
+  // seed-1 is starred and carries "Work", seed-3 carries "Personal", seed-2's label is no label of
+  // the mailbox, seed-5 has neither; the blocked address is the message's own sender.
+  it.each([
+    ["its own folder, for a sender not blocked", "seed-6", false, "Inbox"],
+    ["Starred, for a blocked sender's starred and labelled mail", "seed-1", true, "Starred"],
+    ["its label, for a blocked sender's labelled mail", "seed-3", true, "Personal"],
+  ])("shows %s, with the message selected", async (_, id, block, heading) => {
+    const addr = SAMPLE_MESSAGES.find((message) => message.id === id)?.addr ?? "";
+    await setSetting("email.blocked", block ? [addr.toUpperCase()] : []);
+    await renderEmail(id);
+    expect(listHeading()).toBe(heading);
+    expect(selectedRows()).toEqual([id]);
+    expect(shownSubject()).toBe(subjectOf(id));
+  });
+
+  it.each(["seed-5", "seed-2"])("shows a blocked sender's mail %s no list shows over the Inbox, with no row selected", async (id) => {
+    const addr = SAMPLE_MESSAGES.find((message) => message.id === id)?.addr ?? "";
+    await setSetting("email.blocked", [addr]);
+    await renderEmail(id);
+    await settle(8);
+    expect(listHeading()).toBe("Inbox");
+    expect(rowIds()).not.toContain(id);
+    expect(selectedRows()).toEqual([]);
+    expect(shownSubject()).toBe(subjectOf(id));
+  });
+
+  it("keeps that mail shown until another row, list or list search is chosen, and arrows start from the top", async () => {
+    await setSetting("email.blocked", ["team@korvane-demo.vn"]);
+    await renderEmail();
+    expect(shownSubject()).toBe(subjectOf("seed-1"));
+    // Only the message asked for is shown from the request on, never the first row in its place.
+    expect(await subjectsShownWhile(() => openFromSearch("seed-5"))).toEqual([subjectOf("seed-5")]);
+    // A change of the list (another mail read) does not take it away.
+    await click(row("seed-2"));
+    await openFromSearch("seed-5");
+    fireEvent.click(within(row("seed-3")).getByRole("button", { name: "Star" }));
+    await settle();
+    expect(shownSubject()).toBe(subjectOf("seed-5"));
+    expect(selectedRows()).toEqual([]);
+
+    // Its sender can be unblocked from More: the Inbox lists it again, selected.
+    await chooseMore("Unblock sender");
+    expect(rowIds()).toContain("seed-5");
+    expect(selectedRows()).toEqual(["seed-5"]);
+    await chooseMore("Block sender");
+    expect(rowIds()).not.toContain("seed-5");
+    expect(shownSubject()).toBe(subjectOf("seed-5"));
+
+    // The arrow keys start from the top of the list.
+    fireEvent.keyDown(screen.getByRole("listbox"), { key: "ArrowDown" });
+    await settle();
+    expect(selectedRows()).toEqual(["seed-1"]);
+    expect(shownSubject()).toBe(subjectOf("seed-1"));
+
+    // A list search, or choosing a list, ends it.
+    await openFromSearch("seed-5");
+    await search("weekly");
+    expect(shownSubject()).toBe(null);
+    await search("");
+    expect(selectedRows()).toEqual(["seed-1"]);
+    await openFromSearch("seed-5");
+    await openFolder("inbox");
+    expect(selectedRows()).toEqual(["seed-1"]);
+    expect(shownSubject()).toBe(subjectOf("seed-1"));
   });
 });

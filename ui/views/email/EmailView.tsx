@@ -41,7 +41,7 @@ import {
   withSignature,
 } from "./model/compose";
 import { deleteLabel, makeLabel, refOf, renameLabel } from "./model/labels";
-import { blockedSet, carriesLabel, followSelection, inFolder, isBlocked, listSummary, normalizeQuery, railCounts, SearchIndex } from "./model/mailbox";
+import { blockedSet, carriesLabel, followSelection, inFolder, isBlocked, listShowing, listSummary, normalizeQuery, railCounts, SearchIndex } from "./model/mailbox";
 import type { FolderKey, Label, MailMessage } from "./model/types";
 import "../../kit/surfaces.css";
 import "../../kit/fields.css";
@@ -91,7 +91,11 @@ export function EmailView() {
 
   // ---------------------------------------------------------------- selection
   const [chosenId, setChosenId] = useState<string | null>("seed-1");
-  const selectedId = followSelection(chosenId, rows, folder === "drafts" && viewedLabel === undefined);
+  // A message opened from search that no list shows stays in the reading pane, with no row
+  // selected, until another row, list or list search is chosen.
+  const [keptId, setKeptId] = useState<string | null>(null);
+  const kept = keptId !== null && keptId === chosenId && messages.some((message) => message.id === keptId);
+  const selectedId = kept ? keptId : followSelection(chosenId, rows, folder === "drafts" && viewedLabel === undefined);
   useEffect(() => {
     if (selectedId !== chosenId) setChosenId(selectedId);
   }, [selectedId, chosenId]);
@@ -109,11 +113,17 @@ export function EmailView() {
   const showFolder = (key: FolderKey) => {
     setFolder(key);
     setLabelView(null);
+    setKeptId(null);
     closePanes();
   };
   const showLabel = (id: string) => {
     setLabelView(id);
+    setKeptId(null);
     closePanes();
+  };
+  const searchList = (typed: string) => {
+    setQuery(typed);
+    setKeptId(null);
   };
 
   // ---------------------------------------------------------------- composer
@@ -211,6 +221,7 @@ export function EmailView() {
       return;
     }
     setChosenId(message.id);
+    setKeptId(null);
     if (!message.read && message.folder === "inbox") updateMessage(message.id, { read: true });
     closePanes();
   };
@@ -218,10 +229,11 @@ export function EmailView() {
   const openRowLatest = useRef(openRowNow);
   openRowLatest.current = openRowNow;
   const openRow = useCallback((message: MailMessage) => openRowLatest.current(message), []);
-  // Opened from the search palette: a message shown selected in its folder (a draft in the
-  // composer), or the composer, keeping an unsent message it already holds.
+  // Opened from the search palette: a message shown selected in a list that shows it (a draft in
+  // the composer), or the composer, keeping an unsent message it already holds. A message no list
+  // shows (a blocked sender's inbox mail) is shown over the Inbox, which keeps its rule.
   useNavTarget("email", (target) => {
-    if (data.messages.loading || !composer.loaded) return false;
+    if (data.messages.loading || data.labels.loading || !data.blockedLoaded || !composer.loaded) return false;
     if (target.action === "compose") {
       if (hasContent(composer.current())) setComposing(true);
       else openComposer(EMPTY_COMPOSER, null);
@@ -230,8 +242,11 @@ export function EmailView() {
     const message = messages.find((candidate) => candidate.id === target.recordId);
     if (message === undefined) return;
     setQuery("");
-    showFolder(message.folder);
+    const list = listShowing(message, labels, blocked);
+    if (list?.kind === "label") showLabel(list.id);
+    else showFolder(list?.folder ?? message.folder);
     openRowNow(message);
+    if (list === null) setKeptId(message.id);
   });
   const starRow = useCallback((message: MailMessage) => updateMessage(message.id, { starred: message.starred !== true }), [updateMessage]);
 
@@ -433,7 +448,7 @@ export function EmailView() {
               </button>
             )}
           </div>
-          <SearchInput value={query} onValueChange={setQuery} label={text("email.search.placeholder")} className="email-search" />
+          <SearchInput value={query} onValueChange={searchList} label={text("email.search.placeholder")} className="email-search" />
           <MessageList rows={rows} labels={labels} selectedId={selectedId} text={text} empty={empty} onOpen={openRow} onStar={starRow} />
         </div>
         <Splitter pane={listWidth} label={text("email.list.resize")} />

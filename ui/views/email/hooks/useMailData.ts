@@ -14,10 +14,10 @@ export function useMailData() {
   const messages = useRecords(MESSAGES_KEY, { seed: SAMPLE_MESSAGES, parse: parseMessage });
   const labels = useRecords("email.labels", { seed: DEFAULT_LABELS, parse: parseLabel });
   const accounts = useRecords("email.accounts", { seed: ACCOUNT_SEED, parse: parseAccount });
-  const [blocked, setBlocked] = useSetting<string[]>("email.blocked", [], { parse: parseBlocked });
+  const [blocked, setBlocked, blockedLoaded] = useSetting<string[]>("email.blocked", [], { parse: parseBlocked });
   const [signature, setSignature] = useSetting("email.signature", "", { parse: parseText });
   const [activeId, setActiveId] = useSetting("email.activeAccount", "", { parse: parseText });
-  return { messages, labels, accounts, blocked, setBlocked, signature, setSignature, activeId, setActiveId };
+  return { messages, labels, accounts, blocked, setBlocked, blockedLoaded, signature, setSignature, activeId, setActiveId };
 }
 
 export type MailData = ReturnType<typeof useMailData>;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { blockedSet, followSelection, inFolder, listSummary, railCounts, SearchIndex, searchText, shownLabel, normalizeQuery } from "./mailbox";
+import { blockedSet, followSelection, inFolder, listShowing, listSummary, railCounts, SearchIndex, searchText, shownLabel, normalizeQuery } from "./mailbox";
 import { DEFAULT_LABELS, SAMPLE_MESSAGES } from "./samples";
 import type { FolderKey, MailMessage } from "./types";
 
@@ -59,6 +59,28 @@ describe("folder membership", () => {
     expect(counts.folders.inbox).toBe(4);
     expect(counts.folders.starred).toBe(1);
     expect(SAMPLE_MESSAGES.map((message) => message.id)).toEqual(["seed-1", "seed-2", "seed-3", "seed-4", "seed-5", "seed-6", "seed-7"]);
+  });
+});
+
+describe("the list a message opened from elsewhere shows in", () => {
+  const spammer = { addr: "spammer@example.vn" };
+  const personal = { id: "lb-pers", text: "Personal" };
+  it.each<[string, Partial<MailMessage>, ReturnType<typeof listShowing>]>([
+    ["an inbox mail of a sender not blocked", {}, { kind: "folder", folder: "inbox" }],
+    ["a blocked sender's starred mail", { ...spammer, starred: true }, { kind: "folder", folder: "starred" }],
+    ["a blocked sender's labelled mail", { ...spammer, lbl: personal }, { kind: "label", id: "lb-pers" }],
+    ["a blocked sender's mail labelled by the label's text alone", { ...spammer, lbl: { text: "Finance" } }, { kind: "label", id: "lb-money" }],
+    // Starred comes before the label.
+    ["a blocked sender's starred and labelled mail", { ...spammer, starred: true, lbl: personal }, { kind: "folder", folder: "starred" }],
+    ["a blocked sender's mail neither starred nor labelled", spammer, null],
+    ["a blocked sender's mail carrying a label since deleted", { ...spammer, lbl: { id: "lb-gone", text: "Gone" } }, null],
+    // Every other folder lists its own mail, blocked senders included.
+    ["a sent mail", { folder: "sent", starred: true }, { kind: "folder", folder: "sent" }],
+    ["a draft", { folder: "drafts", lbl: personal }, { kind: "folder", folder: "drafts" }],
+    ["a blocked sender's spam", { ...spammer, folder: "spam" }, { kind: "folder", folder: "spam" }],
+    ["a blocked sender's archived starred mail", { ...spammer, folder: "archive", starred: true }, { kind: "folder", folder: "archive" }],
+  ])("%s", (_, fields, expected) => {
+    expect(listShowing(msg("m", fields), DEFAULT_LABELS, blocked)).toEqual(expected);
   });
 });
 

@@ -38,6 +38,21 @@ export function carriesLabel(message: MailMessage, label: Label): boolean {
   return ref.id === label.id || ref.text === label.text;
 }
 
+/** A list of the Email view: a folder, or the messages carrying a label. */
+export type MailList = { kind: "folder"; folder: FolderKey } | { kind: "label"; id: string };
+
+/**
+ * The list to show a message opened from elsewhere in: its own folder when that lists it, else
+ * Starred when it is starred, else the view of its label; null when no list shows it (an inbox
+ * mail of a blocked sender, neither starred nor labelled).
+ */
+export function listShowing(message: MailMessage, labels: readonly Label[], blocked: ReadonlySet<string>): MailList | null {
+  if (inFolder(message, message.folder, blocked)) return { kind: "folder", folder: message.folder };
+  if (inFolder(message, "starred", blocked)) return { kind: "folder", folder: "starred" };
+  const label = labels.find((candidate) => carriesLabel(message, candidate));
+  return label === undefined ? null : { kind: "label", id: label.id };
+}
+
 /** What a row shows of its label: the label found by id (so renames show at once), else the reference. */
 export function shownLabel(ref: LabelRef | undefined, labels: readonly Label[]): LabelRef | undefined {
   if (ref === undefined) return undefined;

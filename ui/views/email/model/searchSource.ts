@@ -1,5 +1,5 @@
 // Mail in the search palette: a message found by its subject (ranked first), its sender and
-// label, and its text; opening one shows its folder in Email with the message selected (a draft
+// label, and its text; opening one shows it in Email, selected in a list that shows it (a draft
 // opens in the composer).
 
 import { readRecords } from "../../../data/useRecords";

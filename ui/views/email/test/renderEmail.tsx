@@ -2,10 +2,13 @@
 // stand-in and the AI client answered by the test.
 
 import { act, fireEvent, screen, within } from "@testing-library/react";
+import { useEffect } from "react";
 import type { AiRequest, AiResult } from "../../../cloud/askAi";
 import { getSetting } from "../../../data/settings";
 import { loadValue } from "../../../data/workData";
+import type { NavContextValue } from "../../../shell/nav/navContext";
 import { renderInShell } from "../../../shell/testSupport";
+import { useNav } from "../../../shell/useNav";
 import type { TokenWallet } from "../../../wallet/tokenWallet";
 import { TokenWalletContext } from "../../../wallet/tokenWallet";
 import { EmailView } from "../EmailView";
@@ -63,15 +66,37 @@ function wallet(): TokenWallet {
   return { balance: 5000, claimedToday: true, loading: false, offline: false, reward: null, claimDaily: idle, spend: (n) => spent.push(n), refresh: idle, clearReward: idle, };
 }
 
-export async function renderEmail() {
+let navigate: NavContextValue["navigate"] | null = null;
+
+/** Holds the shell's navigate for `openFromSearch`; with `opening`, asks for that message as the view first mounts. */
+function SearchOpener({ opening }: { opening?: string }) {
+  const nav = useNav();
+  navigate = nav.navigate;
+  useEffect(() => {
+    if (opening !== undefined) nav.navigate("email", { recordId: opening });
+  }, [nav.navigate, opening]);
+  return null;
+}
+
+/** The Email view in the shell; `opening` is a message asked for by the search palette before the mailbox was read. */
+export async function renderEmail(opening?: string) {
   const rendered = renderInShell(
     <TokenWalletContext value={wallet()}>
+      <SearchOpener opening={opening} />
       <EmailView />
     </TokenWalletContext>,
     "email",
   );
   await settle();
   return rendered;
+}
+
+/** Opens a message as the search palette does. */
+export async function openFromSearch(recordId: string): Promise<void> {
+  const go = navigate;
+  if (go === null) throw new Error("the Email view is not rendered");
+  await act(() => go("email", { recordId }));
+  await settle();
 }
 
 export const rowIds = () => Array.from(document.querySelectorAll<HTMLElement>(".email-row")).map((row) => row.dataset.id ?? "");
@@ -85,6 +110,9 @@ export const folderCount = (key: string) => folderButton(key).querySelector(".em
 export const summaryLine = () => screen.getByTestId("email-list-summary").textContent;
 export const toastText = () => document.querySelector(".email-toast")?.textContent ?? "";
 export const readingPane = () => document.querySelector<HTMLElement>(".email-read") as HTMLElement;
+export const shownSubject = () => readingPane().querySelector("h2")?.textContent ?? null;
+export const listHeading = () => document.querySelector(".email-list__title")?.textContent ?? null;
+export const selectedRows = () => Array.from(document.querySelectorAll<HTMLElement>('.email-row[aria-selected="true"]')).map((row) => row.dataset.id ?? "");
 
 export async function click(element: Element): Promise<void> {
   fireEvent.click(element);
