@@ -39,8 +39,10 @@ Figures, each the median over the rounds, with the load average when it was take
 - memory over the process tree 5 s after usable and after opening two views: PSS, and the
   resident pages counted once however many processes map them (from /proc/PID/pagemap, which
   needs root);
-- frame after a change: from just before a click (switch view, open the chat's model menu) or an
-  input (the Apps catalog filter) to the frame that shows it.
+- frame after a change: from just before a click (switch view, open the chat's model menu), an
+  input (the Apps catalog filter) or a filter on 50,000 rows of the kit's table (on the measuring
+  stand of ui/app/tableBench.tsx, which the app installs when the observer asks) to the frame
+  that shows it.
 
 What the engine spends its frames on, drawing in software (Xvfb, no GPU; one run each, the load
 average beside it):
@@ -157,6 +159,9 @@ OBSERVER_CONFIG = {
     "memoryPauseMs": 3000,
     "shotPauseMs": 1500,
     "frameRounds": 7,
+    # The table stand's rows and the filter typed over them.
+    "tableRows": 50000,
+    "tableQuery": "12",
     # Parts of the shell whose first appearance goes on the start's timeline.
     "milestones": ["#root > *", ".rail", "main.view", ".files-card", ".files-card h1"],
 }
@@ -534,10 +539,13 @@ def main():
     print("\nframe after a change, median ms (all probes of all full rounds; load):")
     for name, rounds in fulls.items():
         cells = []
-        for probe in ("switch view", "open a menu", "filter a list"):
+        for probe in ("switch view", "open a menu", "filter a list", "filter 50,000 rows"):
             values = [v for r in rounds for v in r["frames"].get(probe, [])]
             cells.append(f"{probe} {median(values):.1f}")
         print(f"{name:10} " + ", ".join(cells) + f" ({median([r['frames load'] for r in rounds]):.2f})")
+        targets = sorted({k for r in rounds for k in r["frames"] if k.startswith("switch to ")})
+        views = [f"{k[len('switch to '):]} {median([v for r in rounds for v in r['frames'][k]]):.1f}" for k in targets]
+        print(f"{'':10} switch to: " + ", ".join(views))
     print(f"\nend: {load()}")
 
 

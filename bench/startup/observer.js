@@ -2,10 +2,12 @@
 // `const BENCH = {...}` in front of it). It records when the shell is usable (the rail and the
 // active view's card in the page, and the frame after that drawn), reports first contentful
 // paint, then walks through the memory points and the frame probes, telling the harness each
-// step. In the WebKit programs it runs in a world of its own and posts to a message handler; in
-// Chromium it is a plain script of the page and posts to the harness's local server.
+// step. It runs among the page's own scripts, before any of them; the WebKit programs hand its
+// messages to a message handler, Chromium posts them to the harness's local server.
 (() => {
   const config = BENCH;
+  // The app installs its table stand (ui/app/tableBench.tsx) for the frame probes only.
+  if (config.steps) window.korvaneBenchStand = true;
   const now = () => performance.timeOrigin + performance.now();
   const send = (message) => {
     const text = JSON.stringify(message);
@@ -120,6 +122,19 @@
     change();
     return (await drawn()) - start;
   };
+  // A change that reaches the page a little later (a state update React schedules), timed from
+  // just before it to the frame after the one that first shows it.
+  const frameWhen = async (change, shown) => {
+    await sleep(250);
+    const start = now();
+    change();
+    while (!shown()) {
+      await new Promise((done) => requestAnimationFrame(done));
+      if (now() - start > 10000) throw new Error("the change never showed");
+    }
+    await new Promise((done) => requestAnimationFrame(done));
+    return now() - start;
+  };
   // Types into a field the way a keyboard does, so the page's own handlers see the change.
   const typeInto = (selector, text) => {
     const field = document.querySelector(selector);
@@ -143,7 +158,7 @@
         await sleep(config.shotPauseMs);
       }
     } catch (error) {
-      send({ kind: "error", message: String(error && error.stack ? error.stack : error) });
+      send({ kind: "error", message: String(error) + (error && error.stack ? "\n" + error.stack : "") });
     }
     send({ kind: "done" });
   }
@@ -160,11 +175,13 @@
       send({ kind: "memory", label: "after opening two views" });
       await sleep(config.memoryPauseMs);
 
-      const frames = { "switch view": [], "open a menu": [], "filter a list": [] };
+      const frames = { "switch view": [], "open a menu": [], "filter a list": [], "filter 50,000 rows": [] };
       const cycle = ["files", "chat", "apps", "settings"];
       for (let round = 0; round < config.frameRounds; round += 1) {
         for (const view of cycle) {
-          frames["switch view"].push(await frame(() => click(railButton(view))));
+          const took = await frame(() => click(railButton(view)));
+          frames["switch view"].push(took);
+          (frames["switch to " + view] ??= []).push(took);
           await waitFor(`main.view[data-active-view="${view}"]`);
         }
       }
@@ -180,9 +197,28 @@
       for (let round = 0; round < config.frameRounds; round += 1) {
         frames["filter a list"].push(await frame(() => typeInto(config.filterField, round % 2 === 0 ? "no" : "")));
       }
+      // The kit's table over many rows, filtered on the name and back.
+      const stand = window.korvaneTableBench;
+      if (!stand) throw new Error("the app installed no table stand");
+      const rows = stand.makeRows(config.tableRows);
+      const firstRow = () => document.querySelector('#table-bench [aria-rowindex="2"]');
+      const firstShown = (query) => rows.find((row) => row.name.toLowerCase().includes(query)).name;
+      stand.mount("table");
+      // The stand takes rows once it has drawn its table.
+      for (const end = now() + 10000; stand.scroller() === null; await sleep(20)) {
+        if (now() > end) throw new Error("the table stand drew no table");
+      }
+      stand.setRows(rows);
+      await waitFor('#table-bench [aria-rowindex="2"]');
+      for (let round = 0; round < config.frameRounds; round += 1) {
+        const query = round % 2 === 0 ? config.tableQuery : "";
+        const expected = firstShown(query);
+        frames["filter 50,000 rows"].push(await frameWhen(() => stand.setQuery(query), () => firstRow()?.textContent.startsWith(expected)));
+      }
+      stand.unmount();
       send({ kind: "frames", frames });
     } catch (error) {
-      send({ kind: "error", message: String(error && error.stack ? error.stack : error) });
+      send({ kind: "error", message: String(error) + (error && error.stack ? "\n" + error.stack : "") });
     }
     send({ kind: "done" });
   }

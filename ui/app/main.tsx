@@ -35,6 +35,6 @@ window.addEventListener("load", () => {
   setTimeout(() => void preloadViews(appModules.map((module) => module.component)), 1500);
 });
 
-// Only a web view driven by automation (the end-to-end tests and benchmarks) loads the table's
-// measuring stand; a user's window never does.
-if (navigator.webdriver) void import("./tableBench").then((bench) => bench.installTableBench());
+// Only a web view driven by automation (the end-to-end tests and benchmarks) or the frame
+// benchmark's observer loads the table's measuring stand; a user's window never does.
+if (navigator.webdriver || window.korvaneBenchStand === true) void import("./tableBench").then((bench) => bench.installTableBench());

@@ -41,6 +41,8 @@ export interface TableBench {
 declare global {
   interface Window {
     korvaneTableBench?: TableBench;
+    /** Set by the start-up benchmark's observer before the app runs, to have the stand installed. */
+    korvaneBenchStand?: boolean;
   }
 }
 

@@ -8,14 +8,12 @@ namespace korvane {
 
 void add_bench_observer(WebKitUserContentManager* content, const std::string& source,
                         std::function<void(const std::string&)> received) {
-    constexpr const char* kWorld = "korvane-bench";
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler_in_world(content, "korvaneBench",
-                                                                         kWorld);
+    webkit_user_content_manager_register_script_message_handler(content, "korvaneBench");
     using Received = std::function<void(const std::string&)>;
     g_signal_connect_data(
         content, "script-message-received::korvaneBench",
