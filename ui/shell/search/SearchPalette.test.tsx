@@ -158,6 +158,24 @@ describe("the search palette", () => {
     expect(screen.queryByRole("group", { name: "Notes" })).toBeNull();
   });
 
+  it("draws the first key typed with its results, worked out while the field was empty", async () => {
+    await renderPalette();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    await act(() => new Promise((done) => setTimeout(done, 50)));
+    const list = screen.getByRole("listbox");
+    fireEvent.change(input(), { target: { value: "H" } });
+    expect(list.getAttribute("data-query")).toBe("H");
+    expect(within(screen.getByRole("group", { name: "Notes" })).getAllByRole("option").map((option) => option.getAttribute("data-record-id"))).toEqual(["n1", "n2"]);
+
+    // Emptied again, the field has them worked out anew.
+    await type("Hóa chất");
+    fireEvent.change(input(), { target: { value: "" } });
+    await act(() => new Promise((done) => setTimeout(done, 50)));
+    fireEvent.change(input(), { target: { value: "l" } });
+    expect(list.getAttribute("data-query")).toBe("l");
+    expect(within(screen.getByRole("group", { name: "Notes" })).getAllByRole("option").map((option) => option.getAttribute("data-record-id"))).toEqual(["n1"]);
+  });
+
   it("moves round the list with the arrows", async () => {
     await renderPalette();
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });

@@ -98,6 +98,9 @@ export function SearchPalette({ service, indexState, sources, hiddenKinds, onClo
       if (blank) {
         drawn.current = seq;
         setAnswer(null);
+        // Nothing to answer, but asking has the index work out the first letters' answers
+        // meanwhile, so the first key typed is drawn with its results.
+        void service.search("");
         return;
       }
       const ready = service.preparedAnswer(text);
@@ -117,10 +120,8 @@ export function SearchPalette({ service, indexState, sources, hiddenKinds, onClo
     [service],
   );
 
-  // The index done filling, or the data locked: the text in the field is asked again.
-  useEffect(() => {
-    if (typed.current.trim() !== "") ask(typed.current);
-  }, [ask, indexState]);
+  // Opened, the index done filling, or the data locked: the text in the field is asked again.
+  useEffect(() => ask(typed.current), [ask, indexState]);
 
   const canLock = lockable && onLockData !== undefined;
   const commands = useMemo(() => paletteCommands(views, t, { theme, lang, canLockData: canLock }), [views, t, theme, lang, canLock]);
