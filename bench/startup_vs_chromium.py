@@ -115,6 +115,34 @@ shadows, filters, gradients, rounded corners, borders, the icons or the SVG clip
 them by more than that. A view switch is the view's first render (Settings 25-70 ms of script,
 Files and Chat 13-30) and a full repaint of the view in software on the main thread (20-100 ms);
 the filter repaints the catalog.
+
+Where a frame's time goes in the engine, timed in the page (the change, then the first animation
+callback, a task queued from it, which runs after that frame's layout and paint, and the next
+callback; medians of 14-24 changes, load 0.2-1):
+- Repainting a plain box of 1800 x 1000 px over the app costs 11-20 ms, over an empty page 9 ms
+  (10 x 10 px: 1 ms). Taking away, over the same box, backgrounds, text, icons, borders or
+  shadows, or hiding everything in the view, changes it by less than the spread (+-3 ms): the
+  engine's cost per area painted, not a kind of drawing, is what a large change pays.
+- View switch, script of the view's first render (layout it forces included) / frame: Settings
+  22-28 / 14-19 ms, Chat 11-20 / 10-14, Files 7-10 / 10-16, Apps 6-7 / 11-16. In Chromium the
+  same page's script is about half (its profiler: Settings 14-35 ms, of which 12 ms is the
+  layout the table's scroller measure forces; Chat 7-19). content-visibility on the Settings
+  sections halves that layout in Chromium and changed nothing measurable here in one run, so it
+  is not used.
+- Filter on 50,000 rows (the kit's table, on ui/app/tableBench.tsx): 14-16 ms from the change to
+  the rows in the page (the predicate over 50,000 names is 7 ms of it; keeping the lower-cased
+  names in a WeakMap is no faster in this engine, a plain includes() 3 ms), then 12-17 ms of
+  paint.
+- WEBKIT_DISABLE_COMPOSITING_MODE=0, alone or with WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 or
+  WEBKIT_DISABLE_DMABUF_RENDERER=0 (the program keeps the NEVER policy), moved no view switch
+  beyond the spread.
+
+9 start rounds and 2 full rounds on this machine the next day (load 0.3-0.8 during the starts):
+usable shell korvane 687 ms, bare view 921 ms, Chromium 725 ms (0.95x Chromium, 0.75x the bare
+view); resident pages 274 / 374 / 434 MiB 5 s after usable (0.63x Chromium) and 297 / 451 / 449
+MiB after two views (0.66x); frames korvane / Chromium (load 0.56 / 1.24): view switch 43 / 20.4
+ms (Settings 60.5 / 30.6, Apps 45 / 16.8, Chat 34.5 / 18, Files 31 / 17.8), menu 20 / 15.8 ms,
+Apps filter 23.5 / 16.3 ms, filter on 50,000 rows 40 / 18.4 ms.
 """
 import argparse
 import http.server
