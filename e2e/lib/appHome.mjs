@@ -85,7 +85,7 @@ export async function writeSettingLive(app, key, value) {
 
 /**
  * With KORVANE_SHOTS=<folder>, saves a screenshot of the window there as <name>.png; otherwise
- * does nothing. The driver's picture can trail the page by a moment, so it waits for the last
+ * does nothing. The display's picture can trail the page by a moment, so it waits for the last
  * change to reach the screen first.
  */
 export async function saveShot(app, name) {
@@ -94,5 +94,5 @@ export async function saveShot(app, name) {
   mkdirSync(folder, { recursive: true });
   await app.evalAsync(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
   await new Promise((r) => setTimeout(r, 1000));
-  writeFileSync(join(folder, `${name}.png`), Buffer.from(await app.session.screenshot(), "base64"));
+  await app.pictureOfWindow(join(folder, `${name}.png`));
 }

@@ -1,6 +1,6 @@
 // Starts the real korvane binary under WebKitWebDriver with its own home and data folders.
 
-import { spawn, spawnSync } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statfsSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -229,6 +229,17 @@ export class Desktop {
       if (Date.now() > end) throw new Error(`timed out waiting for ${expression}`);
       await new Promise((r) => setTimeout(r, 100));
     }
+  }
+
+  /**
+   * Writes the display's own picture of the window to `file` (PNG). The driver's screenshot call
+   * sometimes never answers on a page that stands still (the Files start card, a mail being read).
+   */
+  async pictureOfWindow(file) {
+    const { x, y, width, height } = await this.session.execute(
+      "return { x: window.screenX, y: window.screenY, width: window.outerWidth, height: window.outerHeight };",
+    );
+    execFileSync("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", file]);
   }
 
   async close() {

@@ -66,10 +66,6 @@ export class Session {
     return this.command("POST", `/element/${elementId}/value`, { text });
   }
 
-  screenshot() {
-    return this.command("GET", "/screenshot");
-  }
-
   async delete() {
     try {
       await request(this.baseUrl, "DELETE", `/session/${this.id}`);

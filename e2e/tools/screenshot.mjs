@@ -10,7 +10,6 @@
 // inner size (860x560 is the smallest the window allows). --data names a file of work data (whole
 // data-map keys, such as "chat.threads") written into the home before the start. Run inside scripts/with-desktop.sh.
 
-import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -71,13 +70,8 @@ try {
   for (const view of shown) {
     await walk.open(view);
     await new Promise((r) => setTimeout(r, 500));
-    // The display's own picture of the window: the driver's screenshot call sometimes never
-    // answers on a large or busy page.
-    const { x, y, width, height } = await app.session.execute(
-      "return { x: window.screenX, y: window.screenY, width: window.outerWidth, height: window.outerHeight };",
-    );
     const file = join(outDir, `${prefix}${view}.png`);
-    execFileSync("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", file]);
+    await app.pictureOfWindow(file);
     console.log(file);
   }
 } finally {
