@@ -9,6 +9,7 @@ import type { Root } from "react-dom/client";
 import type { DataColumn } from "../kit/DataTable";
 import { DataTable } from "../kit/DataTable";
 import type { TableSort } from "../kit/tableRows";
+import { containsIgnoringCase } from "../search/fold";
 
 export interface BenchRow {
   id: string;
@@ -60,8 +61,9 @@ const COLUMNS: readonly DataColumn<BenchRow>[] = [
 
 const idOf = (row: BenchRow) => row.id;
 const matcher = (query: string) => {
-  const needle = query.toLowerCase();
-  return needle === "" ? undefined : (row: BenchRow) => row.name.toLowerCase().includes(needle);
+  if (query === "") return undefined;
+  const named = containsIgnoringCase(query);
+  return (row: BenchRow) => named(row.name);
 };
 
 function TableStand({ state, scrollRef }: { state: StandState; scrollRef: { current: HTMLDivElement | null } }) {

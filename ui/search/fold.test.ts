@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fold, foldedWords, foldMapped } from "./fold";
+import { containsIgnoringCase, fold, foldedWords, foldMapped } from "./fold";
 
 describe("folding", () => {
   it.each([
@@ -34,5 +34,32 @@ describe("folding", () => {
     const mapped = foldMapped(decomposed);
     expect(mapped.folded).toBe("hoa x");
     expect(decomposed.slice(mapped.from[0], mapped.from[3])).toBe("ho\u0301a");
+  });
+});
+
+describe("containing, case aside", () => {
+  it.each([
+    ["Báo cáo Q3.pdf", "BÁO", true],
+    ["ĐƠN HÀNG 12", "đơn hàng", true],
+    ["Hóa đơn", "hoa", false],
+    ["Invoice", "", true],
+    // Characters that mean something in a pattern are taken as themselves.
+    ["budget (2).xlsx", "(2).", true],
+    ["budget 2 xlsx", "(2).", false],
+    ["a.b", "a.b", true],
+    ["axb", "a.b", false],
+    ["c++ notes", "C++", true],
+    ["[draft] $5 ^up | down {x} / \\ ?*", "[DRAFT] $5 ^UP | DOWN {X} / \\ ?*", true],
+    ["draft", "[draft]", false],
+  ])("%j holds %j: %s", (text, needle, holds) => {
+    expect(containsIgnoringCase(needle)(text)).toBe(holds);
+  });
+
+  it("gives the same answers as lower-casing both sides, again and again for one needle", () => {
+    const names = ["Báo cáo", "BÁO GIÁ", "báo", "bao", "Ảnh Đẹp", "ẢNH", "report", "REPORT", "Ví dụ"];
+    for (const needle of ["báo", "ẢNH", "Rep", "ví", "o"]) {
+      const contains = containsIgnoringCase(needle);
+      for (const name of [...names, ...names]) expect(contains(name)).toBe(name.toLowerCase().includes(needle.toLowerCase()));
+    }
   });
 });

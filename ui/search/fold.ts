@@ -21,6 +21,18 @@ export function foldedWords(text: string): string[] {
   return [...new Set(words(fold(text)))];
 }
 
+const PATTERN_SYNTAX = /[\\^$.*+?()[\]{}|/]/g;
+
+/**
+ * Whether a text contains `needle`, case aside (tone marks count). An empty needle is in every
+ * text. The needle becomes one case-blind expression: over a long list that is several times
+ * quicker than lower-casing each text.
+ */
+export function containsIgnoringCase(needle: string): (text: string) => boolean {
+  const pattern = new RegExp(needle.replace(PATTERN_SYNTAX, "\\$&"), "iu");
+  return (text) => pattern.test(text);
+}
+
 const charCache = new Map<string, string>();
 
 function foldChar(char: string): string {

@@ -3,6 +3,7 @@
 
 import { html, htmlDocument, pageStyles, slugify, toCsv, withLineBreaks } from "../../../export";
 import { newId } from "../../../data/ids";
+import { containsIgnoringCase } from "../../../search/fold";
 import { compactDay, typedDay } from "./dates";
 import { isTaxRate } from "./ledger";
 import { CENTS, MAX_PRICE, MAX_QTY, centsToPrice, formatCents, formatScaled, plainDecimal, priceCents } from "./money";
@@ -199,9 +200,9 @@ export function docFieldsOfForm(form: DocForm, generate: (type: DocType) => stri
 
 /** Newest first, filtered by code, customer, details and English type name. */
 export function listDocs(docs: readonly DocRecord[], search: string): DocRecord[] {
-  const needle = search.trim().toLowerCase();
+  const contains = containsIgnoringCase(search.trim());
   return docs
-    .filter((doc) => needle === "" || `${doc.code} ${doc.customer} ${doc.customerInfo} ${TYPE_NAME[doc.type]}`.toLowerCase().includes(needle))
+    .filter((doc) => contains(`${doc.code} ${doc.customer} ${doc.customerInfo} ${TYPE_NAME[doc.type]}`))
     .sort((a, b) => b.createdAt - a.createdAt);
 }
 

@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { isReadableExt } from "../../../documents/extractDocumentText";
 import type { DirEntry } from "../../../platform/files";
 import { formatSize } from "../../../platform/format";
+import { containsIgnoringCase } from "../../../search/fold";
 import type { ChatText } from "../hooks/useChatText";
 import type { WorkspaceDocuments } from "../hooks/useWorkspaceDocuments";
 import { Icon } from "../../../kit/Icon";
@@ -20,8 +21,8 @@ export function AttachmentPicker({ text, workspace, onPick }: AttachmentPickerPr
   const { load } = workspace;
   useEffect(load, [load]);
 
-  const wanted = search.trim().toLowerCase();
-  const matching = workspace.documents.filter((doc) => doc.name.toLowerCase().includes(wanted));
+  const named = containsIgnoringCase(search.trim());
+  const matching = workspace.documents.filter((doc) => named(doc.name));
   let empty: string | null = null;
   if (workspace.loading) empty = text("chat.attach.loading");
   else if (workspace.documents.length === 0) empty = text("chat.attach.none");

@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import type { ChatText } from "../hooks/useChatText";
-import { matchesSearch, sortByRecent } from "../model/threadList";
+import { sortByRecent, titleMatcher } from "../model/threadList";
 import type { ChatThread } from "../model/types";
 import { ConversationRow } from "./ConversationRow";
 import { Button } from "../../../kit/Button";
@@ -29,7 +29,8 @@ export function ConversationColumn(props: ConversationColumnProps) {
   const sorted = useMemo(() => sortByRecent(props.threads), [props.threads]);
   // Time labels are worked out again whenever a conversation changes.
   const now = useMemo(() => new Date(), [props.threads]);
-  const anyShown = sorted.some((thread) => matchesSearch(thread, search));
+  const matches = useMemo(() => titleMatcher(search), [search]);
+  const anyShown = sorted.some(matches);
 
   return (
     <aside className="kit-side chat-side" style={{ width: props.width }}>
@@ -48,7 +49,7 @@ export function ConversationColumn(props: ConversationColumnProps) {
             text={text}
             now={now}
             active={thread.id === props.activeId}
-            hidden={!matchesSearch(thread, search)}
+            hidden={!matches(thread)}
             menuOpen={props.openMenuId === thread.id}
             renaming={props.renamingId === thread.id}
             onSelect={props.onSelect}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { autoTitle, clockTime, displayTitle, matchesSearch, neighbourAfterDelete, snippet, sortByRecent, timeLabel } from "./threadList";
+import { autoTitle, clockTime, displayTitle, neighbourAfterDelete, snippet, sortByRecent, timeLabel, titleMatcher } from "./threadList";
 import type { ChatMessage, ChatThread } from "./types";
 
 function thread(id: string, updatedAt: number, title = "New conversation"): ChatThread {
@@ -76,12 +76,12 @@ describe("search and order", () => {
     ["BUDGET", true],
     ["invoice", false],
   ])("query %j matches the title Budget 2026: %s", (query, matches) => {
-    expect(matchesSearch(thread("t", 1, "Budget 2026"), query)).toBe(matches);
+    expect(titleMatcher(query)(thread("t", 1, "Budget 2026"))).toBe(matches);
   });
 
   it("searches titles only, not messages", () => {
     const withMessage: ChatThread = { ...thread("t", 1, "Plan"), messages: [user("budget")] };
-    expect(matchesSearch(withMessage, "budget")).toBe(false);
+    expect(titleMatcher("budget")(withMessage)).toBe(false);
   });
 
   it("sorts by last change, newest first", () => {

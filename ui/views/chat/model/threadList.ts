@@ -1,5 +1,6 @@
 // How the conversation column orders, labels, previews and searches conversations.
 
+import { containsIgnoringCase } from "../../../search/fold";
 import type { ChatMessage, ChatThread } from "./types";
 import { DEFAULT_TITLE } from "./types";
 
@@ -38,10 +39,10 @@ export function snippet(messages: readonly ChatMessage[], emptyText: string): st
   return flat === "" ? "…" : flat;
 }
 
-/** Matches on the stored title only; an empty query matches everything. */
-export function matchesSearch(thread: ChatThread, query: string): boolean {
-  const wanted = query.trim().toLowerCase();
-  return wanted === "" || thread.title.toLowerCase().includes(wanted);
+/** Whether a conversation's stored title holds the query, case aside; an empty query matches everything. */
+export function titleMatcher(query: string): (thread: ChatThread) => boolean {
+  const contains = containsIgnoringCase(query.trim());
+  return (thread) => contains(thread.title);
 }
 
 /** Most recently changed first; equal times keep their stored order. */

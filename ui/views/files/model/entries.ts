@@ -4,6 +4,7 @@
 
 import type { SortKeyOf, TableSort } from "../../../kit/tableRows";
 import type { DirEntry } from "../../../platform/files";
+import { containsIgnoringCase } from "../../../search/fold";
 import type { KindFilter } from "./kinds";
 import { FILTER_KINDS, kindOf } from "./kinds";
 
@@ -57,10 +58,11 @@ export interface ShownRules {
  * only), it is not on the hide list unless hidden items are shown, and it is of the chosen kind.
  */
 export function shownFilter({ search, kind, hidden, showHidden }: ShownRules): (entry: DirEntry) => boolean {
-  const needle = search.trim().toLowerCase();
+  const needle = search.trim();
+  const named = needle === "" ? null : containsIgnoringCase(needle);
   const dropHidden = !showHidden && hidden.size > 0;
   return (entry) =>
-    (needle === "" || entry.name.toLowerCase().includes(needle)) &&
+    (named === null || named(entry.name)) &&
     !(dropHidden && hidden.has(entry.path)) &&
     (kind === "all" || kindOf(entry) === kind);
 }
