@@ -159,13 +159,14 @@ describe("the composer", () => {
   const field = (name: string) => screen.getByRole("textbox", { name }) as HTMLInputElement;
   const to = () => screen.getByPlaceholderText("Enter recipient email…");
 
-  it("will not send without a recipient, then files the message in Sent with the signature", async () => {
+  it("will not send without a recipient or a body, then files the message in Sent with the signature", async () => {
     await renderEmail();
     await press("Compose");
-    await typeInto(field("Message"), "Body only");
+    await typeInto(field("Subject"), "Subject only");
     await press(/^Send$/, screen.getByRole("dialog"));
-    expect(toastText()).toBe("Enter a recipient before sending");
+    expect(toastText()).toBe("Enter a recipient or content before sending");
     expect(screen.getByRole("dialog")).toBeTruthy();
+    await typeInto(field("Message"), "Body only");
     const signature = screen.getByPlaceholderText("Your signature — added to sent mail & AI drafts (saved locally)");
     await typeInto(signature, "Minh — Korvane");
     fireEvent.blur(signature);
@@ -174,10 +175,19 @@ describe("the composer", () => {
     expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
     expect(summaryLine()).toBe("1 message");
     const sent = (await storedMessages())[0];
-    expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "(no subject)" });
-    expect(readingPane().querySelector("h2")?.textContent).toBe("(no subject)");
+    expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "Subject only" });
+    expect(readingPane().querySelector("h2")?.textContent).toBe("Subject only");
     expect(await storedSetting("email.signature")).toBe("Minh — Korvane");
     expect(await storedSetting("email.compose.draft")).toBeNull();
+  });
+
+  it("sends a body without a recipient under the account's own address", async () => {
+    await renderEmail();
+    await press("Compose");
+    await typeInto(field("Message"), "Note to self");
+    await press(/^Send$/, screen.getByRole("dialog"));
+    expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
+    expect((await storedMessages())[0]).toMatchObject({ folder: "sent", addr: "me@gmail.com", body: "Note to self" });
   });
 
   it("writes the open composer 500 ms after the last change and brings it back on reopening", async () => {

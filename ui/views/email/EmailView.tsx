@@ -176,7 +176,7 @@ export function EmailView() {
       return;
     }
     if (linkedDraft !== null) removeMessage(linkedDraft);
-    const sent = sentFromComposer(content, data.signature, new Date());
+    const sent = sentFromComposer(content, data.signature, fromAddress, new Date());
     addMessage(sent);
     composer.clear();
     setComposing(false);
