@@ -157,6 +157,16 @@ describe("Refer & earn", () => {
     expect(within(screen.getByTestId("leaderboard-you")).getByText("5")).toBeTruthy();
   });
 
+  it("in Vietnamese ends the tier line on the tier's name and dates rewards as in English", async () => {
+    await setSetting("lang", "vi");
+    const friend: Invite = { id: "inv_1", name: "Lan", email: "", status: "trial", createdAt: new Date(2026, 7, 26, 14, 5).getTime() };
+    await saveValue("referral.invites", [friend]);
+    await renderView();
+    await waitFor(() => expect(figure("activated")).toBe("1"));
+    expect(screen.getByTestId("tier-line").textContent).toBe("1 bạn bè đã kích hoạt · 4 bạn nữa là đạt hạng Mời 5");
+    expect(document.querySelector(".referral-history__time")?.textContent).toBe("Aug 26, 2026 · 14:05");
+  });
+
   it("shows the top tier with twenty activated friends", async () => {
     const twenty: Invite[] = Array.from({ length: 20 }, (_, index) => ({
       id: `inv_${index}`,

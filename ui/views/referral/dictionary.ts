@@ -121,7 +121,7 @@ const vi: Translation<typeof en> = {
   "referral.tier.activatedSoFar": "bạn bè đã kích hoạt",
   "referral.tier.moreToReach": "bạn nữa là đạt hạng",
   "referral.tier.invite": "Mời",
-  "referral.tier.tierSuffix": "rồi",
+  "referral.tier.tierSuffix": "",
   "referral.tier.topReached": "Đã đạt hạng cao nhất",
   "referral.milestone.start": "Bắt đầu",
   "referral.tokensUnit": "token",

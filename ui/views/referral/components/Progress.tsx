@@ -7,6 +7,8 @@ const grouping = new Intl.NumberFormat("en-US");
 /** The three figures and the track of tier milestones. */
 export function Progress({ t, figures }: { t: ReferralText; figures: ReferralFigures }) {
   const nodes = [{ at: 0, tier: 0 }, ...TIERS.map((tier) => ({ at: (tier / TOP_TIER) * 100, tier }))];
+  // Vietnamese has no word after the tier's name.
+  const suffix = t("referral.tier.tierSuffix");
   return (
     <>
       <div className="referral-stats">
@@ -39,7 +41,7 @@ export function Progress({ t, figures }: { t: ReferralText; figures: ReferralFig
               <strong>
                 {t("referral.tier.invite")} {figures.nextTier}
               </strong>
-              {` ${t("referral.tier.tierSuffix")}`}
+              {suffix === "" ? null : ` ${suffix}`}
             </>
           )}
         </p>

@@ -36,7 +36,7 @@ export function RewardHistory({ t, locale, entries }: { t: ReferralText; locale:
                     </>
                   )}
                 </span>
-                <span className="kit-muted referral-history__time">{historyTime(entry.time, locale)}</span>
+                <span className="kit-muted referral-history__time">{historyTime(entry.time)}</span>
               </span>
               <span className="referral-history__amount">+{grouping.format(entry.amount)}</span>
             </li>
