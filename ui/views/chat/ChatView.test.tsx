@@ -307,7 +307,7 @@ describe("conversation column", () => {
       const row = screen.getByText(title, { selector: ".chat-row__title" }).closest("li") as HTMLElement;
       fireEvent.click(within(row).getByRole("button", { name: "Conversation options" }));
       fireEvent.click(within(screen.getByRole("menu", { name: title })).getByRole("menuitem", { name: "Delete conversation" }));
-      const question = await screen.findByRole("dialog", { name: "Delete this conversation? You can undo it for a few seconds." });
+      const question = await screen.findByRole("dialog", { name: "Delete this conversation? This can't be undone." });
       fireEvent.click(within(question).getByRole("button", { name: "Delete" }));
       await settle();
     };

@@ -36,11 +36,13 @@ async function open(): Promise<(chatOpen: boolean) => void> {
   return (chatOpen) => rendered.rerender(<Screen chatOpen={chatOpen} />);
 }
 
-async function deleteRow(title: string, confirmWord = "Delete"): Promise<void> {
+const ENGLISH_QUESTION = { question: "Delete this conversation? This can't be undone.", confirmWord: "Delete" };
+
+async function deleteRow(title: string, { question, confirmWord } = ENGLISH_QUESTION): Promise<void> {
   const row = screen.getByText(title, { selector: ".chat-row__title" }).closest("li") as HTMLElement;
   fireEvent.click(row.querySelector(".chat-row__options") as HTMLElement);
   fireEvent.click(document.querySelector("[role=menu] .kit-menu__item--danger") as HTMLElement);
-  fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: confirmWord }));
+  fireEvent.click(within(await screen.findByRole("dialog", { name: question })).getByRole("button", { name: confirmWord }));
   await settle();
 }
 
@@ -110,7 +112,7 @@ describe("undoing a delete", () => {
     await setSetting("lang", "vi");
     await saveValue("chat.threads", stored);
     const show = await open();
-    await deleteRow("Gamma", "Xóa");
+    await deleteRow("Gamma", { question: "Xóa cuộc trò chuyện này? Không thể hoàn tác.", confirmWord: "Xóa" });
     expect(screen.getByText("Đã xóa cuộc trò chuyện")).toBeTruthy();
     expect(screen.getByRole("button", { name: "Hoàn tác xóa Gamma" }).textContent).toBe("Hoàn tác");
 
