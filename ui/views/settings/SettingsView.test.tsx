@@ -151,6 +151,20 @@ describe("chat history switch", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(switchOf("privacy.saveChatHistory").getAttribute("aria-checked")).toBe("true");
   });
+
+  it("asks and answers in Vietnamese when the language is Vietnamese", async () => {
+    seedChats();
+    await setSetting("lang", "vi");
+    await renderSettings();
+    await waitFor(() => expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Cài đặt"));
+    fireEvent.click(switchOf("privacy.saveChatHistory"));
+    const dialog = screen.getByRole("dialog", { name: "Xóa luôn lịch sử trò chuyện đã lưu?" });
+    expect(within(dialog).getByRole("button", { name: "Giữ lịch sử" })).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole("button", { name: "Xóa lịch sử" }));
+    expect((await within(row("privacy.saveChatHistory")).findByRole("status")).textContent).toBe(
+      "Đã xóa lịch sử trò chuyện trên máy này.",
+    );
+  });
 });
 
 describe("cache row", () => {

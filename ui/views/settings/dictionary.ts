@@ -504,13 +504,13 @@ const vi: Translation<typeof en> = {
   "settings.privacy.diagnostics.desc": "Giúp cải thiện Korvane bằng báo cáo lỗi và sử dụng ẩn danh.",
   "settings.privacy.saveChat": "Lưu lịch sử trò chuyện AI trên máy này",
   "settings.privacy.saveChat.desc":
-    "Cuộc trò chuyện chỉ được lưu trên máy này — không bao giờ tải lên. Tắt đi thì cuộc trò chuyện mới không được ghi ra đĩa; lịch sử đã lưu vẫn còn cho đến khi bạn xoá.",
-  "settings.privacy.saveChat.delTitle": "Xoá luôn lịch sử trò chuyện đã lưu?",
+    "Cuộc trò chuyện chỉ được lưu trên máy này — không bao giờ tải lên. Tắt đi thì cuộc trò chuyện mới không được ghi ra đĩa; lịch sử đã lưu vẫn còn cho đến khi bạn xóa.",
+  "settings.privacy.saveChat.delTitle": "Xóa luôn lịch sử trò chuyện đã lưu?",
   "settings.privacy.saveChat.delMsg":
-    "Đã tắt lưu, nên cuộc trò chuyện mới sẽ không được ghi ra đĩa. Các cuộc trò chuyện đã lưu trên máy vẫn còn. Xoá chúng ngay? Không thể hoàn tác.",
-  "settings.privacy.saveChat.delOk": "Xoá lịch sử",
+    "Đã tắt lưu, nên cuộc trò chuyện mới sẽ không được ghi ra đĩa. Các cuộc trò chuyện đã lưu trên máy vẫn còn. Xóa chúng ngay? Không thể hoàn tác.",
+  "settings.privacy.saveChat.delOk": "Xóa lịch sử",
   "settings.privacy.saveChat.delKeep": "Giữ lịch sử",
-  "settings.privacy.saveChat.deleted": "Đã xoá lịch sử trò chuyện trên máy này.",
+  "settings.privacy.saveChat.deleted": "Đã xóa lịch sử trò chuyện trên máy này.",
   "settings.about.whatsnewH": "Có gì mới ở v",
   "settings.about.desc1": "Korvane là không gian làm việc ưu tiên cục bộ cho doanh nghiệp nhỏ, dành cho",
   "settings.about.publishedBy": "Phát hành bởi",
