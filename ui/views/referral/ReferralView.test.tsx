@@ -31,7 +31,7 @@ const rows = () => Array.from(document.querySelectorAll<HTMLElement>("[data-invi
 
 async function renderView() {
   renderInShell(<ReferralView />, "referral");
-  await waitFor(() => expect(link()).toMatch(/\/r\/KVN-/));
+  await waitFor(() => expect(link()).toMatch(/\/r\/./));
 }
 
 describe("Refer & earn", () => {
@@ -47,10 +47,12 @@ describe("Refer & earn", () => {
     expect(screen.getByTestId("referral-code").textContent).toBe(`Referral code ${code.slice(4)}`);
   });
 
-  it("uses the stored code", async () => {
-    await setSetting("referral.code", "KVN-AB23CD");
+  it.each(["KVN-AB23CD", "KVN-A1B0C9", "REF-2024"])("uses the stored code %s as it is and never replaces it", async (stored) => {
+    await setSetting("referral.code", stored);
     await renderView();
-    expect(link()).toBe("http://127.0.0.1:8787/r/KVN-AB23CD");
+    expect(link()).toBe(`http://127.0.0.1:8787/r/${stored}`);
+    await act(() => new Promise((done) => setTimeout(done, 20)));
+    expect(await getSetting("referral.code", null)).toBe(stored);
   });
 
   it("copies the code with its prefix and the link, each with its own mark for 1.8 s", async () => {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { isStoreLocked } from "../../../data/encryptedState";
 import { getSetting, setSetting } from "../../../data/settings";
-import { isReferralCode, makeReferralCode, REFERRAL_CODE_SETTING } from "../model/code";
+import { keptCode, makeReferralCode, REFERRAL_CODE_SETTING } from "../model/code";
 
 /**
  * The referral code: the stored one, or on the first visit a new one, shown and stored at once.
@@ -12,9 +12,9 @@ export function useReferralCode(): string | null {
   useEffect(() => {
     let live = true;
     void (async () => {
-      const stored = await getSetting<unknown>(REFERRAL_CODE_SETTING, null);
+      const stored = keptCode(await getSetting<unknown>(REFERRAL_CODE_SETTING, null));
       if (!live) return;
-      if (isReferralCode(stored)) {
+      if (stored !== null) {
         setCode(stored);
         return;
       }

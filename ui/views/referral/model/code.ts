@@ -28,6 +28,14 @@ export function isReferralCode(value: unknown): value is string {
   return typeof value === "string" && CODE_FORM.test(value);
 }
 
+/**
+ * The code kept in "referral.code": any non-blank text is used as it is, even one of another form
+ * (made elsewhere, or by an older version), since a code once given out must never change.
+ */
+export function keptCode(stored: unknown): string | null {
+  return typeof stored === "string" && stored.trim() !== "" ? stored : null;
+}
+
 /** What the code chip shows: the code without its prefix. */
 export function shortCode(code: string): string {
   return code.startsWith(CODE_PREFIX) ? code.slice(CODE_PREFIX.length) : code;
