@@ -74,6 +74,22 @@ describe("Buy tokens", () => {
     expect(within(summary()).getByText("Choose a token pack above to see the summary.")).toBeTruthy();
   });
 
+  it("keeps the payment tile and the applied code when switching between packs and plans", () => {
+    renderView();
+    fireEvent.click(screen.getByRole("button", { name: /500\.000 tokens/ }));
+    fireEvent.click(screen.getByRole("button", { name: "PayNow" }));
+    fireEvent.change(screen.getByPlaceholderText("Enter promo code"), { target: { value: "TAKE10" } });
+    fireEvent.click(screen.getByRole("button", { name: "Apply" }));
+    fireEvent.click(screen.getByRole("button", { name: "Monthly" }));
+    expect(within(summary()).getByText("Choose a token pack above to see the summary.")).toBeTruthy();
+    const lite = screen.getByText("Lite").closest("[data-plan]") as HTMLElement;
+    fireEvent.click(within(lite).getByRole("button", { name: "Subscribe" }));
+    expect(screen.getByRole("button", { name: "PayNow" }).getAttribute("aria-pressed")).toBe("true");
+    expect(within(summary()).getByText("PayNow")).toBeTruthy();
+    expect(screen.getByTestId("summary-discount").textContent).toBe("− 1 S$");
+    expect(screen.getByTestId("summary-total").textContent).toBe("S$5");
+  });
+
   it("opens the pricing page of the web site and says where", () => {
     const opened = vi.spyOn(window, "open").mockReturnValue(null);
     renderView();

@@ -121,8 +121,8 @@ export function BuyTokensView() {
       </section>
 
       <section className="buytoken-section">
-        {/* Keyed by the mode: switching between packs and plans clears the summary and its promo code. */}
-        <Checkout key={mode} t={t} order={orderLine(selection, t)} onPay={pay} />
+        {/* Switching between packs and plans clears the selection; the payment tile and an applied code stay. */}
+        <Checkout t={t} order={orderLine(selection, t)} onPay={pay} />
         <p className="buytoken-footnote">{t("buytoken.footnoteWallet")}</p>
       </section>
 
