@@ -232,16 +232,17 @@ export function useChatSession(text: ChatText): ChatSession {
   }, [request, saveDraftNow]);
 
   const newConversation = useCallback(() => {
+    const current = threads.find(active.current);
+    const reused = current !== undefined && current.messages.length === 0 && current.title === DEFAULT_TITLE;
+    const thread: ChatThread = { id: newId("thr"), title: DEFAULT_TITLE, messages: [], updatedAt: Date.now() };
+    if (!reused) {
+      threads.add(thread);
+      // A locked store refused it: the composer and the shown conversation stay as they were.
+      if (threads.find(thread.id) === undefined) return;
+    }
     leave();
     clearComposer();
-    const current = threads.find(active.current);
-    if (current !== undefined && current.messages.length === 0 && current.title === DEFAULT_TITLE) {
-      focusComposer();
-      return;
-    }
-    const thread: ChatThread = { id: newId("thr"), title: DEFAULT_TITLE, messages: [], updatedAt: Date.now() };
-    threads.add(thread);
-    setActiveId(thread.id);
+    if (!reused) setActiveId(thread.id);
     focusComposer();
   }, [clearComposer, focusComposer, leave, setActiveId, threads]);
 
