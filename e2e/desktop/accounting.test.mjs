@@ -235,7 +235,7 @@ describe("Accounting on the real binary", () => {
       assert.ok(analysis.length > 0);
       assert.match(await page.text(".accounting-ai__cost"), /^Processed in the cloud · ~[\d,]+ tokens · zero-retention$/);
 
-      // An invoice with decimal prices: totals exact, VAT rounded once.
+      // An invoice: prices typed as a person here writes them read as whole đồng, VAT rounded once.
       await page.tab("inv");
       await app.click("[data-action=create-doc]");
       await app.waitFor("document.querySelector('[data-testid=accounting-doc-dialog]')");
@@ -244,9 +244,9 @@ describe("Accounting on the real binary", () => {
       await app.type("[data-testid=accounting-doc-dialog] input[name=customer]", HOSTILE);
       await app.type("[data-testid=accounting-doc-dialog] textarea[name=customerInfo]", "12 Lê Lợi, Q1\nMST 0312345678");
       const lines = [
-        ["Tea, 1 kg", "3", "33,333.33"],
-        ["Cups", "7", "0.07"],
-        ["Spoon", "1", "0,29"],
+        ["Tea, 1 kg", "3", "33.333"],
+        ["Cups", "7", "12,5"],
+        ["Spoon", "1", "29"],
       ];
       for (let i = 0; i < lines.length; i++) {
         if (i > 0) await app.click("[data-testid=accounting-doc-dialog] [data-action=add-row]");
@@ -255,11 +255,11 @@ describe("Accounting on the real binary", () => {
         const [desc, qty, price] = lines[i];
         await app.type(`${row} input:nth-of-type(1)`, desc);
         await app.fill(`${row} input[inputmode=numeric]`, qty);
-        await app.type(`${row} input[inputmode=decimal]`, price);
+        await app.type(`${row} .accounting-price input`, price);
       }
-      await page.waitForText("[data-testid=accounting-doc-dialog] [data-total=subtotal]", "100,000.77 ₫");
-      assert.equal(await page.text("[data-testid=accounting-doc-dialog] [data-total=vat]"), "10,000 ₫");
-      assert.equal(await page.text("[data-testid=accounting-doc-dialog] [data-total=total]"), "110,001 ₫");
+      await page.waitForText("[data-testid=accounting-doc-dialog] [data-total=subtotal]", "100,903 ₫");
+      assert.equal(await page.text("[data-testid=accounting-doc-dialog] [data-total=vat]"), "10,090 ₫");
+      assert.equal(await page.text("[data-testid=accounting-doc-dialog] [data-total=total]"), "110,993 ₫");
       await app.click("[data-testid=accounting-doc-dialog] [data-action=save-doc]");
       await app.waitFor(`document.querySelector('[data-doc="${code}"]')`);
 
@@ -268,8 +268,9 @@ describe("Accounting on the real binary", () => {
       await app.click(`[data-doc="${code}"] [data-action=export-csv]`);
       await page.flash(`Saved: ${invoiceCsv}`);
       const invoiceLines = readFileSync(invoiceCsv, "utf8").split("\n");
-      assert.deepEqual(invoiceLines.slice(-3), ["Subtotal,100000.77", "VAT added (10%),10000.077", "Total,110000.847"]);
-      assert.ok(invoiceLines.includes('1,"Tea, 1 kg",3,33333.33,99999.99'));
+      assert.deepEqual(invoiceLines.slice(-3), ["Subtotal,100903", "VAT added (10%),10090.3", "Total,110993.3"]);
+      assert.ok(invoiceLines.includes('1,"Tea, 1 kg",3,33333,99999'));
+      assert.ok(invoiceLines.includes("2,Cups,7,125,875"));
       const invoiceHtml = join(out, "invoice.html");
       await page.answerSave(invoiceHtml);
       await app.click(`[data-doc="${code}"] [data-action=export-html]`);
@@ -277,14 +278,14 @@ describe("Accounting on the real binary", () => {
       const invoicePage = readFileSync(invoiceHtml, "utf8");
       assert.ok(invoicePage.includes(`<title>Invoice ${code}</title>`));
       assert.ok(invoicePage.includes("&lt;img src=x onerror=alert(1)&gt;") && !invoicePage.includes("<img"));
-      assert.ok(invoicePage.includes("110,001 ₫"));
+      assert.ok(invoicePage.includes("110,993 ₫"));
       const invoicePdf = join(out, "invoice.pdf");
       const invoicePrinted = await app.invoke("automation:print_to_pdf", { html: invoicePage, path: invoicePdf });
       assert.equal(invoicePrinted.ok, true, invoicePrinted.error);
       const invoicePages = pdfPages(invoicePdf);
       assert.match(invoicePages.size, /\(A4\)/);
       assert.match(invoicePages.texts[0], new RegExp(`No\\.:\\s+${code}\\s+·\\s+Date:`), invoicePages.texts[0]);
-      assert.match(invoicePages.texts[0], /Total\s+110,001/, invoicePages.texts[0]);
+      assert.match(invoicePages.texts[0], /Total\s+110,993/, invoicePages.texts[0]);
       assert.equal(picturesOf(invoicePdf, "accounting-invoice", out).length, invoicePages.pages);
       await page.printAndCancel(`[data-doc="${code}"] [data-action=print]`);
 

@@ -91,6 +91,35 @@ describe("the Accounting view", () => {
     expect(save.disabled).toBe(false);
   });
 
+  it("reads invoice quantities and unit prices as whole numbers from their digits and totals them with VAT on top", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
+    const rows: [string, string, string][] = [
+      ["Tea", "3", "1.000.000"],
+      ["Cups", "2", "250,000"],
+      ["Spoons", "1", "12,5"],
+    ];
+    rows.forEach(([desc, qty, price], i) => {
+      if (i > 0) fireEvent.click(within(dialog()).getByRole("button", { name: "Add row" }));
+      fireEvent.change(within(dialog()).getByLabelText(`Row ${i + 1} · Description`), { target: { value: desc } });
+      fireEvent.change(within(dialog()).getByLabelText(`Row ${i + 1} · Qty`), { target: { value: qty } });
+      fireEvent.change(within(dialog()).getByLabelText(`Row ${i + 1} · Unit price`), { target: { value: price } });
+    });
+    const amounts = within(dialog()).getAllByTestId("accounting-line-amount").map((cell) => cell.textContent);
+    expect(amounts).toEqual(["3,000,000 ₫", "500,000 ₫", "125 ₫"]);
+    const total = (name: string) => dialog().querySelector(`[data-total=${name}]`)?.textContent;
+    expect([total("subtotal"), total("vat"), total("total")]).toEqual(["3,500,125 ₫", "350,013 ₫", "3,850,138 ₫"]);
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Save" }));
+    await settle();
+    const [doc] = await loadValue<DocRecord[]>("accounting.invoices", []);
+    expect(doc?.items.map((item) => [item.qty, item.price])).toEqual([
+      [3, 1_000_000],
+      [2, 250_000],
+      [1, 125],
+    ]);
+  });
+
   it("numbers invoices by the count of saved ones, so deleting the only invoice gives its number again", async () => {
     await renderView();
     fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));

@@ -10,12 +10,12 @@ import { formatTypedDate, parseTypedDate } from "../../../kit/dates";
 import type { DocForm, DocType, LineItem } from "../model/invoices";
 import { lineCents, newLineItem, shownTotals, switchType, totalsOf } from "../model/invoices";
 import { TAX_RATES } from "../model/ledger";
-import { centsToPrice, formatCents, priceCents, priceText, readPrice, readQty } from "../model/money";
+import { formatCents, priceCents, priceText, readPrice, readQty } from "../model/money";
 import { rateLabel } from "../model/labels";
 import type { AccountingText } from "../hooks/useAccountingText";
 import { Segmented } from "./Segmented";
 
-/** A unit price typed with up to two decimals; shown grouped once the field is left, empty at 0. */
+/** A unit price in whole đồng, read from the digits typed; shown grouped once the field is left, empty at 0. */
 function PriceInput({ value, onChange, label, tooLarge }: { value: number; onChange(price: number): void; label: string; tooLarge: string }) {
   const [text, setText] = useState(() => priceText(priceCents(value)));
   const [refused, setRefused] = useState(false);
@@ -27,7 +27,7 @@ function PriceInput({ value, onChange, label, tooLarge }: { value: number; onCha
     <span className="accounting-price">
       <input
         className="kit-input accounting-num"
-        inputMode="decimal"
+        inputMode="numeric"
         aria-label={label}
         aria-invalid={refused || undefined}
         title={refused ? tooLarge : undefined}
@@ -46,7 +46,7 @@ function PriceInput({ value, onChange, label, tooLarge }: { value: number; onCha
           }
           setRefused(false);
           setText(event.target.value.replace(/[^\d.,\s]/g, ""));
-          onChange(centsToPrice(reading.cents));
+          onChange(reading.value);
         }}
       />
       {refused && (

@@ -98,26 +98,27 @@ describe("contained VAT", () => {
   });
 });
 
-describe("decimal prices", () => {
+describe("invoice prices", () => {
   it.each([
-    ["12,5", 1250n],
-    ["12.5", 1250n],
-    ["1.000", 100_000n],
-    ["1,000", 100_000n],
-    ["1.250.000,50", 125_000_050n],
-    ["1,250,000.5", 125_000_050n],
-    ["999", 99_900n],
-    ["0.1", 10n],
-    ["", 0n],
-    ["1.234.567", 123_456_700n],
-    ["12 345,67 ₫", 1_234_567n],
-  ])("%j reads %s hundredths", (typed, cents) => {
-    expect(readPrice(typed)).toEqual({ ok: true, cents });
+    ["12,5", 125],
+    ["12.5", 125],
+    ["1.000", 1000],
+    ["1,000", 1000],
+    ["1.250.000", 1_250_000],
+    ["1.250.000,50", 1_250_000],
+    ["1,250,000.5", 1_250_000],
+    ["999", 999],
+    ["0,29", 29],
+    ["", 0],
+    ["abc", 0],
+    ["12 345 ₫", 12_345],
+  ])("%j reads %d đồng", (typed, value) => {
+    expect(readPrice(typed)).toEqual({ ok: true, value });
   });
 
   it("refuses a price past the exact range", () => {
     expect(readPrice("10000000000000")).toEqual({ ok: false });
-    expect(readPrice("9999999999999,99")).toEqual({ ok: true, cents: 999_999_999_999_999n });
+    expect(readPrice("9999999999999")).toEqual({ ok: true, value: 9_999_999_999_999 });
   });
 
   it.each([

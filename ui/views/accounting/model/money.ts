@@ -5,9 +5,12 @@
 // fraction of a đồng: it is kept exactly, counted in 1/41,580 đồng (41,580 is the smallest
 // number 110, 108 and 105 all divide), and rounded once, when it is shown.
 //
-// Invoice prices may carry up to two decimals. They are counted in hundredths of a đồng
-// (BigInt), a line amount is a whole quantity times that, and VAT on top (a whole percent of the
-// subtotal) in ten-thousandths. Nothing passes through a binary fraction, so 0.1 + 0.2 is 0.3.
+// Invoice prices are typed as whole đồng; documents saved before that may hold up to two
+// decimals. Prices are counted in hundredths of a đồng (BigInt), a line amount is a whole
+// quantity times that, and VAT on top (a whole percent of the subtotal) in ten-thousandths.
+// Nothing passes through a binary fraction, so 0.1 + 0.2 is 0.3.
+
+import { readMoney } from "../../../kit/money";
 
 /** Whole đồng a ledger amount may hold. */
 export const MAX_AMOUNT = Number.MAX_SAFE_INTEGER;
@@ -89,7 +92,7 @@ export function vatToDong(units: bigint): bigint {
   return roundDiv(units, VAT_UNITS);
 }
 
-// ---------- decimal prices of invoices and quotes ----------
+// ---------- prices of invoices and quotes ----------
 
 /** Hundredths of a đồng per đồng. */
 export const CENTS = 100n;
@@ -118,29 +121,18 @@ export function centsToPrice(cents: bigint): number {
   return Number(cents) / 100;
 }
 
-export type PriceReading = { ok: true; cents: bigint } | { ok: false };
+export type PriceReading = { ok: true; value: number } | { ok: false };
 
 /**
- * Reads a typed unit price. Spaces and the currency go; a last "." or "," followed by one or two
- * digits, when that mark appears once, is the decimal mark ("12,5", "1.250.000,50",
- * "1,250,000.5"); every other mark groups thousands ("1.000" is a thousand). Empty is 0.
+ * Reads a typed unit price as whole đồng, the way the ledger's amount field reads money: its
+ * digits ("1.250.000", "1,250,000" and "1250000 ₫" all read 1250000; "12,5" reads 125), a pasted
+ * fraction after grouping of the other kind dropped ("1.250.000,50" reads 1250000). Empty is 0.
  */
 export function readPrice(text: string): PriceReading {
-  const clean = text.replace(/[\s₫đ]|vnd/gi, "");
-  let whole = clean;
-  let fraction = "";
-  const decimal = /^(.*)([.,])(\d{1,2})$/.exec(clean);
-  if (decimal !== null) {
-    const [, before, mark, digits] = decimal as unknown as [string, string, string, string];
-    if (!before.includes(mark)) {
-      whole = before;
-      fraction = digits;
-    }
-  }
-  const wholeDigits = whole.replace(/\D/g, "").replace(/^0+(?=\d)/, "") || "0";
-  if (wholeDigits.length > 16) return { ok: false };
-  const cents = BigInt(wholeDigits) * CENTS + BigInt((fraction + "00").slice(0, 2));
-  return cents > BigInt(MAX_PRICE) * CENTS + 99n ? { ok: false } : { ok: true, cents };
+  const reading = readMoney(text);
+  if (!reading.ok) return { ok: false };
+  const value = reading.value ?? 0;
+  return value > MAX_PRICE ? { ok: false } : { ok: true, value };
 }
 
 /** Reads a typed quantity: its digits, a whole number; empty is 0. */
