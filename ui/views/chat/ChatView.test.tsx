@@ -350,6 +350,13 @@ describe("conversation column", () => {
     expect(screen.getByText("No matching conversations found.")).toBeTruthy();
   });
 
+  it("says nothing matches a search when there are no conversations at all, and nothing before a search", async () => {
+    await renderChat();
+    expect(screen.queryByText("No matching conversations found.")).toBeNull();
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search conversations…" }), { target: { value: "budget" } });
+    expect(screen.getByText("No matching conversations found.")).toBeTruthy();
+  });
+
   it("shows the default title, snippets and day words in Vietnamese", async () => {
     await setSetting("lang", "vi");
     await saveValue("chat.threads", [thread("thr_a", "New conversation", Date.now())]);

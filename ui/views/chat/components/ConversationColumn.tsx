@@ -60,7 +60,7 @@ export function ConversationColumn(props: ConversationColumnProps) {
           />
         ))}
       </ul>
-      {!anyShown && props.threads.length > 0 && <p className="chat-side__empty">{text("chat.noMatch")}</p>}
+      {!anyShown && (props.threads.length > 0 || search.trim() !== "") && <p className="chat-side__empty">{text("chat.noMatch")}</p>}
       <footer className="chat-side__foot">
         <span className="chat-side__dot" aria-hidden="true" />
         <span>
