@@ -10,6 +10,14 @@ export interface DateFieldProps extends FieldBinding<string | null>, FieldFrameP
   placeholder?: string;
   autoFocus?: boolean;
   disabled?: boolean;
+  /**
+   * The text in the field, for a form that keeps the date as typed (a draft, a record's date
+   * stored as the user wrote it): the field then shows this text and reports each edit through
+   * `onTextChange`; `value` must be the ISO date of that text. Without it the field keeps its
+   * own text and shows a value set from outside as DD/MM/YYYY.
+   */
+  text?: string;
+  onTextChange?(text: string): void;
 }
 
 const DEFAULT_FORMAT_ERROR = "Use the format DD/MM/YYYY — e.g. 24/08/2026.";
@@ -22,14 +30,16 @@ const DEFAULT_FORMAT_ERROR = "Use the format DD/MM/YYYY — e.g. 24/08/2026.";
 export function DateField(props: DateFieldProps) {
   const { error, value } = props;
   const formatError = props.formatError ?? DEFAULT_FORMAT_ERROR;
-  const [text, setText] = useState(() => formatTypedDate(value));
+  const controlled = props.text !== undefined;
+  const [ownText, setText] = useState(() => formatTypedDate(value));
+  const text = props.text ?? ownText;
   const [left, setLeft] = useState(false);
   const typedValue = parseTypedDate(text);
   const unreadable = text.trim() !== "" && typedValue === null;
 
   // A value set from outside (a reset, a loaded record) replaces what was typed.
   useEffect(() => {
-    if (value !== typedValue && !(value === null && unreadable)) setText(formatTypedDate(value));
+    if (!controlled && value !== typedValue && !(value === null && unreadable)) setText(formatTypedDate(value));
     // Only a change of the value from outside matters here, not each keystroke.
   }, [value]);
 
@@ -62,7 +72,8 @@ export function DateField(props: DateFieldProps) {
           onChange={(event) => {
             // Dots and dashes, as some people write dates, become slashes; letters never go in.
             const typed = event.target.value.replace(/[.-]/g, "/").replace(/[^\d/]/g, "");
-            setText(typed);
+            if (controlled) props.onTextChange?.(typed);
+            else setText(typed);
             const parsed = parseTypedDate(typed);
             if (parsed !== value) props.onChange(parsed);
           }}

@@ -91,6 +91,48 @@ describe("the Accounting view", () => {
     expect(save.disabled).toBe(false);
   });
 
+  it("stores a date as typed and keeps an unreadable one in the draft", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
+    fireEvent.change(field("party"), { target: { value: "Hai Au Trading" } });
+    fireEvent.change(field("date"), { target: { value: "31/04/2026" } });
+    await settle(450);
+    const draft = await getSetting<{ form: { date: string } } | null>("accounting.txForm.draft", null);
+    expect(draft?.form.date).toBe("31/04/2026");
+
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
+    fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
+    expect(field("date").value).toBe("31/04/2026");
+    const save = within(dialog()).getByRole("button", { name: "Save transaction" }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    expect(save.parentElement?.title).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
+
+    fireEvent.change(field("date"), { target: { value: "1/2/2026" } });
+    fireEvent.click(save);
+    await settle();
+    const [saved] = await loadValue<Tx[]>("accounting.tx", []);
+    expect(saved).toMatchObject({ party: "Hai Au Trading", date: "1/2/2026" });
+    expect(screen.getByRole("option", { name: "Month 2/2026" })).toBeTruthy();
+  });
+
+  it("says why an invoice with an unreadable date cannot be saved", async () => {
+    await renderView();
+    fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
+    const save = within(dialog()).getByRole("button", { name: "Save" }) as HTMLButtonElement;
+    fireEvent.change(field("date"), { target: { value: "29/02/2027" } });
+    expect(save.disabled).toBe(true);
+    expect(save.parentElement?.title).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
+    fireEvent.change(field("date"), { target: { value: "" } });
+    expect(save.parentElement?.title).toBe("Enter a date.");
+    fireEvent.change(field("date"), { target: { value: "5/9/2026" } });
+    expect(save.disabled).toBe(false);
+    fireEvent.click(save);
+    await settle();
+    const [doc] = await loadValue<DocRecord[]>("accounting.invoices", []);
+    expect(doc?.date).toBe("5/9/2026");
+  });
+
   it("reads invoice quantities and unit prices as whole numbers from their digits and totals them with VAT on top", async () => {
     await renderView();
     fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));

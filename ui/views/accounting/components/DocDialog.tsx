@@ -6,7 +6,7 @@ import { Dialog } from "../../../kit/Dialog";
 import { Icon } from "../../../kit/Icon";
 import { Select } from "../../../kit/Select";
 import { TextField } from "../../../kit/TextField";
-import { formatTypedDate, parseTypedDate } from "../../../kit/dates";
+import { parseTypedDate } from "../../../kit/dates";
 import type { DocForm, DocType, LineItem } from "../model/invoices";
 import { lineCents, newLineItem, shownTotals, switchType, totalsOf } from "../model/invoices";
 import { TAX_RATES } from "../model/ledger";
@@ -133,11 +133,14 @@ export function DocDialog({ initial, editing, generate, onChange, onSave, onClos
             name="date"
             label={t("accounting.doc.date")}
             value={iso}
+            text={form.date}
+            onTextChange={(date) => change({ date })}
             formatError={t("accounting.date.errFormat")}
             error={dateLeft && dateError !== null && dateTyped === null ? dateError : undefined}
             onInputError={setDateTyped}
             onBlur={() => setDateLeft(true)}
-            onChange={(next) => change({ date: formatTypedDate(next) })}
+            // The typed text is the form's date; its day follows from it.
+            onChange={() => undefined}
             required
           />
         </div>

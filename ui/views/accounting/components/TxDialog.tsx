@@ -6,7 +6,7 @@ import { Dialog } from "../../../kit/Dialog";
 import { MoneyField } from "../../../kit/MoneyField";
 import { Select } from "../../../kit/Select";
 import { TextField } from "../../../kit/TextField";
-import { formatTypedDate, parseTypedDate } from "../../../kit/dates";
+import { parseTypedDate } from "../../../kit/dates";
 import type { FormErrors } from "../../../kit/useForm";
 import { useForm } from "../../../kit/useForm";
 import type { Tx, TxForm, TxKind, TxStatus } from "../model/ledger";
@@ -71,10 +71,11 @@ function valuesOf(form: TxForm): Values {
   };
 }
 
-function formOf(values: Values): TxForm {
+/** The form object of the values, with the date as it stands typed in its field. */
+function formOf(values: Values, dateText: string): TxForm {
   return {
     party: values.party,
-    date: formatTypedDate(values.date),
+    date: dateText,
     amount: values.amount === null ? "" : String(values.amount),
     category: values.category,
     taxRate: Number(values.taxRate),
@@ -101,6 +102,8 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
   };
   const [initial] = useState(start);
   const [kind, setKind] = useState<TxKind>(initial.kind);
+  // The date as typed: kept in the draft and stored as written, even while it is no real day.
+  const [dateText, setDateText] = useState(initial.form.date);
   const [dateTypedError, setDateTypedError] = useState<string | null>(null);
   const validate = useCallback(
     (values: Values): FormErrors<Values> => (values.date === null ? { date: t("accounting.date.errRequired") } : {}),
@@ -119,6 +122,7 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
     const stored = draft.current();
     if (stored !== null && !dirty) {
       reset(valuesOf(stored.form));
+      setDateText(stored.form.date);
       setKind(stored.txType);
     }
   }, [isNew, draft, draft.loaded, dirty, reset]);
@@ -131,8 +135,8 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
       firstRender.current = false;
       return;
     }
-    if (isNew && draft.loaded) setDraft({ form: formOf(values), txType: kind });
-  }, [isNew, draft.loaded, values, kind, setDraft]);
+    if (isNew && draft.loaded) setDraft({ form: formOf(values, dateText), txType: kind });
+  }, [isNew, draft.loaded, values, dateText, kind, setDraft]);
 
   const dateField = form.field("date");
   const dateError = dateTypedError ?? (values.date === null ? t("accounting.date.errRequired") : null);
@@ -140,7 +144,7 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
 
   const submit = form.handleSubmit((submitted) => {
     if (dateTypedError !== null) return;
-    onSave(txFieldsOfForm(formOf(submitted), kind, submitted.amount ?? 0));
+    onSave(txFieldsOfForm(formOf(submitted, dateText), kind, submitted.amount ?? 0));
     if (isNew) draft.clear();
   });
 
@@ -178,6 +182,8 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
         <div className="accounting-form__row">
           <DateField
             {...dateField}
+            text={dateText}
+            onTextChange={setDateText}
             onInputError={(message) => {
               setDateTypedError(message);
               dateField.onInputError?.(message);
