@@ -56,6 +56,14 @@ describe("key figures", () => {
     expect(view.listed).toHaveLength(1);
   });
 
+  it("puts a month filter back to all months once no entry of that month is left", () => {
+    // The month choice offers only months with entries: it would show "All months" over an empty table.
+    const view = ledgerView([tx("10/07/2026", "in", 100)], prefs({ monthFilter: "2026-03", scope: "month" }), "");
+    expect(view.monthFilter).toBe("all");
+    expect(view.scopeMonth).toBe("2026-07");
+    expect(view.listed).toHaveLength(1);
+  });
+
   it("has no scope month without readable dates: the month scope then covers everything", () => {
     const view = ledgerView([tx("", "in", 100), tx("32/01/2026", "out", 40)], prefs({ scope: "month" }), "");
     expect(view.scopeMonth).toBeNull();

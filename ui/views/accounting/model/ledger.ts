@@ -218,7 +218,7 @@ export interface LedgerView {
   /** Month keys of readable dates, newest first. */
   months: string[];
   invalidCount: number;
-  /** The month the filter stands on, after an "invalid" filter with no such entry went back to "all". */
+  /** The month the filter stands on, after a filter on a month without entries went back to "all". */
   monthFilter: string;
   /** The month the "This month" scope covers, or null. */
   scopeMonth: string | null;
@@ -389,7 +389,10 @@ export function ledgerView(all: readonly Tx[], prefs: ViewPrefs, search: string)
     else monthSet.add(key);
   }
   const months = [...monthSet].sort().reverse();
-  const monthFilter = prefs.monthFilter === INVALID_MONTH && invalidCount === 0 ? "all" : prefs.monthFilter;
+  // A filter on a month that no entry has any more (its last entry deleted or re-dated, or
+  // unreadable dates all fixed) goes back to all months, as the choice list no longer offers it.
+  const offered = prefs.monthFilter === INVALID_MONTH ? invalidCount > 0 : monthSet.has(prefs.monthFilter);
+  const monthFilter = prefs.monthFilter === "all" || offered ? prefs.monthFilter : "all";
   const scopeMonth = monthFilter === "all" ? (months[0] ?? null) : monthFilter;
   const scoped = prefs.scope === "month" && scopeMonth !== null;
 
