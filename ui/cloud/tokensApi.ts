@@ -10,7 +10,6 @@ export type BalanceRead =
   | { kind: "failed" };
 
 export type DailyClaim =
-  | { kind: "signed-out" }
   | { kind: "already-claimed" }
   | { kind: "ok"; granted: number; walletBalance?: number; balance?: number }
   | { kind: "failed" };
@@ -35,9 +34,8 @@ export async function readBalance(): Promise<BalanceRead> {
   return { kind: "ok", balance: numberField(body, "balance") ?? 0, canClaimDaily: canClaim !== false };
 }
 
-export async function claimDailyGrant(): Promise<DailyClaim> {
-  const token = await getAuthToken();
-  if (token === null) return { kind: "signed-out" };
+/** Claims today's grant with the sign-in token the caller read (it opens the sign-in dialog without one). */
+export async function claimDailyGrant(token: string): Promise<DailyClaim> {
   const response = await serviceFetch(apiUrl("/tokens/claim-daily"), {
     method: "POST",
     headers: { authorization: `Bearer ${token}` },

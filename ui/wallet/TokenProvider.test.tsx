@@ -16,8 +16,12 @@ let wallet: TokenWallet | undefined;
 const signInRequests: Event[] = [];
 const recordSignIn = (event: Event) => signInRequests.push(event);
 
+/** Every wallet value the probe was rendered with, in order. */
+const renders: TokenWallet[] = [];
+
 function Probe() {
   wallet = useTokens();
+  renders.push(wallet);
   return null;
 }
 
@@ -49,6 +53,7 @@ beforeEach(async () => {
   localStorage.clear();
   vi.mocked(notify).mockClear();
   wallet = undefined;
+  renders.length = 0;
   signInRequests.length = 0;
   window.addEventListener("korvane:signin", recordSignIn);
   service = new FakeService().install();
@@ -87,9 +92,13 @@ describe("balance read", () => {
     expect(current()).toMatchObject({ balance: 0, claimedToday: false, loading: false });
     expect(signInRequests).toHaveLength(0);
     expect(lowWarnings()).toEqual([]);
+    const rendersBefore = renders.length;
     await act(async () => current().claimDaily());
     await flush();
     expect(signInRequests).toHaveLength(1);
+    // Nothing is sent without a sign-in, so the wallet never shows itself loading for it.
+    expect(renders.slice(rendersBefore).map((seen) => seen.loading)).not.toContain(true);
+    expect(service.requestsTo("POST /tokens/claim-daily")).toHaveLength(0);
   });
 
   it("takes balance and claim state from the service with the bearer token", async () => {

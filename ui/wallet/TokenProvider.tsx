@@ -3,7 +3,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { TOKEN_SETTING } from "../cloud/authToken";
+import { getAuthToken, TOKEN_SETTING } from "../cloud/authToken";
 import { onBalance, requestSignIn } from "../cloud/cloudEvents";
 import { claimDailyGrant, readBalance } from "../cloud/tokensApi";
 import { onSettingChanged } from "../data/events";
@@ -89,12 +89,16 @@ export function TokenProvider({ children }: { children: ReactNode }) {
 
   const claimDaily = useCallback(async (): Promise<void> => {
     if (claimedRef.current) return;
+    // Without a sign-in there is nothing to load: the sign-in dialog opens instead.
+    const token = await getAuthToken();
+    if (token === null) {
+      requestSignIn();
+      return;
+    }
     setLoading(true);
     try {
-      const claim = await claimDailyGrant();
-      if (claim.kind === "signed-out") {
-        requestSignIn();
-      } else if (claim.kind === "already-claimed") {
+      const claim = await claimDailyGrant(token);
+      if (claim.kind === "already-claimed") {
         setClaimedToday(true);
         setOffline(false);
       } else if (claim.kind === "ok") {
