@@ -31,6 +31,10 @@ describe("the threshold field", () => {
     ["1.00", null],
     ["1e3", null],
     ["0x10", null],
+    ["9007199254740991", 9_007_199_254_740_991],
+    ["9007199254740993", null],
+    ["99999999999999999999", null],
+    ["100.000.000.000.000.000", null],
   ])("%j parses to %j", (text, value) => {
     expect(parseThreshold(text)).toBe(value);
   });

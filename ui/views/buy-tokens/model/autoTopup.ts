@@ -34,9 +34,11 @@ export function parseAutoTopup(stored: unknown): AutoTopupPreference {
  */
 export function parseThreshold(text: string): number | null {
   const typed = text.trim();
-  if (/^\d+$/.test(typed)) return Number(typed);
-  if (/^\d{1,3}(\.\d{3})+$/.test(typed)) return Number(typed.replaceAll(".", ""));
-  return null;
+  const digits = /^\d+$/.test(typed) ? typed : /^\d{1,3}(\.\d{3})+$/.test(typed) ? typed.replaceAll(".", "") : null;
+  if (digits === null) return null;
+  // Beyond 2^53 a number no longer holds every whole value: the stored line would not be the one typed.
+  const value = Number(digits);
+  return Number.isSafeInteger(value) ? value : null;
 }
 
 export interface ThresholdField {
