@@ -392,6 +392,17 @@ describe("drafts", () => {
     expect(await storedSetting("chat.drafts")).toEqual({ thr_a: { input: "typed just before closing", attached: [] } });
   });
 
+  it("writes a draft still waiting for its pause when the view closes", async () => {
+    await saveValue("chat.threads", [thread("thr_a", "Alpha", 3000, ["a"])]);
+    const { unmount } = await renderChat();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    fireEvent.change(composer(), { target: { value: "typed just before leaving" } });
+    unmount();
+    vi.useRealTimers();
+    await act(async () => settleWrites());
+    expect(await storedSetting("chat.drafts")).toEqual({ thr_a: { input: "typed just before leaving", attached: [] } });
+  });
+
   it("writes a draft 400 ms after the last change and clears it on sending", async () => {
     await saveValue("chat.threads", [thread("thr_a", "Alpha", 3000, ["a"])]);
     await renderChat();

@@ -149,17 +149,14 @@ export function useChatSession(text: ChatText): ChatSession {
     draftTimer.current = setTimeout(saveDraftNow, DRAFT_DELAY_MS);
   }, [saveDraftNow]);
 
-  useEffect(() => cancelDraftTimer, []);
-  // Closing the window writes a draft still waiting for its pause (and drafts held back while the
-  // stored ones were still on their way).
-  useEffect(
-    () =>
-      holdsBackWrites(() => {
-        if (draftTimer.current !== null) saveDraftNow();
-        drafts.writeHeld();
-      }),
-    [drafts, saveDraftNow],
-  );
+  // Closing the view or the window writes a draft still waiting for its pause (and drafts held
+  // back while the stored ones were still on their way).
+  const writeWaitingDrafts = useCallback(() => {
+    if (draftTimer.current !== null) saveDraftNow();
+    drafts.writeHeld();
+  }, [drafts, saveDraftNow]);
+  useEffect(() => writeWaitingDrafts, [writeWaitingDrafts]);
+  useEffect(() => holdsBackWrites(writeWaitingDrafts), [writeWaitingDrafts]);
 
   const clearComposer = useCallback(() => {
     composerEpoch.current++;
