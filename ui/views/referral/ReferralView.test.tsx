@@ -89,6 +89,19 @@ describe("Refer & earn", () => {
     expect(opened).toHaveBeenCalledWith(url, "_blank", "noopener,noreferrer");
   });
 
+  it("invites in English whatever the interface language", async () => {
+    const opened = vi.spyOn(window, "open").mockReturnValue(null);
+    await setSetting("lang", "vi");
+    await setSetting("referral.code", "KVN-AB23CD");
+    await renderView();
+    fireEvent.click(screen.getAllByRole("button", { name: "Share via Email" })[0]!);
+    expect(opened).toHaveBeenCalledWith(
+      "mailto:?subject=An%20invite%20to%20try%20Korvane&body=I'm%20using%20Korvane%20%E2%80%94%20join%20me%3A%0Ahttp%3A%2F%2F127.0.0.1%3A8787%2Fr%2FKVN-AB23CD",
+      "_blank",
+      "noopener,noreferrer",
+    );
+  });
+
   it("adds an invite only with a name, to the front, and keeps it", async () => {
     await renderView();
     const add = screen.getByRole("button", { name: "Add invite" }) as HTMLButtonElement;

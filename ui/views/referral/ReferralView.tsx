@@ -19,7 +19,7 @@ import { useReferralText } from "./hooks/useReferralText";
 import { inviteLink } from "./model/code";
 import { newInvite, nextStatus, referralFigures, rewardHistory } from "./model/invites";
 import type { ShareChannel } from "./model/share";
-import { shareUrl } from "./model/share";
+import { INVITE_MESSAGE, shareUrl } from "./model/share";
 import "../../kit/surfaces.css";
 import "./referral.css";
 
@@ -57,7 +57,7 @@ export function ReferralView() {
 
   const share = (channel: ShareChannel) => {
     if (link === null) return;
-    void openExternalUrl(shareUrl(channel, link, { message: t("referral.share.message"), subject: t("referral.share.subject") }));
+    void openExternalUrl(shareUrl(channel, link, INVITE_MESSAGE));
   };
 
   return (

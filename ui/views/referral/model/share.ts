@@ -9,6 +9,9 @@ export interface ShareMessage {
   subject: string;
 }
 
+/** What the invite says, in English whatever the interface language: it is read by the friend, not the user. */
+export const INVITE_MESSAGE: ShareMessage = { message: "I'm using Korvane — join me:", subject: "An invite to try Korvane" };
+
 const enc = encodeURIComponent;
 
 export function shareUrl(channel: ShareChannel, link: string, { message, subject }: ShareMessage): string {
