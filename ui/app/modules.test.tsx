@@ -12,6 +12,9 @@ useCleanShellTests();
 
 const tables = mergeTables(dictionariesOf(appModules));
 
+/** Texts that a language leaves out on purpose: Vietnamese has no word after a tier's name. */
+const EMPTY_ON_PURPOSE = ["vi:referral.tier.tierSuffix"];
+
 describe("the app's modules", () => {
   it("define each dictionary key once", () => {
     expect(duplicateKeys(dictionariesOf(appModules))).toEqual([]);
@@ -27,7 +30,7 @@ describe("the app's modules", () => {
         .filter(([, text]) => text.trim() === "")
         .map(([key]) => `${locale}:${key}`),
     );
-    expect(empty).toEqual([]);
+    expect(empty).toEqual(EMPTY_ON_PURPOSE);
   });
 
   it("have distinct ids", () => {
