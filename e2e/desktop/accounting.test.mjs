@@ -161,8 +161,13 @@ describe("Accounting on the real binary", () => {
       await app.fill("[data-testid=accounting-tx-dialog] input[name=date]", "31/04/2026");
       await app.type("[data-testid=accounting-tx-dialog] input[name=amount]", "1.650.000");
       assert.equal(await page.text("[data-testid=accounting-vat-live] b"), "150,000 ₫");
-      // 31/04 is no day: saving waits for a real date.
+      // 31/04 is no day: saving waits for a real date, and the field says why while the date stands.
       assert.equal(await app.session.execute(`return document.querySelector("[data-testid=accounting-tx-dialog] button[type=submit]").disabled;`), true);
+      const dateMessage = await app.session.execute(
+        `const date = document.querySelector("[data-testid=accounting-tx-dialog] input[name=date]");
+         return [date.getAttribute("aria-invalid"), document.getElementById(date.getAttribute("aria-describedby") ?? "")?.textContent ?? null];`,
+      );
+      assert.deepEqual(dateMessage, ["true", "Use the format DD/MM/YYYY — e.g. 24/08/2026."]);
       await app.fill("[data-testid=accounting-tx-dialog] input[name=date]", "05/09/2026");
       await app.click("[data-testid=accounting-tx-dialog] button[type=submit]");
       await app.waitFor("!document.querySelector('[data-testid=accounting-tx-dialog]')");

@@ -103,6 +103,9 @@ describe("the Accounting view", () => {
     fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
     fireEvent.click(screen.getByRole("button", { name: "Add transaction" }));
     expect(field("date").value).toBe("31/04/2026");
+    // The message stands under the field as soon as the dialog opens, before the field is ever left.
+    expect(field("date").getAttribute("aria-invalid")).toBe("true");
+    expect(document.getElementById(field("date").getAttribute("aria-describedby") ?? "")?.textContent).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
     const save = within(dialog()).getByRole("button", { name: "Save transaction" }) as HTMLButtonElement;
     expect(save.disabled).toBe(true);
     expect(save.parentElement?.title).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
@@ -120,11 +123,15 @@ describe("the Accounting view", () => {
     fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
     fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
     const save = within(dialog()).getByRole("button", { name: "Save" }) as HTMLButtonElement;
+    const dateMessage = () => document.getElementById(field("date").getAttribute("aria-describedby") ?? "")?.textContent;
     fireEvent.change(field("date"), { target: { value: "29/02/2027" } });
     expect(save.disabled).toBe(true);
     expect(save.parentElement?.title).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
+    expect(field("date").getAttribute("aria-invalid")).toBe("true");
+    expect(dateMessage()).toBe("Use the format DD/MM/YYYY — e.g. 24/08/2026.");
     fireEvent.change(field("date"), { target: { value: "" } });
     expect(save.parentElement?.title).toBe("Enter a date.");
+    expect(dateMessage()).toBe("Enter a date.");
     fireEvent.change(field("date"), { target: { value: "5/9/2026" } });
     expect(save.disabled).toBe(false);
     fireEvent.click(save);

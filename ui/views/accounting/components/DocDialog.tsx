@@ -76,8 +76,6 @@ type RateText = "10" | "8" | "5" | "0";
 /** Create or edit an invoice or quote: customer, line items at exact prices, VAT on top. */
 export function DocDialog({ initial, editing, generate, onChange, onSave, onClose, t }: DocDialogProps) {
   const [form, setForm] = useState<DocForm>(initial);
-  const [dateTyped, setDateTyped] = useState<string | null>(null);
-  const [dateLeft, setDateLeft] = useState(false);
   const first = useRef(true);
   useEffect(() => {
     if (first.current) {
@@ -136,9 +134,8 @@ export function DocDialog({ initial, editing, generate, onChange, onSave, onClos
             text={form.date}
             onTextChange={(date) => change({ date })}
             formatError={t("accounting.date.errFormat")}
-            error={dateLeft && dateError !== null && dateTyped === null ? dateError : undefined}
-            onInputError={setDateTyped}
-            onBlur={() => setDateLeft(true)}
+            // A date the form refuses says why under the field while it stands, not only once the field is left.
+            error={dateError ?? undefined}
             // The typed text is the form's date; its day follows from it.
             onChange={() => undefined}
             required

@@ -188,7 +188,8 @@ export function TxDialog({ editing, draft, onSave, onClose, t }: TxDialogProps) 
               setDateTypedError(message);
               dateField.onInputError?.(message);
             }}
-            error={dateField.error ?? (dateTypedError !== null && values.date === null && form.touched.date ? dateTypedError : undefined)}
+            // A date the form refuses says why under the field while it stands, not only once the field is left.
+            error={dateError ?? undefined}
             label={t("accounting.field.date")}
             formatError={t("accounting.date.errFormat")}
             required
