@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { getSetting } from "../../data/settings";
+import { getSetting, setSetting } from "../../data/settings";
 import { loadValue } from "../../data/workData";
 import { renderInShell, useCleanShellTests } from "../../shell/testSupport";
 import type { TokenWallet } from "../../wallet/tokenWallet";
@@ -138,6 +138,33 @@ describe("the Accounting view", () => {
     await settle();
     const [doc] = await loadValue<DocRecord[]>("accounting.invoices", []);
     expect(doc?.date).toBe("5/9/2026");
+  });
+
+  it.each([
+    ["untouched, takes the stored draft", null, "Stored Customer"],
+    ["begun, keeps what was typed and makes it the draft", "Typed Customer", "Typed Customer"],
+  ])("a new invoice opened before its draft was read, %s", async (_, typed, expected) => {
+    await setSetting("accounting.invForm.draft", {
+      type: "quote",
+      code: "QUO-260828-05",
+      customer: "Stored Customer",
+      customerInfo: "",
+      date: "28/08/2026",
+      items: [{ id: "li_1", desc: "Tea", qty: 2, price: 50_000 }],
+      vatRate: 8,
+      note: "",
+    });
+    await renderView();
+    // The tab's draft is read when the tab first shows; the form opens before that read ends.
+    fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
+    if (typed !== null) fireEvent.change(field("customer"), { target: { value: typed } });
+    await settle();
+    expect(field("customer").value).toBe(expected);
+    await settle(450);
+    const draft = await getSetting<{ customer: string } | null>("accounting.invForm.draft", null);
+    expect(draft?.customer).toBe(expected);
+    if (typed === null) expect(field("code").value).toBe("QUO-260828-05");
   });
 
   it("reads invoice quantities and unit prices as whole numbers from their digits and totals them with VAT on top", async () => {

@@ -38,7 +38,11 @@ function parseDocDraft(stored: unknown): DocForm | null {
   return form.items.length > 0 ? form : null;
 }
 
-type Editing = { form: DocForm; id: string | null } | null;
+/**
+ * The form open: a saved document's (`id`) or a new one's. `draftRead` is false while a new form
+ * opened before its draft was read; `version` changes when the draft read then replaces the form.
+ */
+type Editing = { form: DocForm; id: string | null; draftRead: boolean; version: number } | null;
 
 export interface InvoicesTabProps {
   records: Records<DocRecord>;
@@ -63,15 +67,29 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
   const generate = useCallback((type: DocType) => generateCode(type, docs, new Date()), [docs]);
   const typeName = (type: DocType) => (type === "invoice" ? t("accounting.doc.invoice") : t("accounting.doc.quote"));
 
+  // A new form changed before its draft was read, as last changed.
+  const typedBeforeDraft = useRef<DocForm | null>(null);
   const openNew = () => {
     const stored = draft.loaded ? draft.current() : null;
-    setEditing({ form: stored ?? emptyDocForm(generate("invoice"), new Date()), id: null });
+    typedBeforeDraft.current = null;
+    setEditing({ form: stored ?? emptyDocForm(generate("invoice"), new Date()), id: null, draftRead: draft.loaded, version: 0 });
   };
   const openEdit = (doc: DocRecord) => {
     setViewing(null);
-    setEditing({ form: formOfDoc(doc), id: doc.id });
+    setEditing({ form: formOfDoc(doc), id: doc.id, draftRead: true, version: 0 });
   };
-  const { set: setDraft } = draft;
+  const { set: setDraft, loaded: draftLoaded, current: currentDraft } = draft;
+
+  // The draft read after a new form opened fills it, unless the user has begun to type: what
+  // they typed then becomes the draft, and the stored one is not written over unseen.
+  useEffect(() => {
+    if (editing === null || editing.draftRead || !draftLoaded) return;
+    const typed = typedBeforeDraft.current;
+    const stored = currentDraft();
+    if (typed !== null) setDraft(typed);
+    const replaced = typed === null && stored !== null;
+    setEditing({ ...editing, form: replaced ? stored : editing.form, draftRead: true, version: editing.version + (replaced ? 1 : 0) });
+  }, [editing, draftLoaded, currentDraft, setDraft]);
 
   // A new invoice's form (once its draft is read), or a document shown with its row selected.
   const [reveal, setReveal] = useState<{ id: string } | null>(null);
@@ -88,6 +106,9 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
     setReveal({ id: request.id });
   }, [request, onRequestTaken, draft.loaded]);
   const keepDraft = useCallback((form: DocForm) => setDraft(form), [setDraft]);
+  const keepTyped = useCallback((form: DocForm) => {
+    typedBeforeDraft.current = form;
+  }, []);
 
   const save = (form: DocForm) => {
     if (editing === null) return;
@@ -236,10 +257,11 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
 
       {editing !== null && (
         <DocDialog
+          key={editing.version}
           initial={editing.form}
           editing={editing.id !== null}
           generate={generate}
-          onChange={editing.id === null && draft.loaded ? keepDraft : undefined}
+          onChange={editing.id === null ? (editing.draftRead ? keepDraft : keepTyped) : undefined}
           onSave={save}
           onClose={() => setEditing(null)}
           t={t}
