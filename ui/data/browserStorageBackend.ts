@@ -23,6 +23,11 @@ export const browserStorageBackend: DataBackend = {
     return text === null ? { found: false } : { found: true, value: JSON.parse(text) as unknown };
   },
 
+  known(): undefined {
+    // Read at once anyway; and other tabs of the same origin may write meanwhile.
+    return undefined;
+  },
+
   async write(key: string, value: unknown): Promise<void> {
     localStorage.setItem(ENTRY_PREFIX + key, JSON.stringify(value));
   },

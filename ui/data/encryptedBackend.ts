@@ -1,6 +1,7 @@
 // The map held in memory, decrypted once per run and written back whole by the coalescing writer.
 
 import type { DataBackend, StoredValue } from "./dataBackend";
+import { storedValue } from "./dataBackend";
 import type { EncryptedState } from "./encryptedState";
 import {
   cancelScheduledEncryptedSave,
@@ -14,9 +15,12 @@ export function encryptedBackend(state: EncryptedState): DataBackend {
     locked: state.locked,
 
     async read(key: string): Promise<StoredValue> {
-      const value = Object.hasOwn(state.map, key) ? state.map[key] : undefined;
-      // A stored null counts as missing, so the caller's default takes its place.
-      return value === null || value === undefined ? { found: false } : { found: true, value };
+      return storedValue(Object.hasOwn(state.map, key) ? state.map[key] : undefined);
+    },
+
+    known(key: string): StoredValue | undefined {
+      // While locked the map is empty, not the user's data.
+      return state.locked ? undefined : storedValue(Object.hasOwn(state.map, key) ? state.map[key] : undefined);
     },
 
     async write(key: string, value: unknown): Promise<void> {

@@ -24,6 +24,8 @@ export interface EncryptedState {
 }
 
 let cachedState: Promise<EncryptedState> | null = null;
+/** The state once computed, for callers that cannot wait; null until then. */
+let settledState: EncryptedState | null = null;
 /** Tells a computation that finished after a reset that its answer is no longer wanted. */
 let generation = 0;
 let lastLocked = false;
@@ -78,6 +80,7 @@ export function encryptedState(): Promise<EncryptedState> {
     const ownGeneration = generation;
     cachedState = computeEncryptedState().then((state) => {
       if (ownGeneration === generation) {
+        settledState = state;
         lastLocked = state.locked;
         if (state.locked) announceStoreLocked();
         // Told once per run: the state is computed again only after a reset, in the same run.
@@ -92,6 +95,11 @@ export function encryptedState(): Promise<EncryptedState> {
   return cachedState;
 }
 
+/** Synchronous: the state of this run when it has been computed, else null. */
+export function settledEncryptedState(): EncryptedState | null {
+  return settledState;
+}
+
 /** Synchronous: whether the state last computed came out locked. */
 export function lastKnownLocked(): boolean {
   return lastLocked;
@@ -100,6 +108,7 @@ export function lastKnownLocked(): boolean {
 /** Forgets the computed state; the next call asks the host again. */
 export function resetEncryptedStateCache(): void {
   cachedState = null;
+  settledState = null;
   generation += 1;
   lastLocked = false;
 }

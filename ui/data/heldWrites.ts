@@ -28,6 +28,7 @@ export function withHeldWrites(backend: DataBackend): DataBackend {
   return {
     locked: backend.locked,
     read: (key) => backend.read(key),
+    known: (key) => backend.known(key),
     write: (key, value) => {
       holding.set(key, value);
       return backend.write(key, value);

@@ -10,6 +10,7 @@ import { claimStartState } from "../platform/startState";
 import type { OpenedStore, StoreHandle } from "../platform/store";
 import { storeClear, storeEntries, storeGet, storeOpen, storeSave, storeSet } from "../platform/store";
 import type { DataBackend, StoredValue } from "./dataBackend";
+import { storedValue } from "./dataBackend";
 import { SETTING_PREFIX } from "./dataMap";
 import { DataLayerError } from "./errors";
 import { saveFailed, saveSucceeded } from "./saveStatus";
@@ -37,6 +38,11 @@ function noteReadFailure(reason: unknown): void {
 let startSettings: Map<string, unknown> | null = null;
 /** Keys read or written since the start, which the start snapshot no longer answers. */
 const settledKeys = new Set<string>();
+/**
+ * Settings as this run last read or wrote them. The page is their only writer while it runs (a
+ * restore reloads it), so a view opening draws with these; it still reads the file after.
+ */
+const seenSettings = new Map<string, StoredValue>();
 
 /** The store as the host opened it at start, when it did; otherwise opened now. */
 async function openStore(): Promise<OpenedStore> {
@@ -73,6 +79,7 @@ export function resetPlainStoreForTests(): void {
   unreadReason = null;
   startSettings = null;
   settledKeys.clear();
+  seenSettings.clear();
   unsaved.clear();
 }
 
@@ -129,10 +136,9 @@ export const plainStoreBackend: DataBackend = {
   locked: false,
 
   async read(key: string): Promise<StoredValue> {
-    if (unsaved.has(key)) {
-      const value = unsaved.get(key);
-      return value === null || value === undefined ? { found: false } : { found: true, value };
-    }
+    if (unsaved.has(key)) return storedValue(unsaved.get(key));
+    // A write made while this read is on its way is newer than its answer.
+    const seenBefore = seenSettings.get(key);
     let entry;
     try {
       const rid = await store();
@@ -146,15 +152,24 @@ export const plainStoreBackend: DataBackend = {
       noteReadFailure(reason);
       throw reason;
     }
-    // A stored null counts as missing, so the caller's default takes its place.
-    return entry.exists && entry.value !== null && entry.value !== undefined
-      ? { found: true, value: entry.value }
-      : { found: false };
+    const answer = storedValue(entry.exists ? entry.value : undefined);
+    if (key.startsWith(SETTING_PREFIX) && seenSettings.get(key) === seenBefore) seenSettings.set(key, answer);
+    return answer;
+  },
+
+  known(key: string): StoredValue | undefined {
+    if (unsaved.has(key)) return storedValue(unsaved.get(key));
+    if (!key.startsWith(SETTING_PREFIX)) return undefined;
+    const seen = seenSettings.get(key);
+    if (seen !== undefined) return seen;
+    if (startSettings !== null && !settledKeys.has(key)) return storedValue(startSettings.get(key));
+    return undefined;
   },
 
   async write(key: string, value: unknown): Promise<void> {
     // Moved to the end, so the changes are replayed in the order they were made.
     settledKeys.add(key);
+    if (key.startsWith(SETTING_PREFIX)) seenSettings.set(key, storedValue(value));
     unsaved.delete(key);
     unsaved.set(key, value);
     await saveCoalesced();
@@ -175,6 +190,7 @@ export const plainStoreBackend: DataBackend = {
     // The restored map replaces every change still waiting to be saved.
     unsaved.clear();
     startSettings = null;
+    seenSettings.clear();
     const rid = await store();
     try {
       await storeClear(rid);

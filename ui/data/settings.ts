@@ -1,6 +1,6 @@
 // Settings: the data map's "setting." keys, each write announced with `korvane:setting`.
 
-import { activeBackend } from "./activeBackend";
+import { activeBackend, activeBackendNow } from "./activeBackend";
 import { SETTING_PREFIX } from "./dataMap";
 import { announceSettingChanged } from "./events";
 import { trackWrite } from "./pendingWrites";
@@ -15,6 +15,18 @@ export async function getSetting<T>(key: string, fallback: T): Promise<T> {
   } catch {
     return fallback;
   }
+}
+
+/**
+ * What `getSetting` would answer, when the run holds it in memory (read or written before, or
+ * handed over at start); undefined when only a read can tell.
+ */
+export function knownSetting<T>(key: string, fallback: T): { value: T } | undefined {
+  const backend = activeBackendNow();
+  if (backend === null || backend.locked) return undefined;
+  const stored = backend.known(SETTING_PREFIX + key);
+  if (stored === undefined) return undefined;
+  return { value: stored.found ? (stored.value as T) : fallback };
 }
 
 /** Stores a setting (not while locked) and always announces it with `korvane:setting`. */

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { onSettingChanged } from "./events";
-import { getSetting, setSetting } from "./settings";
+import { getSetting, knownSetting, setSetting } from "./settings";
 
 /** A new value made from the current one (add a path to a list, flip one entry of a map). */
 export type SettingChange<T> = (current: T) => T;
@@ -10,6 +10,17 @@ export interface SettingOptions<T> {
   isValid?(stored: unknown): stored is T;
   /** Makes the shown value of what is stored; undefined shows the fallback. */
   parse?(stored: unknown): T | undefined;
+}
+
+/** What a view shows of a stored value: the fallback when it is refused. */
+function shownValue<T>(stored: unknown, fallback: T, { isValid, parse }: SettingOptions<T>): T {
+  if (parse !== undefined) return parse(stored) ?? fallback;
+  return isValid === undefined || isValid(stored) ? (stored as T) : fallback;
+}
+
+/** Whether two stored values are the same data (settings are plain JSON). */
+function sameStored(a: unknown, b: unknown): boolean {
+  return Object.is(a, b) || JSON.stringify(a) === JSON.stringify(b);
 }
 
 /** The value (the fallback until read), a change that writes through, and whether it was read. */
@@ -22,12 +33,20 @@ export type Setting<T> = readonly [value: T, change: (next: T | SettingChange<T>
  * made before the first read has answered are laid over the stored value when it comes and then
  * written, so a quick first click is neither undone by the read nor wipes what was stored. The
  * announcement of the view's own write is not read back: a locked store, which keeps nothing,
- * would otherwise turn the control back under the user's hand.
+ * would otherwise turn the control back under the user's hand. A value the run already holds in
+ * memory is shown (as read) from the first render, so the view never draws the fallback first.
  */
 export function useSetting<T>(key: string, fallback: T, options: SettingOptions<T> = {}): Setting<T> {
-  const [shown, setShown] = useState<{ value: T; loaded: boolean }>({ value: fallback, loaded: false });
-  const current = useRef(fallback);
-  const loaded = useRef(false);
+  const [first] = useState(() => {
+    const known = knownSetting<unknown>(key, fallback);
+    return known === undefined ? null : { stored: known.value, value: shownValue(known.value, fallback, options) };
+  });
+  const [shown, setShown] = useState<{ value: T; loaded: boolean }>(() => (first === null ? { value: fallback, loaded: false } : { value: first.value, loaded: true }));
+  const current = useRef(shown.value);
+  const loaded = useRef(shown.loaded);
+  /** The stored value behind what is shown, so that a read bringing the same data changes nothing. */
+  const shownStored = useRef<{ value: unknown } | null>(first === null ? null : { value: first.stored });
+  const shownKey = useRef(key);
   const early = useRef<SettingChange<T>[]>([]);
   const generation = useRef(0);
   const ownWrites = useRef(0);
@@ -52,21 +71,26 @@ export function useSetting<T>(key: string, fallback: T, options: SettingOptions<
   );
 
   useEffect(() => {
-    loaded.current = false;
-    early.current = [];
-    const valueOf = (stored: unknown): T => {
-      const { isValid, parse } = optionsRef.current;
-      if (parse !== undefined) return parse(stored) ?? fallbackRef.current;
-      return isValid === undefined || isValid(stored) ? (stored as T) : fallbackRef.current;
-    };
+    if (shownKey.current !== key) {
+      // Another key: what is shown belongs to the one before until this one is read.
+      shownKey.current = key;
+      loaded.current = false;
+      early.current = [];
+      shownStored.current = null;
+    }
     const read = () => {
       const mine = ++generation.current;
       void getSetting<unknown>(key, fallbackRef.current).then((stored) => {
         if (mine !== generation.current) return;
         const changes = early.current;
         early.current = [];
-        const value = changes.reduce((value, change) => change(value), valueOf(stored));
         loaded.current = true;
+        if (changes.length === 0 && shownStored.current !== null && sameStored(stored, shownStored.current.value)) {
+          show(current.current, true);
+          return;
+        }
+        const value = changes.reduce((value, change) => change(value), shownValue(stored, fallbackRef.current, optionsRef.current));
+        shownStored.current = { value: changes.length === 0 ? stored : value };
         show(value, true);
         if (changes.length > 0) write(value);
       });
@@ -88,6 +112,7 @@ export function useSetting<T>(key: string, fallback: T, options: SettingOptions<
       if (loaded.current) {
         // A read still on its way answers with what was there before this change.
         generation.current++;
+        shownStored.current = { value };
         write(value);
       } else {
         early.current.push(step);
