@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from "react";
 import { isStoreLocked } from "../../../data/encryptedState";
-import { getSetting, setSetting } from "../../../data/settings";
+import { getSetting, knownSetting, setSetting } from "../../../data/settings";
 
 /** "locked": the data map cannot be read, so whether a root was chosen is not known. */
 export type RootStatus = "reading" | "locked" | "none" | "ready";
@@ -21,10 +21,24 @@ export async function storedRoot(): Promise<string | null> {
   return typeof shared === "string" ? shared : "";
 }
 
-/** The workspace root, read once when the view opens; a later change elsewhere waits for the next opening. */
+/** The root as `storedRoot` would answer it, when the run already holds both settings it reads. */
+function knownRoot(): string | undefined {
+  const own = knownSetting<unknown>("files.root", "");
+  if (own === undefined) return undefined;
+  if (typeof own.value === "string" && own.value !== "") return own.value;
+  const shared = knownSetting<unknown>("storage.root", "");
+  if (shared === undefined) return undefined;
+  return typeof shared.value === "string" ? shared.value : "";
+}
+
+/**
+ * The workspace root, read once when the view opens; a later change elsewhere waits for the next
+ * opening. A root the run already holds is shown at once, without a frame of the reading card.
+ */
 export function useWorkspaceRoot(): WorkspaceRoot {
-  const [status, setStatus] = useState<RootStatus>("reading");
-  const [root, setRoot] = useState("");
+  const [known] = useState(knownRoot);
+  const [status, setStatus] = useState<RootStatus>(known === undefined ? "reading" : known === "" ? "none" : "ready");
+  const [root, setRoot] = useState(known ?? "");
 
   useEffect(() => {
     let open = true;

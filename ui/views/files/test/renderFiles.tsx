@@ -3,6 +3,7 @@
 
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach } from "vitest";
+import { resetPlainStoreForTests } from "../../../data/plainStoreBackend";
 import { setHostBridgeForTests } from "../../../platform/host";
 import { LanguageProvider } from "../../../shell/language/LanguageProvider";
 import { NavProvider } from "../../../shell/nav/NavProvider";
@@ -40,6 +41,8 @@ export function desktopMachine(): FilesMachine {
       return { status: response.status, body: await response.text() };
     });
   setHostBridgeForTests(bridge);
+  // A new machine is a new run: nothing of the last test's store is held in memory.
+  resetPlainStoreForTests();
   return { bridge, disk, service, store };
 }
 
