@@ -210,7 +210,8 @@ describe("the Accounting view", () => {
     const first = await create("An Phu");
     expect(first).toMatch(/^INV-\d{6}-01$/);
     const row = document.querySelector(`[data-doc="${first}"]`) as HTMLElement;
-    fireEvent.click(within(row).getByRole("button", { name: `Delete ${first}` }));
+    expect(within(row).getAllByRole("button").map((button) => button.textContent)).toEqual(["View", "Edit", "Export HTML", "Export CSV", "Print", "Delete"]);
+    fireEvent.click(within(row).getByRole("button", { name: "Delete" }));
     fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Delete" }));
     await settle();
     expect(await loadValue<DocRecord[]>("accounting.invoices", [])).toEqual([]);

@@ -6,7 +6,6 @@ import { Button } from "../../../kit/Button";
 import type { DataColumn } from "../../../kit/DataTable";
 import { DataTable } from "../../../kit/DataTable";
 import { Dialog } from "../../../kit/Dialog";
-import { Icon } from "../../../kit/Icon";
 import { SearchInput } from "../../../kit/SearchInput";
 import { useConfirm } from "../../../kit/useConfirm";
 import type { DocForm, DocRecord, DocType } from "../model/invoices";
@@ -165,28 +164,28 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
       id: "actions",
       header: <span className="accounting-sr">{t("accounting.col.actions")}</span>,
       label: t("accounting.col.actions"),
-      width: 260,
+      width: 540,
       align: "end",
       cell: (doc) => (
         <span className="accounting-row-actions">
-          <button type="button" className="kit-icon-button accounting-icon-button" data-action="view" title={t("accounting.action.view")} aria-label={`${t("accounting.action.view")} ${doc.code}`} onClick={() => setViewing(doc)}>
-            <Icon name="eye" size={15} />
-          </button>
-          <button type="button" className="kit-icon-button accounting-icon-button" data-action="edit" title={t("accounting.action.edit")} aria-label={`${t("accounting.action.edit")} ${doc.code}`} onClick={() => openEdit(doc)}>
-            <Icon name="pencil" size={15} />
-          </button>
-          <button type="button" className="kit-icon-button accounting-icon-button" data-action="export-html" title={t("accounting.btn.exportHtml")} aria-label={`${t("accounting.btn.exportHtml")} ${doc.code}`} onClick={() => exportHtml(doc)}>
-            <Icon name="download" size={15} />
-          </button>
-          <button type="button" className="kit-icon-button accounting-icon-button" data-action="export-csv" title={t("accounting.btn.exportCsv")} aria-label={`${t("accounting.btn.exportCsv")} ${doc.code}`} onClick={() => exportCsv(doc)}>
-            <Icon name="sheet" size={15} />
-          </button>
-          <button type="button" className="kit-icon-button accounting-icon-button" data-action="print" title={t("accounting.btn.print")} aria-label={`${t("accounting.btn.print")} ${doc.code}`} onClick={() => print(doc)}>
-            <Icon name="pdf" size={15} />
-          </button>
-          <button type="button" className="kit-icon-button accounting-icon-button accounting-icon-button--danger" data-action="delete" title={t("accounting.action.delete")} aria-label={`${t("accounting.action.delete")} ${doc.code}`} onClick={() => void remove(doc)}>
-            <Icon name="trash" size={15} />
-          </button>
+          <Button size="sm" variant="ghost" icon="eye" data-action="view" onClick={() => setViewing(doc)}>
+            {t("accounting.action.view")}
+          </Button>
+          <Button size="sm" variant="ghost" icon="pencil" data-action="edit" onClick={() => openEdit(doc)}>
+            {t("accounting.action.edit")}
+          </Button>
+          <Button size="sm" variant="ghost" icon="download" data-action="export-html" onClick={() => exportHtml(doc)}>
+            {t("accounting.btn.exportHtml")}
+          </Button>
+          <Button size="sm" variant="ghost" icon="sheet" data-action="export-csv" onClick={() => exportCsv(doc)}>
+            {t("accounting.btn.exportCsv")}
+          </Button>
+          <Button size="sm" variant="ghost" icon="pdf" data-action="print" onClick={() => print(doc)}>
+            {t("accounting.btn.print")}
+          </Button>
+          <Button size="sm" variant="ghost" icon="trash" data-action="delete" onClick={() => void remove(doc)}>
+            {t("accounting.action.delete")}
+          </Button>
         </span>
       ),
     },
