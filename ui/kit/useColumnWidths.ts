@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { getSetting, setSetting } from "../data/settings";
+import { getSetting, knownSetting, setSetting } from "../data/settings";
 
 export interface ColumnLimits {
   id: string;
@@ -21,6 +21,24 @@ export function clampColumnWidth(column: ColumnLimits, value: number): number {
 const initialWidths = (columns: readonly ColumnLimits[]) =>
   Object.fromEntries(columns.filter((column) => column.width !== undefined).map((column) => [column.id, column.width as number]));
 
+/** `widths` with the stored widths of fixed columns laid over, each clamped to its column. */
+function withStoredWidths(widths: Readonly<Record<string, number>>, columns: readonly ColumnLimits[], stored: unknown): Record<string, number> {
+  if (stored === null || typeof stored !== "object") return { ...widths };
+  const next = { ...widths };
+  for (const column of columns) {
+    const value = (stored as Record<string, unknown>)[column.id];
+    if (column.width !== undefined && typeof value === "number" && Number.isFinite(value)) {
+      next[column.id] = clampColumnWidth(column, value);
+    }
+  }
+  return next;
+}
+
+function sameWidths(a: Readonly<Record<string, number>>, b: Readonly<Record<string, number>>): boolean {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
+}
+
 export interface ColumnWidths {
   widths: Readonly<Record<string, number>>;
   /** Shows the width; `store` writes all widths under the table's key (at the end of a drag). */
@@ -32,7 +50,11 @@ export interface ColumnWidths {
  * stored width is clamped to its column's limits; unknown or non-number entries are ignored.
  */
 export function useColumnWidths(columns: readonly ColumnLimits[], settingKey?: string): ColumnWidths {
-  const [widths, setWidths] = useState<Record<string, number>>(() => initialWidths(columns));
+  // Widths the run already holds are drawn from the first render, not a frame after it.
+  const [widths, setWidths] = useState<Record<string, number>>(() => {
+    const known = settingKey === undefined ? undefined : knownSetting<unknown>(settingKey, null);
+    return known === undefined ? initialWidths(columns) : withStoredWidths(initialWidths(columns), columns, known.value);
+  });
   const current = useRef(widths);
   const columnsNow = useRef(columns);
   useEffect(() => {
@@ -43,14 +65,9 @@ export function useColumnWidths(columns: readonly ColumnLimits[], settingKey?: s
     if (settingKey === undefined) return;
     let shown = true;
     void getSetting<unknown>(settingKey, null).then((stored) => {
-      if (!shown || stored === null || typeof stored !== "object") return;
-      const next = { ...current.current };
-      for (const column of columnsNow.current) {
-        const value = (stored as Record<string, unknown>)[column.id];
-        if (column.width !== undefined && typeof value === "number" && Number.isFinite(value)) {
-          next[column.id] = clampColumnWidth(column, value);
-        }
-      }
+      if (!shown) return;
+      const next = withStoredWidths(current.current, columnsNow.current, stored);
+      if (sameWidths(next, current.current)) return;
       current.current = next;
       setWidths(next);
     });
