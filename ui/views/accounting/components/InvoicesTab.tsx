@@ -144,19 +144,20 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
   const print = (doc: DocRecord) => void handOut.print(docHtml(doc));
 
   const columns: DataColumn<DocRecord>[] = [
-    { id: "code", header: t("accounting.col.code"), width: 150, cell: (doc) => <b>{doc.code}</b> },
+    { id: "code", header: t("accounting.col.code"), width: 140, cell: (doc) => <b>{doc.code}</b> },
     {
       id: "type",
       header: t("accounting.col.type"),
-      width: 100,
+      width: 90,
       cell: (doc) => <span className={`accounting-pill ${doc.type === "invoice" ? "accounting-pill--in" : "accounting-pill--out"}`}>{typeName(doc.type)}</span>,
     },
-    { id: "customer", header: t("accounting.col.customer"), width: 200, cell: (doc) => doc.customer || "—" },
+    // The customer takes the room the row buttons leave, so they stay in sight in a narrower window.
+    { id: "customer", header: t("accounting.col.customer"), minWidth: 140, cell: (doc) => doc.customer || "—" },
     { id: "date", header: t("accounting.col.date"), width: 100, cell: (doc) => doc.date },
     {
       id: "total",
       header: t("accounting.col.total"),
-      width: 140,
+      width: 130,
       align: "end",
       cell: (doc) => <span className="accounting-num">{shownTotals(totalsOf(doc)).total}</span>,
     },
@@ -164,26 +165,27 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
       id: "actions",
       header: <span className="accounting-sr">{t("accounting.col.actions")}</span>,
       label: t("accounting.col.actions"),
-      width: 540,
+      // Six named buttons without icons: with them a row was wider than a 1366-pixel window.
+      width: 440,
       align: "end",
       cell: (doc) => (
         <span className="accounting-row-actions">
-          <Button size="sm" variant="ghost" icon="eye" data-action="view" onClick={() => setViewing(doc)}>
+          <Button size="sm" variant="ghost" data-action="view" onClick={() => setViewing(doc)}>
             {t("accounting.action.view")}
           </Button>
-          <Button size="sm" variant="ghost" icon="pencil" data-action="edit" onClick={() => openEdit(doc)}>
+          <Button size="sm" variant="ghost" data-action="edit" onClick={() => openEdit(doc)}>
             {t("accounting.action.edit")}
           </Button>
-          <Button size="sm" variant="ghost" icon="download" data-action="export-html" onClick={() => exportHtml(doc)}>
+          <Button size="sm" variant="ghost" data-action="export-html" onClick={() => exportHtml(doc)}>
             {t("accounting.btn.exportHtml")}
           </Button>
-          <Button size="sm" variant="ghost" icon="sheet" data-action="export-csv" onClick={() => exportCsv(doc)}>
+          <Button size="sm" variant="ghost" data-action="export-csv" onClick={() => exportCsv(doc)}>
             {t("accounting.btn.exportCsv")}
           </Button>
-          <Button size="sm" variant="ghost" icon="pdf" data-action="print" onClick={() => print(doc)}>
+          <Button size="sm" variant="ghost" data-action="print" onClick={() => print(doc)}>
             {t("accounting.btn.print")}
           </Button>
-          <Button size="sm" variant="ghost" icon="trash" data-action="delete" onClick={() => void remove(doc)}>
+          <Button size="sm" variant="ghost" data-action="delete" onClick={() => void remove(doc)}>
             {t("accounting.action.delete")}
           </Button>
         </span>
