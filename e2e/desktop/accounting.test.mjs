@@ -1,7 +1,7 @@
 // Accounting on the real binary against a real korvane-cloud: the first start writes the sample
 // ledger; an entry added, edited and deleted moves the key figures; the CSV and the HTML report
 // go to a temporary folder through the save dialog; an invoice is numbered, totalled exactly,
-// exported, printed (the print dialog opens) and deleted, and its number is given again; the
+// exported, printed (the print dialog opens) and deleted, and its number is not given again; the
 // AI analysis comes back with its cost line; after a restart everything is still there. Printed
 // pages are made into a PDF through the host's own printing, checked for A4 and whole rows, and
 // turned into PNG pictures (kept in KORVANE_SHOTS when it is set).
@@ -294,7 +294,7 @@ describe("Accounting on the real binary", () => {
       assert.equal(picturesOf(invoicePdf, "accounting-invoice", out).length, invoicePages.pages);
       await page.printAndCancel(`[data-doc="${code}"] [data-action=print]`);
 
-      // Deleted, the only invoice's number is free again: codes count the saved invoices.
+      // Deleted, its number stays given: the next invoice gets the one after.
       await app.click(`[data-doc="${code}"] [data-action=delete]`);
       await app.waitFor("document.querySelector('.kit-dialog .pill--danger')");
       await app.click(".kit-dialog .pill--danger");
@@ -302,7 +302,7 @@ describe("Accounting on the real binary", () => {
       await app.click("[data-action=create-doc]");
       await app.waitFor("document.querySelector('[data-testid=accounting-doc-dialog] input[name=code]')");
       const next = await app.session.execute(`return document.querySelector("[data-testid=accounting-doc-dialog] input[name=code]").value;`);
-      assert.equal(next, code);
+      assert.equal(next, code.replace(/-01$/, "-02"));
       await app.type("[data-testid=accounting-doc-dialog] input[name=customer]", "Minh Long");
       await app.click("[data-testid=accounting-doc-dialog] [data-action=save-doc]");
       await app.waitFor(`document.querySelector('[data-doc="${next}"]')`);

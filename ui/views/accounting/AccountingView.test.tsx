@@ -196,7 +196,7 @@ describe("the Accounting view", () => {
     ]);
   });
 
-  it("numbers invoices by the count of saved ones, so deleting the only invoice gives its number again", async () => {
+  it("numbers invoices without giving a deleted document's number again", async () => {
     await renderView();
     fireEvent.click(screen.getByRole("tab", { name: /Invoices & Quotes/ }));
     const create = async (customer: string) => {
@@ -216,8 +216,7 @@ describe("the Accounting view", () => {
     await settle();
     expect(await loadValue<DocRecord[]>("accounting.invoices", [])).toEqual([]);
     const second = await create("Minh Long");
-    expect(second).toBe(first);
-    expect(await create("Sen Vang")).toBe(first.replace(/-01$/, "-02"));
+    expect(second).toBe(first.replace(/-01$/, "-02"));
     // Switching a fresh form to a quote gives a quote code; a typed code stays.
     fireEvent.click(screen.getByRole("button", { name: "Create invoice / quote" }));
     fireEvent.click(within(dialog()).getByRole("radio", { name: "Quote" }));

@@ -2,14 +2,16 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { newId } from "../../../data/ids";
 import { useDraft } from "../../../data/useDraft";
 import type { Records } from "../../../data/useRecords";
+import { useSetting } from "../../../data/useSetting";
 import { Button } from "../../../kit/Button";
 import type { DataColumn } from "../../../kit/DataTable";
 import { DataTable } from "../../../kit/DataTable";
 import { Dialog } from "../../../kit/Dialog";
 import { SearchInput } from "../../../kit/SearchInput";
 import { useConfirm } from "../../../kit/useConfirm";
-import type { DocForm, DocRecord, DocType } from "../model/invoices";
+import type { DocForm, DocRecord, DocType, Numbering } from "../model/invoices";
 import {
+  NO_NUMBERS,
   docCsv,
   docFieldsOfForm,
   docFileName,
@@ -19,7 +21,9 @@ import {
   generateCode,
   lineCents,
   listDocs,
+  numberingAfterSave,
   parseDocForm,
+  parseNumbering,
   shownTotals,
   totalsOf,
 } from "../model/invoices";
@@ -30,6 +34,7 @@ import type { HandOut } from "../hooks/useHandOut";
 import { DocDialog } from "./DocDialog";
 
 export const DOC_DRAFT_KEY = "accounting.invForm.draft";
+export const NUMBERING_KEY = "accounting.invoices.numbering";
 
 function parseDocDraft(stored: unknown): DocForm | null {
   if (typeof stored !== "object" || stored === null) return null;
@@ -60,10 +65,11 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
   const [editing, setEditing] = useState<Editing>(null);
   const [viewing, setViewing] = useState<DocRecord | null>(null);
   const confirm = useConfirm();
+  const [numbering, setNumbering] = useSetting<Numbering>(NUMBERING_KEY, NO_NUMBERS, { parse: parseNumbering });
   const draft = useDraft<DocForm | null>(DOC_DRAFT_KEY, { empty: null, parse: parseDocDraft, isEmpty: (value) => value === null });
   const listed = useMemo(() => listDocs(docs, search), [docs, search]);
 
-  const generate = useCallback((type: DocType) => generateCode(type, docs, new Date()), [docs]);
+  const generate = useCallback((type: DocType) => generateCode(type, docs, numbering, new Date()), [docs, numbering]);
   const typeName = (type: DocType) => (type === "invoice" ? t("accounting.doc.invoice") : t("accounting.doc.quote"));
 
   // A new form changed before its draft was read, as last changed.
@@ -117,6 +123,7 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
       records.add({ id: newId("inv"), createdAt: Date.now(), ...fields });
       draft.clear();
     }
+    setNumbering((current) => numberingAfterSave(current, fields.code));
     setEditing(null);
   };
 
@@ -136,7 +143,11 @@ export function InvoicesTab({ records, handOut, t, request = null, onRequestTake
       cancelLabel: t("accounting.btn.cancel"),
       danger: true,
     });
-    if (yes) records.remove(doc.id);
+    if (yes) {
+      // The highest number given stays taken after its document is gone.
+      setNumbering((current) => numberingAfterSave(current, doc.code));
+      records.remove(doc.id);
+    }
   };
 
   const exportHtml = (doc: DocRecord) => void handOut.save(docHtml(doc), docFileName(doc, "html"));

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { DocForm, DocRecord, LineItem } from "./invoices";
 import {
+  NO_NUMBERS,
   docCsv,
   docFieldsOfForm,
   docFileName,
@@ -8,6 +9,7 @@ import {
   emptyDocForm,
   generateCode,
   listDocs,
+  numberingAfterSave,
   parseDoc,
   shownTotals,
   switchType,
@@ -64,26 +66,37 @@ describe("totals, VAT added on top", () => {
 describe("numbering", () => {
   it("counts saved documents of the type and pads to two digits", () => {
     const docs = [saved("invoice", "A"), saved("invoice", "B"), saved("quote", "C")];
-    expect(generateCode("invoice", docs, day)).toBe("INV-260828-03");
-    expect(generateCode("quote", docs, day)).toBe("QUO-260828-02");
-    expect(generateCode("quote", [], new Date(2027, 0, 5))).toBe("QUO-270105-01");
+    expect(generateCode("invoice", docs, NO_NUMBERS, day)).toBe("INV-260828-03");
+    expect(generateCode("quote", docs, NO_NUMBERS, day)).toBe("QUO-260828-02");
+    expect(generateCode("quote", [], NO_NUMBERS, new Date(2027, 0, 5))).toBe("QUO-270105-01");
   });
 
-  it("counts over all saved documents of the type, whatever their day, and starts again at 01 once none is left", () => {
+  it("never gives a number twice, also after a delete", () => {
+    let numbering = NO_NUMBERS;
     const docs: DocRecord[] = [];
-    for (let i = 0; i < 3; i++) docs.push(saved("invoice", generateCode("invoice", docs, day)));
+    for (let i = 0; i < 3; i++) {
+      const code = generateCode("invoice", docs, numbering, day);
+      docs.push(saved("invoice", code));
+      numbering = numberingAfterSave(numbering, code);
+    }
     expect(docs.map((d) => d.code)).toEqual(["INV-260828-01", "INV-260828-02", "INV-260828-03"]);
-    expect(generateCode("invoice", docs, new Date(2026, 8, 1))).toBe("INV-260901-04");
-    expect(generateCode("invoice", [saved("invoice", "INV-250101-07"), saved("invoice", "MY-OWN")], day)).toBe("INV-260828-03");
-    expect(generateCode("invoice", [], day)).toBe("INV-260828-01");
+    docs.splice(0, 3);
+    expect(generateCode("invoice", docs, numbering, day)).toBe("INV-260828-04");
+    expect(generateCode("quote", docs, numbering, day)).toBe("QUO-260828-01");
   });
 
-  it("passes over a code a saved document still holds", () => {
-    // 01 deleted out of 01..03: the count gives 03, which is taken.
-    const left = [saved("invoice", "INV-260828-02"), saved("invoice", "inv-260828-03 ")];
-    expect(generateCode("invoice", left, day)).toBe("INV-260828-04");
-    // A quote holding an invoice-looking code takes that code too.
-    expect(generateCode("invoice", [saved("quote", "INV-260828-01")], day)).toBe("INV-260828-02");
+  it("skips numbers a saved code already carries, whatever its day", () => {
+    const docs = [saved("invoice", "INV-250101-07"), saved("invoice", "inv-260828-08")];
+    expect(generateCode("invoice", docs, NO_NUMBERS, day)).toBe("INV-260828-09");
+    // A quote numbered like an invoice does not move the invoice numbers.
+    expect(generateCode("invoice", [saved("quote", "INV-260828-05")], NO_NUMBERS, day)).toBe("INV-260828-06");
+    expect(generateCode("invoice", [saved("invoice", "MY-OWN"), saved("invoice", "INV-260828-03")], NO_NUMBERS, day)).toBe("INV-260828-04");
+  });
+
+  it("raises the stored number only for a higher generated-looking code", () => {
+    expect(numberingAfterSave({ invoice: 5, quote: 0 }, "INV-260828-03")).toEqual({ invoice: 5, quote: 0 });
+    expect(numberingAfterSave({ invoice: 5, quote: 0 }, "QUO-260828-12")).toEqual({ invoice: 5, quote: 12 });
+    expect(numberingAfterSave(NO_NUMBERS, "Hợp đồng 7")).toBe(NO_NUMBERS);
   });
 });
 

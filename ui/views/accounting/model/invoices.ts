@@ -1,5 +1,5 @@
 // Invoices and quotes: line items at exact decimal prices, one VAT rate added on top of the
-// subtotal, numbered codes, and the HTML and CSV handed out.
+// subtotal, numbered codes that are never given twice, and the HTML and CSV handed out.
 
 import { html, htmlDocument, pageStyles, slugify, toCsv, withLineBreaks } from "../../../export";
 import { newId } from "../../../data/ids";
@@ -111,23 +111,55 @@ export function shownTotals(totals: Totals): { subtotal: string; vat: string; to
 
 // ---------- numbering ----------
 
+/** The highest number ever given per type, kept so that a deleted document's number is not given again. */
+export type Numbering = Readonly<Record<DocType, number>>;
+export const NO_NUMBERS: Numbering = { invoice: 0, quote: 0 };
+
+export function parseNumbering(stored: unknown): Numbering {
+  if (typeof stored !== "object" || stored === null) return NO_NUMBERS;
+  const value = stored as Record<string, unknown>;
+  const count = (n: unknown) => (typeof n === "number" && Number.isInteger(n) && n > 0 ? n : 0);
+  return { invoice: count(value.invoice), quote: count(value.quote) };
+}
+
+const GENERATED = /^(INV|QUO)-\d{6}-(\d+)$/i;
+
+/** The type and number of a code made the generated way ("INV-260828-03" → invoice 3), else null. */
+export function numberOfCode(code: string): { type: DocType; n: number } | null {
+  const match = GENERATED.exec(code.trim());
+  if (match === null) return null;
+  const n = Number(match[2]);
+  if (!Number.isSafeInteger(n)) return null;
+  return { type: match[1]!.toUpperCase() === "INV" ? "invoice" : "quote", n };
+}
+
 /**
- * The code a new document of `type` gets: prefix, today as YYMMDD and the count of saved
- * documents of the type plus one, padded to two digits ("INV-260828-03" for the third invoice).
- * After a document in the middle was deleted that count can land on a code still in use; such a
- * code is passed over for the next free number, so a generated code never repeats a saved one.
+ * The code a new document of `type` gets: prefix, today as YYMMDD and a number padded to two
+ * digits. The number follows the count of saved documents of the type, the highest number any
+ * saved code of the type carries and the highest ever given (`numbering`), so that a number is
+ * never given twice, not even after its document was deleted; a code already saved is skipped.
  */
-export function generateCode(type: DocType, saved: readonly Pick<DocRecord, "type" | "code">[], today: Date): string {
+export function generateCode(type: DocType, saved: readonly Pick<DocRecord, "type" | "code">[], numbering: Numbering, today: Date): string {
+  let n = numbering[type];
   let count = 0;
   const taken = new Set<string>();
   for (const doc of saved) {
     taken.add(doc.code.trim().toUpperCase());
     if (doc.type === type) count++;
+    const numbered = numberOfCode(doc.code);
+    if (numbered !== null && numbered.type === type && numbered.n > n) n = numbered.n;
   }
-  const make = (n: number) => `${CODE_PREFIX[type]}-${compactDay(today)}-${String(n).padStart(2, "0")}`;
-  let n = count + 1;
+  n = Math.max(n, count) + 1;
+  const make = (k: number) => `${CODE_PREFIX[type]}-${compactDay(today)}-${String(k).padStart(2, "0")}`;
   while (taken.has(make(n))) n++;
   return make(n);
+}
+
+/** The numbering after `code` was saved: raised to its number when it carries a higher one. */
+export function numberingAfterSave(numbering: Numbering, code: string): Numbering {
+  const numbered = numberOfCode(code);
+  if (numbered === null || numbered.n <= numbering[numbered.type]) return numbering;
+  return { ...numbering, [numbered.type]: numbered.n };
 }
 
 // ---------- the form ----------
