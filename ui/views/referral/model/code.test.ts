@@ -82,4 +82,12 @@ describe("the invite link", () => {
   ])("on %s is %s", (origin, link) => {
     expect(inviteLink(origin, "KVN-AB23CD")).toBe(link);
   });
+
+  it.each([
+    ["a slash and a dot segment", "old/../x", "https://korvane.example/r/old%2F..%2Fx"],
+    ["a space and a query", "my code?a=1", "https://korvane.example/r/my%20code%3Fa%3D1"],
+    ["letters with marks", "MÃ-1", "https://korvane.example/r/M%C3%83-1"],
+  ])("keeps a kept code with %s inside its own path segment", (_, code, link) => {
+    expect(inviteLink("https://korvane.example", code)).toBe(link);
+  });
 });

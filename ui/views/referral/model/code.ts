@@ -43,5 +43,6 @@ export function shortCode(code: string): string {
 
 /** The invite link of the service's web site. */
 export function inviteLink(origin: string, code: string): string {
-  return `${origin.replace(/\/+$/, "")}/r/${code}`;
+  // A kept code of another form may hold characters a path cannot (a slash, a space, a "?").
+  return `${origin.replace(/\/+$/, "")}/r/${encodeURIComponent(code)}`;
 }
