@@ -56,7 +56,7 @@ describe("the mailbox", () => {
     expect(readingPane().querySelector("h2")?.textContent).toBe("August payables reconciliation & payment schedule");
   });
 
-  it("search hides rows, looks at the sender's address in any case, and says 1 message at 1", async () => {
+  it("search hides rows, looks at the sender's address in any case, and says 1 message at 1 only while searching", async () => {
     await renderEmail();
     await search("BAO.LE@HOABINH");
     expect(rowIds()).toEqual(["seed-2"]);
@@ -66,7 +66,19 @@ describe("the mailbox", () => {
     expect(screen.getByText("No matching messages found")).toBeTruthy();
     await search("");
     await openFolder("starred");
-    expect(summaryLine()).toBe("1 message");
+    expect(summaryLine()).toBe("1 messages");
+  });
+
+  it.each([
+    [1, "1 local attachments", "1 attachments"],
+    [2, "2 local attachments", "2 attachments"],
+  ])("a message with %i files says so in the same words in the row and the reading pane", async (count, heading, tooltip) => {
+    const files = Array.from({ length: count }, (_, at) => ({ name: `q${at}.pdf`, path: `/home/u/q${at}.pdf` }));
+    await saveValue("email.messages", [{ ...SAMPLE_MESSAGES[4], id: "m_files", sample: undefined, attachments: files }]);
+    await renderEmail();
+    await click(row("m_files"));
+    expect(readingPane().querySelector(".email-files__head")?.textContent).toBe(heading);
+    expect(row("m_files").querySelector(".email-row__files")?.getAttribute("title")).toBe(tooltip);
   });
 
   it("clicking an unread row reads it; blocking its sender hides it from the inbox and lowers the count", async () => {
@@ -173,7 +185,7 @@ describe("the composer", () => {
     await typeInto(to(), "lan@x.vn");
     await press(/^Send$/, screen.getByRole("dialog"));
     expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
-    expect(summaryLine()).toBe("1 message");
+    expect(summaryLine()).toBe("1 messages");
     const sent = (await storedMessages())[0];
     expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "Subject only" });
     expect(readingPane().querySelector("h2")?.textContent).toBe("Subject only");
