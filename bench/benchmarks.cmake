@@ -14,6 +14,10 @@ target_link_libraries(list_dir_bench PRIVATE korvane_linux)
 add_executable(enc_bench bench/enc_bench.cpp)
 target_link_libraries(enc_bench PRIVATE korvane_host)
 
+# The plain store's load, lookup and file text against a key-sorted document.
+add_executable(kv_store_bench bench/kv_store_bench.cpp)
+target_link_libraries(kv_store_bench PRIVATE korvane_host)
+
 # korvane-cloud under load: 32 kept-alive clients on loopback against the real binary.
 if(TARGET korvane_cloud_lib)
   add_executable(cloud_load bench/cloud_load.cpp)

@@ -410,8 +410,8 @@ TEST_F(FsCommandsTest, ListDirWritesEachEntrysKeysInTheirDocumentedOrder) {
     ASSERT_TRUE(args);
     auto text = registry.run_as_text(*command, args.value());
     ASSERT_TRUE(text) << text.error();
-    // ordered_json keeps the keys in the order of the text.
-    auto parsed = nlohmann::ordered_json::parse(*text);
+    // Json keeps the keys in the order of the text.
+    auto parsed = Json::parse(*text);
     ASSERT_EQ(parsed.size(), 2u);
     for (const auto& entry : parsed) {
         std::vector<std::string> keys;

@@ -3,18 +3,16 @@
 // here with its argument list; arguments are checked against that list before any body runs, so a
 // missing or mistyped argument never reaches a command.
 
+#include "host/core/json.hpp"
 #include "host/core/result.hpp"
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korvane {
-
-using Json = nlohmann::json;
 
 enum class ArgType { Text, Boolean, UnsignedInteger, TextArray, Object, Any };
 enum class Required { Yes, No };

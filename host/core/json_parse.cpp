@@ -1,27 +1,55 @@
 #include "host/core/json_parse.hpp"
 
+#include <cstddef>
 #include <simdjson.h>
+#include <unordered_map>
 
 namespace korvane {
 namespace {
 
-nlohmann::json convert(simdjson::dom::element element) {
+Json convert(simdjson::dom::element element);
+
+// Objects with more keys than this find a repeated key through a hash index: the object's own
+// lookup is a linear search, which would make reading a large object quadratic.
+constexpr std::size_t kLinearLookupKeys = 32;
+
+// An object with its keys in the order of the text. A key given twice keeps its first place and
+// its last value, as JSON.parse does.
+Json convert_object(simdjson::dom::object fields) {
+    Json object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    const std::size_t count = fields.size();
+    members.reserve(count);
+    if (count <= kLinearLookupKeys) {
+        for (auto field : fields)
+            members[std::string(field.key)] = convert(field.value);
+        return object;
+    }
+    std::unordered_map<std::string_view, std::size_t> position;
+    position.reserve(count);
+    for (auto field : fields) {
+        auto [known, added] = position.try_emplace(field.key, members.size());
+        if (added)
+            members.emplace_back(std::string(field.key), convert(field.value));
+        else
+            (members.begin() + static_cast<std::ptrdiff_t>(known->second))->second =
+                convert(field.value);
+    }
+    return object;
+}
+
+Json convert(simdjson::dom::element element) {
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::ARRAY: {
-        nlohmann::json array = nlohmann::json::array();
+        Json array = Json::array();
         simdjson::dom::array items = element.get_array().value_unsafe();
         for (simdjson::dom::element item : items)
             array.push_back(convert(item));
         return array;
     }
-    case element_type::OBJECT: {
-        nlohmann::json object = nlohmann::json::object();
-        simdjson::dom::object fields = element.get_object().value_unsafe();
-        for (auto field : fields)
-            object[std::string(field.key)] = convert(field.value);
-        return object;
-    }
+    case element_type::OBJECT:
+        return convert_object(element.get_object().value_unsafe());
     case element_type::INT64:
         return element.get_int64().value_unsafe();
     case element_type::UINT64:
@@ -110,7 +138,7 @@ std::string replace_lone_surrogates(std::string_view text) {
     return out;
 }
 
-Result<nlohmann::json> parse_json(std::string_view text) {
+Result<Json> parse_json(std::string_view text) {
     // One parser per thread keeps its buffers between calls.
     thread_local simdjson::dom::parser parser;
     std::string repaired;

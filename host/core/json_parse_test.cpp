@@ -1,6 +1,8 @@
 #include "host/core/json_parse.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -11,6 +13,7 @@ TEST(JsonParse, AgreesWithTheReferenceParser) {
         R"({"path":"/tmp/a b","showHidden":true,"maxBytes":200000})",
         R"({"n":-5,"u":18446744073709551615,"f":1.5e3,"z":0,"neg0":-0.0})",
         R"({"nested":{"list":[1,"two",null,false,{"k":[]}]},"empty":{}})",
+        R"({"zz":1,"aa":{"y":[{"q":1,"b":2}],"c":null}})",
         R"({"text":"tiếng Việt \u00e9 \ud83d\ude00 \"quoted\" back\\slash \n"})",
         R"([])",
         R"("just text")",
@@ -19,7 +22,7 @@ TEST(JsonParse, AgreesWithTheReferenceParser) {
     for (const char* text : cases) {
         auto parsed = parse_json(text);
         ASSERT_TRUE(parsed.has_value()) << text << ": " << parsed.error();
-        EXPECT_EQ(parsed.value(), nlohmann::json::parse(text)) << text;
+        EXPECT_EQ(parsed.value(), Json::parse(text)) << text;
     }
 }
 
@@ -29,12 +32,59 @@ TEST(JsonParse, DuplicateKeysKeepTheLastValue) {
     EXPECT_EQ(parsed.value()["key"], 2);
 }
 
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
+
+// {"k<count-1>":..., ..., "k0":...}: keys in falling order, so a sorting parser reverses them.
+std::string falling_keys_object(int count, const std::string& extra = "") {
+    std::string text = "{";
+    for (int i = count - 1; i >= 0; --i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + (i > 0 ? "," : "");
+    return text + extra + "}";
+}
+
+std::vector<std::string> falling_keys(int count) {
+    std::vector<std::string> keys;
+    for (int i = count - 1; i >= 0; --i)
+        keys.push_back("k" + std::to_string(i));
+    return keys;
+}
+
+// Small objects and objects large enough to be read through an index behave alike.
+TEST(JsonParse, ObjectsKeepTheKeyOrderOfTheText) {
+    for (int count : {2, 32, 33, 500}) {
+        auto parsed =
+            parse_json(R"({"zz":)" + falling_keys_object(count) + R"(,"aa":[{"y":1,"b":2}]})");
+        ASSERT_TRUE(parsed.has_value()) << count << ": " << parsed.error();
+        EXPECT_EQ(keys_of(parsed.value()), (std::vector<std::string>{"zz", "aa"}));
+        EXPECT_EQ(keys_of(parsed.value()["zz"]), falling_keys(count)) << count;
+        EXPECT_EQ(keys_of(parsed.value()["aa"][0]), (std::vector<std::string>{"y", "b"}));
+    }
+}
+
+// As JSON.parse: the first place, the last value.
+TEST(JsonParse, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    for (int count : {3, 40}) {
+        auto parsed = parse_json(falling_keys_object(count, R"(,"k1":"again","k2":{"x":0})"));
+        ASSERT_TRUE(parsed.has_value()) << count << ": " << parsed.error();
+        EXPECT_EQ(keys_of(parsed.value()), falling_keys(count)) << count;
+        EXPECT_EQ(parsed.value()["k1"], "again") << count;
+        EXPECT_EQ(parsed.value()["k2"], Json::parse(R"({"x":0})")) << count;
+        EXPECT_EQ(parsed.value()["k0"], 0) << count;
+    }
+}
+
 TEST(JsonParse, RefusesMalformedText) {
     for (const char* text : {"", "{", R"({"a":})", "[1,]", "{'a':1}", "\"\xff\"", "nul", "1 2"}) {
         auto parsed = parse_json(text);
         EXPECT_FALSE(parsed.has_value()) << text;
-        if (!parsed.has_value())
+        if (!parsed.has_value()) {
             EXPECT_EQ(parsed.error().rfind("Malformed JSON: ", 0), 0u);
+        }
     }
 }
 
@@ -69,7 +119,7 @@ TEST(JsonParse, LongStringsSurviveWhole) {
     std::string big(3 * 1024 * 1024, 'x');
     big[12345] = '\xc3';
     big[12346] = '\xa9';
-    auto parsed = parse_json(nlohmann::json{{"value", big}}.dump());
+    auto parsed = parse_json(Json{{"value", big}}.dump());
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed.value()["value"].get<std::string>(), big);
 }

@@ -239,9 +239,11 @@ TEST(EncCommands, ASaveOfChangesLaysThemOverTheMapTheLastWholeSaveWrote) {
               nullptr);
     // The next one builds on that, under the same name.
     EXPECT_EQ(h.ok("enc_save_changes", changes(name, {{"accounting.tx", "[3]"}})), nullptr);
+    // The held map puts the whole map together in key order.
     EXPECT_EQ(Json::parse(h.ok("enc_load").get<std::string>()),
-              Json::parse(R"({"notes.items":[{"id":"n1","body":"Gọi lại \"ngay\""}],)"
-                          R"("accounting.tx":[3],"setting.lang":"vi"})"));
+              Json::parse(
+                  R"({"accounting.tx":[3],)"
+                  R"("notes.items":[{"id":"n1","body":"Gọi lại \"ngay\""}],"setting.lang":"vi"})"));
     // A later whole save holds its own map under a new name; the old name is refused.
     const Json next = h.ok("enc_save", {{"plaintextJson", R"({"a":1})"}});
     EXPECT_NE(next, name);

@@ -2,7 +2,6 @@
 
 #include "host/core/json_parse.hpp"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 namespace korvane {
@@ -61,7 +60,7 @@ std::string HeldMap::text() const {
             out += ',';
         first = false;
         // Keys came out of parsed JSON, so they are valid UTF-8; nothing is replaced.
-        out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
         out += ':';
         out += value;
     }

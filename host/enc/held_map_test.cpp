@@ -6,6 +6,7 @@
 namespace korvane {
 namespace {
 
+// Compared without regard to key order: the held map puts its keys together in its own order.
 using Json = nlohmann::json;
 
 TEST(HeldMap, SplitsAnObjectAndPutsItTogetherAgainWithTheChanges) {

@@ -1,7 +1,5 @@
 #include "host/shell/json_shape.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace korvane {
 
 bool json_nests_deeper_than(std::string_view text, std::size_t max_depth) {
@@ -30,9 +28,9 @@ bool json_nests_deeper_than(std::string_view text, std::size_t max_depth) {
     return false;
 }
 
-bool json_value_nests_deeper_than(const nlohmann::json& value, std::size_t max_depth) {
+bool json_value_nests_deeper_than(const Json& value, std::size_t max_depth) {
     // Each entry: a container and its depth.
-    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 1}};
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 1}};
     while (!pending.empty()) {
         auto [node, depth] = pending.back();
         pending.pop_back();
@@ -50,7 +48,7 @@ bool json_value_nests_deeper_than(const nlohmann::json& value, std::size_t max_d
 namespace {
 
 // Collects the top-level keys; refuses anything but an object and stops past the depth limit.
-class KeyCollector final : public nlohmann::json_sax<nlohmann::json> {
+class KeyCollector final : public nlohmann::json_sax<Json> {
   public:
     explicit KeyCollector(std::size_t max_depth) : m_max_depth(max_depth) {}
 
@@ -100,9 +98,9 @@ std::optional<std::vector<std::string>> json_object_keys(std::string_view text,
     KeyCollector collector(max_depth);
     bool parsed = false;
     try {
-        parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &collector,
-                                           nlohmann::json::input_format_t::json, true);
-    } catch (const nlohmann::json::exception&) {
+        parsed =
+            Json::sax_parse(text.begin(), text.end(), &collector, Json::input_format_t::json, true);
+    } catch (const Json::exception&) {
         parsed = false;
     }
     if (!parsed)

@@ -3,8 +3,9 @@
 // top-level object has. Both walk the text with an explicit stack, so no input, however deeply
 // nested, can exhaust the call stack.
 
+#include "host/core/json.hpp"
+
 #include <cstddef>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 bool json_nests_deeper_than(std::string_view text, std::size_t max_depth);
 
 // The same for a parsed value: 0 for a scalar, 1 for "[]" or "{}".
-bool json_value_nests_deeper_than(const nlohmann::json& value, std::size_t max_depth);
+bool json_value_nests_deeper_than(const Json& value, std::size_t max_depth);
 
 // The keys of the top-level object, in order; nullopt when `text` is not one valid JSON object
 // or nests deeper than `max_depth`.

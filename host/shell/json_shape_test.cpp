@@ -1,7 +1,6 @@
 #include "host/shell/json_shape.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace korvane {
 namespace {
@@ -35,13 +34,13 @@ TEST(JsonShape, DepthCountsBracketsOutsideStringsOnly) {
 }
 
 TEST(JsonShape, DepthOfAParsedValue) {
-    EXPECT_FALSE(json_value_nests_deeper_than(nlohmann::json(5), 0));
-    EXPECT_TRUE(json_value_nests_deeper_than(nlohmann::json::array(), 0));
-    const auto value = nlohmann::json::parse(R"({"a":[1,{"b":[[]]}],"c":{}})");
+    EXPECT_FALSE(json_value_nests_deeper_than(Json(5), 0));
+    EXPECT_TRUE(json_value_nests_deeper_than(Json::array(), 0));
+    const auto value = Json::parse(R"({"a":[1,{"b":[[]]}],"c":{}})");
     EXPECT_FALSE(json_value_nests_deeper_than(value, 5));
     EXPECT_TRUE(json_value_nests_deeper_than(value, 4));
-    EXPECT_FALSE(json_value_nests_deeper_than(nlohmann::json::parse(nested(300)), 300));
-    EXPECT_TRUE(json_value_nests_deeper_than(nlohmann::json::parse(nested(300)), 299));
+    EXPECT_FALSE(json_value_nests_deeper_than(Json::parse(nested(300)), 300));
+    EXPECT_TRUE(json_value_nests_deeper_than(Json::parse(nested(300)), 299));
 }
 
 TEST(JsonShape, TopLevelKeysOfAnObjectOnly) {

@@ -1,5 +1,6 @@
 #include "host/shell/kv_store.hpp"
 
+#include "host/core/json_parse.hpp"
 #include "host/shell/json_shape.hpp"
 
 #include <array>
@@ -88,10 +89,12 @@ std::optional<Json> parse_store(const std::string& bytes) {
     // not parse.
     if (json_nests_deeper_than(bytes, kMaxJsonDepth))
         return std::nullopt;
-    Json parsed = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    // The bridge's parser: it keeps every object's key order in linear time, where the
+    // document parser's ordered objects look up each key from the start.
+    auto parsed = parse_json(bytes);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
-    return parsed;
+    return std::move(parsed.value());
 }
 
 void sync_folder(const fs::path& folder) {

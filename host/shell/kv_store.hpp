@@ -1,21 +1,20 @@
 #pragma once
 // A key-value store kept as one JSON object in one file. Saving replaces the file atomically, and
 // a file that does not parse is moved aside rather than overwritten, so a damaged store never
-// costs the user its bytes.
+// costs the user its bytes. Keys keep the order they were set in, the store's own and those of
+// every object stored, in the store and in its file.
 
+#include "host/core/json.hpp"
 #include "host/core/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace korvane {
-
-using Json = nlohmann::json;
 
 namespace kv_detail {
 // Identifies one version of a file, to notice when someone else replaced or changed it.

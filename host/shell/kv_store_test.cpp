@@ -98,6 +98,59 @@ TEST(KvStore, MissingFileGivesEmptyStoreAndRoundTripsEveryKindOfValue) {
     EXPECT_EQ(KvStore::load(path)->length(), 0u);
 }
 
+// The page relies on the order of what it stores (the oldest of its bounded drafts is the first
+// key), so objects come back with their keys as they were set: from the store, and from the file
+// after a save and a load. Compared as text, which sees the order.
+TEST(KvStore, ObjectsKeepTheirKeyOrderThroughSaveAndLoad) {
+    TempDir folder{"kvstore"};
+    const fs::path path = folder.path() / "order.json";
+    std::string many = "{";
+    for (int i = 99; i >= 0; --i)
+        many += "\"id_" + std::to_string(i) + "\":" + std::to_string(i) + (i > 0 ? "," : "}");
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"setting.zoom", "1.25"},
+        {"chat.drafts",
+         R"({"zz":{"input":"oldest","attached":[]},"mm":{"input":"b"},"aa":{"y":1,"b":2}})"},
+        {"crm.contacts", R"([{"name":"An","id":"c_2","address":{"street":"x","city":"y"}}])"},
+        {"a.read", many},
+    };
+    auto store = KvStore::load(path);
+    ASSERT_TRUE(store) << store.error();
+    for (const auto& [key, text] : stored)
+        store->set(key, Json::parse(text));
+
+    auto expect_as_stored = [&](const KvStore& read, const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const auto& [key, text] : stored) {
+            auto value = read.get(key);
+            ASSERT_TRUE(value) << key;
+            EXPECT_EQ(value->dump(), text) << key;
+        }
+        auto entries = read.entries();
+        ASSERT_EQ(entries.size(), stored.size());
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(entries[i].first, stored[i].first);
+            EXPECT_EQ(entries[i].second.dump(), stored[i].second) << stored[i].first;
+        }
+    };
+    expect_as_stored(*store, "as set");
+    ASSERT_TRUE(store->save());
+    std::string file_text;
+    for (const auto& [key, text] : stored)
+        file_text += (file_text.empty() ? "{\"" : ",\"") + key + "\":" + text;
+    EXPECT_EQ(read_file(path), file_text + "}\n");
+    auto loaded = KvStore::load(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    expect_as_stored(*loaded, "loaded from the file");
+
+    // Replacing a value keeps the key's place; a removed key set again comes last.
+    loaded->set("chat.drafts", Json::parse(R"({"mm":{"input":"b"},"new":{"input":"c"}})"));
+    loaded->remove("setting.zoom");
+    loaded->set("setting.zoom", 1.5);
+    EXPECT_EQ(loaded->keys(),
+              (std::vector<std::string>{"chat.drafts", "crm.contacts", "a.read", "setting.zoom"}));
+}
+
 // The file holds the data map: its owner's alone, however open the umask, and also when the
 // file it replaces was readable by others.
 TEST(KvStore, SavedFilesAreReadableByTheirOwnerOnly) {

@@ -1,3 +1,4 @@
+#include "host/core/json_parse.hpp"
 #include "host/shell/store_plugin.hpp"
 #include "host/test_support/fake_main_thread.hpp"
 #include "host/test_support/temp_dir.hpp"
@@ -120,6 +121,28 @@ TEST_F(StorePluginTest, OperationsWorkOnALoadedStoreAndSaveCreatesThePrivateFold
     ok("set", with({{"key", "k"}, {"value", 1}}));
     ok("clear", rid);
     EXPECT_EQ(ok("keys", rid), Json::array());
+}
+
+// What the page sets comes back in its own key order, as the bridge reads the call and writes
+// the answer: from the open store and from the file after a save and a reload.
+TEST_F(StorePluginTest, ValuesComeBackInTheKeyOrderThePageGaveThem) {
+    const std::string drafts =
+        R"({"c_9":{"input":"oldest"},"c_1":{"input":"newer"},"b":{"z":1,"a":2}})";
+    const Json rid = {{"rid", "order.json"}};
+    ok("load", {{"path", "order.json"}});
+    auto args = parse_json(R"({"rid":"order.json","key":"chat.drafts","value":)" + drafts + "}");
+    ASSERT_TRUE(args) << args.error();
+    ok("set", args.value());
+    ok("set", {{"rid", "order.json"}, {"key", "a.later"}, {"value", 1}});
+    for (const char* when : {"as set", "after a save and a reload"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ok("get", {{"rid", "order.json"}, {"key", "chat.drafts"}}).dump(),
+                  R"({"value":)" + drafts + R"(,"exists":true})");
+        EXPECT_EQ(ok("entries", rid).dump(),
+                  R"([["chat.drafts",)" + drafts + R"(],["a.later",1]])");
+        ok("save", rid);
+        ok("reload", rid);
+    }
 }
 
 TEST_F(StorePluginTest, AutomaticSavingWritesEveryChange) {
