@@ -234,6 +234,30 @@ describe("the composer", () => {
     expect(stored.some((message) => message.id === draftId)).toBe(false);
     expect(stored[0]).toMatchObject({ folder: "sent", body: "Plan for Friday" });
   });
+
+  // Each press lands in the list shown: the drafts case in Drafts, the others in the Inbox.
+  it.each([
+    ["the backdrop", "inbox", () => document.querySelector(".email-composer__backdrop") as HTMLElement, null],
+    ["Compose", "inbox", () => screen.getByRole("button", { name: "Compose" }), "New message"],
+    ["another draft's row", "drafts", () => row("m_old"), "Edit draft"],
+    ["a message row", "inbox", () => row("seed-5"), null],
+  ])("a press on %s outside the composer keeps the unsent message as a draft first", async (_where, folder, target, opened) => {
+    const older = { ...SAMPLE_MESSAGES[4], id: "m_old", folder: "drafts", sample: undefined, subj: "Older draft", body: "Older" };
+    await saveValue("email.messages", [...SAMPLE_MESSAGES, older]);
+    await renderEmail();
+    await openFolder(folder);
+    await press("Compose");
+    await typeInto(to(), "lan@x.vn");
+    await typeInto(field("Message"), "Unsent plan");
+    const pressed = target();
+    fireEvent.mouseDown(pressed);
+    await click(pressed);
+    expect(toastText()).toBe("Draft saved (local)");
+    const drafts = (await storedMessages()).filter((message) => message.folder === "drafts" && message.id !== "m_old");
+    expect(drafts).toMatchObject([{ addr: "lan@x.vn", body: "Unsent plan" }]);
+    expect(screen.queryByRole("dialog")?.getAttribute("aria-label") ?? null).toBe(opened);
+    if (opened !== null) expect(field("Message").value).toBe(opened === "Edit draft" ? "Older" : "");
+  });
 });
 
 describe("the AI assistant", () => {

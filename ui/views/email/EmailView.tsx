@@ -169,6 +169,21 @@ export function EmailView() {
     return hasContent(content);
   };
 
+  // A press anywhere else in the view puts the composer away as a draft before the press does its
+  // own work there: Compose or a draft row would otherwise open over the unsent message.
+  const view = useRef<HTMLElement>(null);
+  const putAwayLatest = useRef(putAway);
+  putAwayLatest.current = putAway;
+  useEffect(() => {
+    const shown = view.current;
+    if (!composing || shown === null) return;
+    const pressed = (event: MouseEvent) => {
+      if (event.target instanceof Node && shown.querySelector(".email-composer")?.contains(event.target) !== true) putAwayLatest.current("email.toast.draftSaved");
+    };
+    shown.addEventListener("mousedown", pressed);
+    return () => shown.removeEventListener("mousedown", pressed);
+  }, [composing]);
+
   const sendComposed = () => {
     const content = composer.current();
     if (sendProblem(content) !== null) {
@@ -398,7 +413,7 @@ export function EmailView() {
   const unreadInbox = messages.some((message) => message.folder === "inbox" && !message.read);
 
   return (
-    <section className="email-view" data-testid="email-view">
+    <section ref={view} className="email-view" data-testid="email-view">
       <SampleDataBanner
         records={messages}
         onClear={() => {

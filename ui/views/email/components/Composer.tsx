@@ -32,7 +32,8 @@ export function Composer(props: ComposerProps) {
   const count = content.attachments.length;
   const title = props.editingDraft ? text("email.cmp.editDraft") : text("email.cmp.newMessage");
   return (
-    <div className="email-composer__backdrop" onMouseDown={(event) => event.target === event.currentTarget && props.onClose()}>
+    // A press on the backdrop, as anywhere outside the composer, is handled by the view.
+    <div className="email-composer__backdrop">
       <section className="email-composer" role="dialog" aria-label={title}>
         <header className="email-composer__head">
           <span className="email-composer__title">{title}</span>
