@@ -9,10 +9,16 @@ import { askByHand, pendingAsks, settleView } from "../../test/fakeAskAi";
 import type { Contact, Task } from "./model/types";
 import { sampleContacts } from "./model/sample";
 import { renderCrm } from "./test/renderCrm";
+import { saveExport } from "../../export/save";
 
 vi.mock("../../cloud/askAi", async (original) => ({
   ...(await original<typeof import("../../cloud/askAi")>()),
   askAiStream: vi.fn((...args: Parameters<typeof askByHand>) => askByHand(...args)),
+}));
+
+vi.mock("../../export/save", async (original) => ({
+  ...(await original<typeof import("../../export/save")>()),
+  saveExport: vi.fn(async () => ({ status: "saved", path: "/home/an/contacts.csv" })),
 }));
 
 useCleanShellTests();
@@ -238,12 +244,12 @@ describe("import", () => {
     expect(await storedContacts()).toEqual(before);
   });
 
-  it("puts the new contacts in front, selects the first and reports counts at one as one", async () => {
+  it("puts the new contacts in front, selects the first and reports every count in the same words", async () => {
     await renderCrm();
     fireEvent.click(screen.getByRole("button", { name: "Import contacts from CSV" }));
     await pick("Họ tên;SĐT;Giai đoạn;Màu\nĐặng Thu Hà;0903 111 222;Đã chốt;xanh\n;0904;;\nLê Văn Bình;0905;Maybe;\n");
     expect(screen.getByTestId("crm-import-message").textContent).toBe(
-      "Imported 2 contacts. 1 row skipped (no name). 1 row had an unknown Stage — set to “New lead”. 1 column not recognised and ignored: Màu",
+      "Imported 2 contacts. 1 rows skipped (no name). 1 rows had an unknown Stage — set to “New lead”. 1 columns not recognised and ignored: Màu",
     );
     const stored = await storedContacts();
     expect(stored.slice(0, 2).map((c) => [c.name, c.phone, c.deal])).toEqual([
@@ -254,11 +260,40 @@ describe("import", () => {
     expect(detailName()).toBe("Đặng Thu Hà");
   });
 
+  it.each([
+    ["one contact", "Name,Company\nAn Phạm,ACME\n", "Imported 1 contacts.", 10],
+    ["only rows without a name", "Name,Stage,Colour\n,Won,red\n  ,Maybe,\n", "No valid contact rows.", 9],
+  ])("reports %s as the message says it", async (_case, file, message, count) => {
+    await renderCrm();
+    fireEvent.click(screen.getByRole("button", { name: "Import contacts from CSV" }));
+    await pick(file);
+    expect(screen.getByTestId("crm-import-message").textContent).toBe(message);
+    expect(await storedContacts()).toHaveLength(count);
+  });
+
   it("refuses a binary file with the read message", async () => {
     await renderCrm();
     fireEvent.click(screen.getByRole("button", { name: "Import contacts from CSV" }));
     await pick("PK\u0003\u0004\u0000\u0000binary");
     expect(within(screen.getByTestId("crm-import")).getByTestId("crm-import-message").textContent).toBe("Couldn't read the file. Please use UTF-8 CSV.");
     expect(await storedContacts()).toHaveLength(9);
+  });
+});
+
+describe("export", () => {
+  it.each([
+    ["nothing listed", "zzz", null, "No contacts to export."],
+    ["one listed contact", "Lan Chi", "Nguyễn Hoàng Lan", "Exported 1 contacts to CSV."],
+  ])("with %s says so in a toast", async (_case, search, exported, title) => {
+    vi.mocked(saveExport).mockClear();
+    await renderCrm();
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search name, company…" }), { target: { value: search } });
+    await settleView();
+    fireEvent.click(screen.getByRole("button", { name: "Export contacts to CSV" }));
+    await settleView();
+    expect(vi.mocked(saveExport).mock.calls.map(([csv, name]) => [csv.split("\r\n")[1]?.split(",")[0], name])).toEqual(
+      exported === null ? [] : [[exported, "contacts.csv"]],
+    );
+    expect(toasts.map((toast) => toast.title)).toEqual([title]);
   });
 });

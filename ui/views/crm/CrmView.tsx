@@ -115,7 +115,7 @@ export function CrmView() {
     }
     const outcome = await saveExport(contactsCsv(listed), "contacts.csv");
     if (outcome.status === "saved") {
-      raiseToast({ title: listed.length === 1 ? text("crm.export.msg.done.one") : text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }) });
+      raiseToast({ title: text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }) });
     } else if (outcome.status === "failed") {
       raiseToast({ title: text("crm.export.msg.failed", { reason: outcome.message }) });
     }

@@ -51,28 +51,27 @@ const COLUMN_LABEL: Readonly<Record<CsvColumn, `crm.import.col.${CsvColumn}`>> =
   notes: "crm.import.col.notes",
 };
 
-/** What the dialog says about an import. */
+/**
+ * What the dialog says about an import. Counts fill the texts' {n} as they are, one included, so
+ * the words read the same whatever the count. With nothing imported it says only that (and which
+ * lines were malformed): the other counts describe an import that did not happen.
+ */
 export function importMessage(result: ImportResult, text: CrmText): { message: string; clean: boolean } {
   if (result.error === "empty") return { message: text("crm.import.msg.empty"), clean: false };
   if (result.error === "noName") return { message: text("crm.import.msg.noName"), clean: false };
   if (result.error === "badQuote") return { message: text("crm.import.msg.badQuote", { line: result.errorLine ?? 0 }), clean: false };
   const n = (count: number) => count.toLocaleString("en-US");
-  const parts: string[] = [];
-  if (result.contacts.length === 0) parts.push(text("crm.import.msg.noRows"));
-  else parts.push(result.contacts.length === 1 ? text("crm.import.msg.done.one") : text("crm.import.msg.done", { n: n(result.contacts.length) }));
-  if (result.skipped > 0) parts.push(result.skipped === 1 ? text("crm.import.msg.skipRows.one") : text("crm.import.msg.skipRows", { n: n(result.skipped) }));
+  const imported = result.contacts.length > 0;
+  const parts: string[] = [imported ? text("crm.import.msg.done", { n: n(result.contacts.length) }) : text("crm.import.msg.noRows")];
+  if (imported && result.skipped > 0) parts.push(text("crm.import.msg.skipRows", { n: n(result.skipped) }));
   if (result.malformedLines.length > 0) {
     const lines = result.malformedLines.slice(0, 10).join(", ") + (result.malformedLines.length > 10 ? ", …" : "");
     const count = result.malformedLines.length;
     parts.push(count === 1 ? text("crm.import.msg.malformed.one", { lines }) : text("crm.import.msg.malformed", { n: n(count), lines }));
   }
-  if (result.unknownStage > 0)
-    parts.push(result.unknownStage === 1 ? text("crm.import.msg.badStage.one") : text("crm.import.msg.badStage", { n: n(result.unknownStage) }));
-  if (result.ignored.length > 0) {
-    const head = result.ignored.length === 1 ? text("crm.import.msg.ignoredCols.one") : text("crm.import.msg.ignoredCols", { n: n(result.ignored.length) });
-    parts.push(`${head} ${result.ignored.join(", ")}`);
-  }
-  return { message: parts.join(" "), clean: parts.length === 1 && result.contacts.length > 0 };
+  if (imported && result.unknownStage > 0) parts.push(text("crm.import.msg.badStage", { n: n(result.unknownStage) }));
+  if (imported && result.ignored.length > 0) parts.push(`${text("crm.import.msg.ignoredCols", { n: n(result.ignored.length) })} ${result.ignored.join(", ")}`);
+  return { message: parts.join(" "), clean: parts.length === 1 && imported };
 }
 
 /** Import contacts from a CSV file: pick, detect the columns, report, store in one change. */
