@@ -28,6 +28,10 @@ export interface ToastDetail {
   action?: ToastAction;
   /** The toast closes when this aborts (its action no longer makes sense, e.g. its view closed). */
   until?: AbortSignal;
+  /** How long the toast stays, in milliseconds, when its view names its own time. */
+  lifetimeMs?: number;
+  /** A view's one toast place: a new toast of the same slot takes the shown one's place, its time started anew. */
+  slot?: string;
 }
 
 function dispatch(event: Event): void {

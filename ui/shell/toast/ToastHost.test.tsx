@@ -111,4 +111,20 @@ describe("toasts", () => {
     act(() => vi.advanceTimersByTime(5000));
     expect(screen.queryByRole("status")).toBeNull();
   });
+
+  it("a toast with its own time and slot stays that long, and a new one of the slot takes its place with the time anew", () => {
+    render(<ToastHost />);
+    act(() => raiseToast({ title: "Exported 2", lifetimeMs: 3200, slot: "crm" }));
+    act(() => vi.advanceTimersByTime(2000));
+    act(() => raiseToast({ title: "Elsewhere" }));
+    act(() => raiseToast({ title: "Exported 3", lifetimeMs: 3200, slot: "crm" }));
+    expect(toastTexts()).toEqual(["Elsewhere", "Exported 3"]);
+    act(() => vi.advanceTimersByTime(3199));
+    expect(toastTexts()).toEqual(["Elsewhere", "Exported 3"]);
+    act(() => vi.advanceTimersByTime(1));
+    expect(toastTexts()).toEqual(["Elsewhere"]);
+    act(() => raiseToast({ title: "Alone", lifetimeMs: 3200, slot: "crm" }));
+    act(() => vi.advanceTimersByTime(3200));
+    expect(screen.queryByRole("status")).toBeNull();
+  });
 });

@@ -29,6 +29,18 @@ function actionOf(detail: unknown): ToastAction | null {
   return { label, run: () => void run(), ariaLabel: typeof ariaLabel === "string" ? ariaLabel : undefined };
 }
 
+function slotOf(detail: unknown): string | null {
+  if (typeof detail !== "object" || detail === null) return null;
+  const slot: unknown = (detail as Record<string, unknown>).slot;
+  return typeof slot === "string" && slot !== "" ? slot : null;
+}
+
+function lifetimeOf(detail: unknown, action: ToastAction | null): number {
+  const lifetime: unknown = typeof detail === "object" && detail !== null ? (detail as Record<string, unknown>).lifetimeMs : undefined;
+  if (typeof lifetime === "number" && Number.isFinite(lifetime) && lifetime > 0) return lifetime;
+  return action === null ? TOAST_LIFETIME_MS : ACTION_TOAST_LIFETIME_MS;
+}
+
 function signalOf(detail: unknown): AbortSignal | null {
   if (typeof detail !== "object" || detail === null) return null;
   const until: unknown = (detail as Record<string, unknown>).until;
@@ -43,10 +55,13 @@ export function ToastHost() {
 
   useEffect(() => {
     const timers = new Map<number, number>();
+    // The slot of each shown toast that has one.
+    const slots = new Map<number, string>();
     const close = (id: number) => {
       const timer = timers.get(id);
       if (timer !== undefined) window.clearTimeout(timer);
       timers.delete(id);
+      slots.delete(id);
       setToasts((shown) => shown.filter((other) => other.id !== id));
     };
     const onToast = (event: Event) => {
@@ -54,12 +69,14 @@ export function ToastHost() {
       const signal = signalOf(detail);
       if (signal?.aborted === true) return;
       const action = actionOf(detail);
+      const slot = slotOf(detail);
       const toast: Toast = { id: nextId.current++, title: textOf(detail, "title"), body: textOf(detail, "body"), action };
+      if (slot !== null) {
+        for (const [id, shownSlot] of slots) if (shownSlot === slot) close(id);
+        slots.set(toast.id, slot);
+      }
       setToasts((shown) => [...shown, toast]);
-      timers.set(
-        toast.id,
-        window.setTimeout(() => close(toast.id), action === null ? TOAST_LIFETIME_MS : ACTION_TOAST_LIFETIME_MS),
-      );
+      timers.set(toast.id, window.setTimeout(() => close(toast.id), lifetimeOf(detail, action)));
       signal?.addEventListener("abort", () => close(toast.id), { once: true });
     };
     closeToast.current = close;

@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ToastDetail } from "../../data/events";
 import { TOAST_EVENT } from "../../data/events";
@@ -9,6 +9,7 @@ import { askByHand, pendingAsks, settleView } from "../../test/fakeAskAi";
 import type { Contact, Task } from "./model/types";
 import { sampleContacts } from "./model/sample";
 import { renderCrm } from "./test/renderCrm";
+import { ToastHost } from "../../shell/toast/ToastHost";
 import { saveExport } from "../../export/save";
 
 vi.mock("../../cloud/askAi", async (original) => ({
@@ -295,5 +296,26 @@ describe("export", () => {
       exported === null ? [] : [[exported, "contacts.csv"]],
     );
     expect(toasts.map((toast) => toast.title)).toEqual([title]);
+  });
+
+  it("shows one toast at a time for 3.2 seconds, a new one starting the time again", async () => {
+    await renderCrm();
+    render(<ToastHost />);
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search name, company…" }), { target: { value: "zzz" } });
+    await settleView();
+    const shown = () => Array.from(document.querySelectorAll(".toast")).map((toast) => toast.textContent);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      fireEvent.click(screen.getByRole("button", { name: "Export contacts to CSV" }));
+      act(() => vi.advanceTimersByTime(2000));
+      fireEvent.click(screen.getByRole("button", { name: "Export contacts to CSV" }));
+      expect(shown()).toEqual(["No contacts to export."]);
+      act(() => vi.advanceTimersByTime(3199));
+      expect(shown()).toEqual(["No contacts to export."]);
+      act(() => vi.advanceTimersByTime(1));
+      expect(shown()).toEqual([]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -1,5 +1,4 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useState } from "react";
-import { raiseToast } from "../../data/events";
 import { usePaneWidth } from "../../data/usePaneWidth";
 import { useSetting } from "../../data/useSetting";
 import { saveExport } from "../../export/save";
@@ -17,6 +16,7 @@ import { ListPane } from "./components/ListPane";
 import { useCrmAi } from "./hooks/useCrmAi";
 import { useCrmData } from "./hooks/useCrmData";
 import { useCrmText } from "./hooks/useCrmText";
+import { useCrmToast } from "./hooks/useCrmToast";
 import type { ActionId } from "./model/ai";
 import { ACTION_IDS, contactContext, estimateAction } from "./model/ai";
 import { contactFromForm, fieldsOfForm, timelineEntry, withTag } from "./model/contacts";
@@ -40,6 +40,7 @@ type Dialog = { kind: "form"; editing: Contact | null } | { kind: "import" } | n
 /** CRM: contacts (list or board), the selected contact's details, and the AI assistant. */
 export function CrmView() {
   const text = useCrmText();
+  const toast = useCrmToast();
   const data = useCrmData(text);
   const { contacts, tasks } = data;
   const locked = useStoreLocked();
@@ -110,14 +111,14 @@ export function CrmView() {
 
   const exportListed = async () => {
     if (listed.length === 0) {
-      raiseToast({ title: text("crm.export.msg.none") });
+      toast(text("crm.export.msg.none"));
       return;
     }
     const outcome = await saveExport(contactsCsv(listed), "contacts.csv");
     if (outcome.status === "saved") {
-      raiseToast({ title: text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }) });
+      toast(text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }));
     } else if (outcome.status === "failed") {
-      raiseToast({ title: text("crm.export.msg.failed", { reason: outcome.message }) });
+      toast(text("crm.export.msg.failed", { reason: outcome.message }));
     }
   };
 
