@@ -149,6 +149,11 @@ export function EmailView() {
   }, [composer.loaded, composer.value]);
 
   const openComposer = (content: ComposerContent, linked: string | null) => {
+    // An unsent message that a locked store would not keep as a draft stays in the composer.
+    if (hasContent(composer.current())) {
+      setComposing(true);
+      return;
+    }
     composer.set(content);
     setLinkedDraft(linked);
     setComposing(true);
@@ -160,6 +165,8 @@ export function EmailView() {
       const record = draftRecord(content, fromAddress, linkedDraft, new Date());
       if (linkedDraft !== null && messages.some((message) => message.id === linkedDraft)) updateMessage(linkedDraft, record);
       else addMessage(record);
+      // A locked store refuses the draft and says so itself; the composer keeps the message.
+      if (data.messages.readOnly) return false;
       showToast(text(toastKey));
     }
     composer.clear();
@@ -190,9 +197,11 @@ export function EmailView() {
       showToast(text("email.toast.recipientNeeded"));
       return;
     }
-    if (linkedDraft !== null) removeMessage(linkedDraft);
     const sent = sentFromComposer(content, data.signature, fromAddress, new Date());
     addMessage(sent);
+    // A locked store refuses the message and says so itself; the composer keeps it.
+    if (data.messages.readOnly) return;
+    if (linkedDraft !== null) removeMessage(linkedDraft);
     composer.clear();
     setComposing(false);
     setAiBoxOpen(false);

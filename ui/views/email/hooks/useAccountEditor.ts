@@ -48,6 +48,11 @@ export function useAccountEditor(data: MailData, text: EmailText, showToast: (te
       return;
     }
     const record = accountRecord(dialog.form, dialog.account, Date.now());
+    if (data.accounts.readOnly) {
+      // A locked store refuses the account and says so itself; its password is not stored either.
+      data.accounts.add(record);
+      return;
+    }
     setDialog({ ...dialog, busy: true, error: null });
     // The password is stored first: an account is never reported saved while its password was refused.
     void writePassword(record.id, dialog.form.password).then(
