@@ -18,7 +18,7 @@ import { Splitter } from "../../kit/Splitter";
 import { VariantCard } from "./components/VariantCard";
 import { useFeedback } from "./hooks/useFeedback";
 import { useMarketingText } from "./hooks/useMarketingText";
-import { requestOf, useStudio } from "./hooks/useStudio";
+import { changeKept, requestOf, useStudio } from "./hooks/useStudio";
 import "../../kit/surfaces.css";
 import "./marketing.css";
 import { DEFAULT_BRAND_KIT, parseBrandKit } from "./model/brandKit";
@@ -97,7 +97,8 @@ export function MarketingView() {
   };
   const onSchedule = () => {
     if (!ready || date === null || time === "") return;
-    schedule.add(scheduleEntry(result.content, result.title, selectedChannels(channels), date, time, new Date()));
+    const entry = scheduleEntry(result.content, result.title, selectedChannels(channels), date, time, new Date());
+    if (!changeKept(() => schedule.add(entry))) return;
     showFeedback("scheduled", "on", PLAN_NOTE_MS);
   };
   const onSaveDraft = () => {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { AiActionRequest, AiOutcome } from "../../../cloud/useAiAction";
 import { useAiAction } from "../../../cloud/useAiAction";
+import { lastKnownLocked } from "../../../data/encryptedState";
 import type { Records } from "../../../data/useRecords";
 import type { ContentItem } from "../model/history";
 import { draftItem } from "../model/history";
@@ -57,6 +58,15 @@ export function resultOfItem(item: ContentItem): ShownResult {
     streaming: false,
     error: null,
   };
+}
+
+/**
+ * Makes one change to a collection; false when a locked store refused it (the collection has told
+ * the user so), and nothing may then be shown as kept.
+ */
+export function changeKept(change: () => void): boolean {
+  change();
+  return !lastKnownLocked();
 }
 
 /**
@@ -129,8 +139,8 @@ export function useStudio(history: Records<ContentItem>) {
       }
       const text = written !== "" ? written : outcome.answer.answer;
       const item = draftItem(request, title, text, outcome.answer.tokensSpent, new Date());
-      latest.current.history.add(item);
-      setResult((current) => (current === null ? current : { ...current, id: item.id, content: text, tokens: item.tokens, streaming: false }));
+      const id = changeKept(() => latest.current.history.add(item)) ? item.id : null;
+      setResult((current) => (current === null ? current : { ...current, id, content: text, tokens: item.tokens, streaming: false }));
     },
     [stopMain, runMain, clearVariants, send],
   );
@@ -184,8 +194,8 @@ export function useStudio(history: Records<ContentItem>) {
       }
       const text = written !== "" ? written : outcome.answer.answer;
       const tokens = outcome.answer.tokensSpent;
-      latest.current.history.add(draftItem(request, `${shown.title} · Variant ${letter}`, text, tokens, new Date()));
-      setVariant(letter, () => ({ content: text, tokens, streaming: false, error: null, saved: true }));
+      const saved = changeKept(() => latest.current.history.add(draftItem(request, `${shown.title} · Variant ${letter}`, text, tokens, new Date())));
+      setVariant(letter, () => ({ content: text, tokens, streaming: false, error: null, saved }));
     },
     [stopB, stopC, runB, runC, send, setVariant],
   );
@@ -196,19 +206,20 @@ export function useStudio(history: Records<ContentItem>) {
       const shown = latest.current.result;
       const variant = latest.current.variants[letter];
       if (shown === null || variant.saved || variant.streaming || variant.content.trim() === "") return;
-      latest.current.history.add(draftItem(requestOf(shown, form), `${shown.title} · Variant ${letter}`, variant.content, variant.tokens, new Date()));
+      const item = draftItem(requestOf(shown, form), `${shown.title} · Variant ${letter}`, variant.content, variant.tokens, new Date());
+      if (!changeKept(() => latest.current.history.add(item))) return;
       setVariant(letter, (current) => ({ ...current, saved: true }));
     },
     [setVariant],
   );
 
-  /** The result is kept as a draft: "exists" when its item is in the history already. */
+  /** The result is kept as a draft: "exists" when its item is in the history already, null when nothing was kept. */
   const saveDraft = useCallback((): "saved" | "exists" | null => {
     const shown = latest.current.result;
     if (shown === null || shown.streaming || shown.content.trim() === "") return null;
     if (shown.id !== null && latest.current.history.items.some((item) => item.id === shown.id)) return "exists";
     const item = draftItem(shown, shown.title, shown.content, shown.tokens, new Date());
-    latest.current.history.add(item);
+    if (!changeKept(() => latest.current.history.add(item))) return null;
     setResult((current) => (current === null ? current : { ...current, id: item.id }));
     return "saved";
   }, []);
