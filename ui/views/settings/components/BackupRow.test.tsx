@@ -53,6 +53,19 @@ describe("exporting a plain backup", () => {
     expect(desktop.bridge.argsOf("write_text_file")).toEqual([]);
   });
 
+  it("says the backup was not made, with the host's reason, when the file cannot be written", async () => {
+    const desktop = new FakeDesktop(workData);
+    desktop.bridge.fail("write_text_file", "Couldn't write file: No space left on device");
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/media/usb/b.json");
+    fireEvent.click(button("Export backup"));
+    expect((await within(backupRow()).findByRole("alert")).textContent).toBe(
+      "Could not create the backup. Couldn't write file: No space left on device",
+    );
+    await flushSaves();
+    expect(activityLabels(desktop.persisted())).toEqual([]);
+  });
+
   it("outside the desktop app hides the data-folder button and names browser storage", async () => {
     await renderSettings(undefined);
     expect(within(backupRow()).getByTestId("data-path").textContent).toBe("Browser localStorage (dev)");
@@ -140,6 +153,24 @@ describe("exporting with encryption on", () => {
       "Could not create the backup. key derivation failed: out of memory",
     );
     expect(screen.getByRole("dialog")).toBe(dialog);
+  });
+});
+
+describe("exporting with encryption on to a file that cannot be written", () => {
+  it("keeps the dialog open with the host's reason and logs nothing", async () => {
+    const desktop = FakeDesktop.encryptedWith(workData, true);
+    desktop.bridge.fail("write_text_file", "Couldn't write file: No space left on device");
+    await renderSettings(desktop);
+    desktop.dialogAnswers.push("/media/usb/b.kvnbak");
+    fireEvent.click(button("Export backup"));
+    const dialog = await choosePassword("lotus 2026", "lotus 2026");
+    expect((await within(dialog).findByRole("alert")).textContent).toBe(
+      "Could not create the backup. Couldn't write file: No space left on device",
+    );
+    expect(screen.getByRole("dialog")).toBe(dialog);
+    expect(within(backupRow()).queryByRole("status")).toBeNull();
+    await flushSaves();
+    expect(activityLabels(desktop.encMap)).toEqual([]);
   });
 });
 

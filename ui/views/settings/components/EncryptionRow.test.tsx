@@ -125,6 +125,21 @@ describe("turning encryption on", () => {
     expect(JSON.stringify(localStorage)).not.toContain(RECOVERY_CODE);
   });
 
+  it("says why the recovery-code file was not written, and keeps the code on screen", async () => {
+    const desktop = new FakeDesktop();
+    desktop.bridge.fail("write_text_file", "Couldn't write file: No space left on device");
+    await renderSettings(desktop);
+    const dialog = await turnOn();
+    desktop.dialogAnswers.push("/media/usb/code.txt");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save to file" }));
+    expect((await within(dialog).findByRole("alert")).textContent).toBe(
+      "Couldn't save the file: Couldn't write file: No space left on device. Copy the code, or save it somewhere else.",
+    );
+    expect(within(dialog).getByTestId("recovery-code-shown").textContent).toBe(RECOVERY_CODE);
+    await flushSaves();
+    expect(activityLabels(desktop.encMap)).not.toContain("Saved the encryption recovery code to a file");
+  });
+
   it("shows the host's refusal after its own sentence and changes nothing", async () => {
     const desktop = new FakeDesktop({ "setting.lang": "en" });
     desktop.bridge.fail("enc_enable", "encryption is already on");

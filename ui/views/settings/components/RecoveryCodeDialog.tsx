@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { saveTextAs } from "../../../platform/dialogs";
+import { saveExport } from "../../../export/save";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../model/activityLog";
 import { RECOVERY_CODE_FILE_NAME, recoveryCodeFileText } from "../model/backupFiles";
@@ -42,13 +42,18 @@ export function RecoveryCodeDialog({ code, onDone }: RecoveryCodeDialogProps) {
       new Date(),
     );
     // The one secret that opens everything: the file is made readable by its owner only.
-    const path = await saveTextAs(content, RECOVERY_CODE_FILE_NAME, { secret: true });
-    if (path === null) {
+    const saved = await saveExport(content, RECOVERY_CODE_FILE_NAME, { secret: true });
+    if (saved.status === "cancelled") {
       showNote(text(isDesktop ? "settings.picker.cancelled" : "settings.picker.desktopOnly"), true);
       return;
     }
+    // The user must not take a refused write for a saved code, nor for their own cancel.
+    if (saved.status === "failed") {
+      showNote(text("settings.enc.rc.saveFail", { reason: saved.message }), true);
+      return;
+    }
     void logActivity("Saved the encryption recovery code to a file");
-    showNote(text("settings.enc.rc.saved", { path }));
+    showNote(text("settings.enc.rc.saved", { path: saved.path }));
   };
 
   const done = () => {

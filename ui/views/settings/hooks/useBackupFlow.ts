@@ -4,7 +4,8 @@ import { flushEncryptedSave } from "../../../data/encryptedWriter";
 import { restoreOverUnreadable } from "../../../data/encryptionSwitch";
 import { DataLayerError } from "../../../data/errors";
 import { exportAll, restoreAll } from "../../../data/wholeMap";
-import { pickFile, saveTextAs } from "../../../platform/dialogs";
+import { saveExport } from "../../../export/save";
+import { pickFile } from "../../../platform/dialogs";
 import { backupDecrypt, backupEncrypt } from "../../../platform/enc";
 import { readTextFile } from "../../../platform/files";
 import { isDesktop } from "../../../platform/host";
@@ -83,12 +84,17 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
       const map = await exportAll();
       const count = Object.keys(map).length;
       // The export holds the whole data map: only its owner may read the file.
-      const path = await saveTextAs(JSON.stringify(map, null, 2), plainBackupName(new Date()), { secret: true });
-      if (path === null) {
+      const saved = await saveExport(JSON.stringify(map, null, 2), plainBackupName(new Date()), { secret: true });
+      if (saved.status === "cancelled") {
         pickerNote();
         return;
       }
-      await logActivity(`Exported backup (${count} keys) → ${path}`);
+      // A write the host refused (a full disk, a folder without rights) is a failure, not a cancel.
+      if (saved.status === "failed") {
+        showNote(`${text("settings.backup.exportFail")} ${saved.message}`, true);
+        return;
+      }
+      await logActivity(`Exported backup (${count} keys) → ${saved.path}`);
       showNote(text("settings.backup.exported", { n: count }));
     } catch (reason) {
       if (isLockedError(reason)) showNote(text("settings.backup.locked"), true);
@@ -115,14 +121,18 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
       setPromptBusy(false);
       return;
     }
-    const path = await saveTextAs(sealed, encryptedBackupName(new Date()), { secret: true });
+    const saved = await saveExport(sealed, encryptedBackupName(new Date()), { secret: true });
     setPromptBusy(false);
+    if (saved.status === "failed") {
+      setPromptError(`${text("settings.backup.exportFail")} ${saved.message}`);
+      return;
+    }
     setPrompt(null);
-    if (path === null) {
+    if (saved.status === "cancelled") {
       pickerNote();
       return;
     }
-    await logActivity(`Exported ENCRYPTED backup (${count} keys) → ${path}`);
+    await logActivity(`Exported ENCRYPTED backup (${count} keys) → ${saved.path}`);
     showNote(text("settings.backup.encExported", { n: count }));
   };
 
