@@ -148,6 +148,13 @@ Result<Json> parse_json(std::string_view text) {
     }
     simdjson::dom::element root;
     auto error = parser.parse(simdjson::padded_string(text)).get(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        // An integer beyond 64 bits (JSON.stringify writes 1e20 as 21 digits) is read as a
+        // double, as JSON.parse reads it; the slower reader is used only for such a text.
+        Json read = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!read.is_discarded())
+            return read;
+    }
     if (error != simdjson::SUCCESS)
         return fail(std::string("Malformed JSON: ") + simdjson::error_message(error));
     return convert(root);

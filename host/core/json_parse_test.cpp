@@ -78,8 +78,17 @@ TEST(JsonParse, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
     }
 }
 
+// JSON.stringify writes large whole numbers in full (1e20 as 21 digits); they are read as
+// doubles, as JSON.parse reads them, and the rest of the text is kept.
+TEST(JsonParse, IntegersBeyond64BitsAreReadAsDoubles) {
+    auto parsed = parse_json(R"({"zz":100000000000000000000,"aa":[-18446744073709551616,"x"]})");
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(parsed.value().dump(), R"({"zz":1e+20,"aa":[-1.8446744073709552e+19,"x"]})");
+}
+
 TEST(JsonParse, RefusesMalformedText) {
-    for (const char* text : {"", "{", R"({"a":})", "[1,]", "{'a':1}", "\"\xff\"", "nul", "1 2"}) {
+    for (const char* text : {"", "{", R"({"a":})", "[1,]", "{'a':1}", "\"\xff\"", "nul", "1 2",
+                             "01", "[1.]", "1e400"}) {
         auto parsed = parse_json(text);
         EXPECT_FALSE(parsed.has_value()) << text;
         if (!parsed.has_value()) {
