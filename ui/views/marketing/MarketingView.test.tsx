@@ -190,6 +190,9 @@ describe("variants B and C", () => {
     expect(rows).toEqual(["A3.8%", "C5.0%"]);
     expect(screen.getByText(/has the highest predicted engagement/).textContent).toMatch(/^Variant C has/);
     expect(within(variantCard("C")).getByRole("button", { name: "Saved" })).toHaveProperty("disabled", true);
+    // The result column from top to bottom.
+    const headings = Array.from(document.querySelectorAll(".mk-results h3")).map((heading) => heading.textContent);
+    expect(headings).toEqual(["Other variants", "Illustration image", "A/B test & engagement prediction", "Publish & schedule"]);
   });
 
   it("asking one variant again stops only its own earlier request", async () => {

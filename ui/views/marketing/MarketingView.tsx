@@ -221,8 +221,8 @@ export function MarketingView() {
                   <p className="mk-muted mk-variants__hint">{t("marketing.alt.hint")}</p>
                 )}
               </section>
-              {abRows.length > 0 && <AbPanel t={t} rows={abRows} />}
               <ImagePanel t={t} ratio={ratio} onRatio={setRatio} />
+              {abRows.length > 0 && <AbPanel t={t} rows={abRows} />}
               <PublishPanel
                 t={t}
                 channels={channels}
