@@ -167,7 +167,6 @@ const en = {
   "settings.backup.pw.restoreOk": "Open backup",
   "settings.backup.pw.wrong":
     "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed.",
-  "settings.backup.pw.openFail": "Couldn't open the backup: {reason}. Nothing on this machine has changed.",
   "common.cancel": "Cancel",
   "settings.storage.used": "Your data on this device:",
   "settings.storage.usedFile": "in korvane-data.json",
@@ -448,7 +447,6 @@ const vi: Translation<typeof en> = {
   "settings.backup.pw.restoreOk": "Mở bản sao lưu",
   "settings.backup.pw.wrong":
     "Không mở được bản sao lưu — sai mật khẩu hoặc tệp bị hỏng. Dữ liệu trên máy này không thay đổi.",
-  "settings.backup.pw.openFail": "Không mở được bản sao lưu: {reason}. Trên máy này chưa có gì thay đổi.",
   "common.cancel": "Huỷ",
   "settings.storage.used": "Dữ liệu của bạn trên máy này:",
   "settings.storage.usedFile": "trong korvane-data.json",

@@ -344,6 +344,8 @@ describe("exporting while the data is locked", () => {
 });
 
 describe("backup passwords and backups from elsewhere", () => {
+  const WRONG = "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed.";
+
   it.each([" ", "   \t "])("refuses a new backup's password of white space only (%j)", async (blank) => {
     const desktop = FakeDesktop.encryptedWith(workData, true);
     await renderSettings(desktop);
@@ -366,9 +368,10 @@ describe("backup passwords and backups from elsewhere", () => {
   });
 
   it.each([
-    ["a newer version", "unsupported backup version 2", "Couldn't open the backup: unsupported backup version 2. Nothing on this machine has changed."],
-    ["a wrong password", "wrong password for this backup", "Couldn't open the backup — wrong password, or the file is damaged. Nothing on this machine has changed."],
-  ])("says why a backup from %s does not open", async (_case, hostSays, shown) => {
+    ["a newer version", "unsupported backup version 2", `${WRONG} unsupported backup version 2`],
+    ["text that is not Base64", "this file is not an Korvane encrypted backup", `${WRONG} this file is not an Korvane encrypted backup`],
+    ["a wrong password or a damaged file", "wrong password for this backup", WRONG],
+  ])("says a backup that does not open (%s) may have the wrong password or be damaged, and why", async (_case, hostSays, shown) => {
     const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "now" }] }, true);
     desktop.bridge.fail("backup_decrypt", hostSays);
     await renderSettings(desktop);

@@ -168,11 +168,11 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
     try {
       json = await backupDecrypt(blob, password);
     } catch (reason) {
-      // A backup this version cannot read is not a wrong password: the host says what it is.
+      // Every failure reads as the wrong-password sentence; one that is not a wrong password (a
+      // newer version, text that is not a backup) adds the host's words after it.
       const said = failureText(reason);
-      setPromptError(
-        said === WRONG_BACKUP_PASSWORD ? text("settings.backup.pw.wrong") : text("settings.backup.pw.openFail", { reason: said }),
-      );
+      const wrong = text("settings.backup.pw.wrong");
+      setPromptError(said === WRONG_BACKUP_PASSWORD ? wrong : `${wrong} ${said}`);
       setPromptBusy(false);
       return;
     }
