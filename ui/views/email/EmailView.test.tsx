@@ -99,6 +99,18 @@ describe("the mailbox", () => {
     expect(rowIds()).toEqual(["seed-1"]);
   });
 
+  it("the reading pane's Star keeps its name and toggles the star, shown pressed while starred", async () => {
+    await renderEmail();
+    const star = () => within(readingPane()).getByRole("button", { name: "Star" });
+    const starred = async () => (await storedMessages()).find((message) => message.id === "seed-1")?.starred;
+    expect(star().getAttribute("aria-pressed")).toBe("true");
+    await click(star());
+    expect(await starred()).toBe(false);
+    expect(star().getAttribute("aria-pressed")).toBe("false");
+    await click(star());
+    expect(await starred()).toBe(true);
+  });
+
   it("archive, spam, star and label move and mark the stored message", async () => {
     await renderEmail();
     await click(row("seed-5"));

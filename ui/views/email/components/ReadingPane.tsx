@@ -103,8 +103,9 @@ export function ReadingPane({ message, labels, blocked, text, summaryOpen, summa
           <Button size="sm" onClick={actions.togglePriority}>
             {message.prio === true ? text("email.read.unmarkPriority") : text("email.read.markPriority")}
           </Button>
+          {/* Named "Star" either way; a starred message shows it pressed. */}
           <Button size="sm" onClick={actions.toggleStar} aria-pressed={message.starred === true}>
-            {message.starred === true ? text("email.read.unstar") : text("email.read.star")}
+            {text("email.read.star")}
           </Button>
           <Button size="sm" onClick={actions.markUnread}>
             {text("email.read.markUnread")}
