@@ -7,6 +7,7 @@ import type { MailAccount } from "./model/types";
 import { click, renderEmail, settle, toastText } from "./test/renderEmail";
 
 const keyringFails = { now: false };
+const keyringSlow = { now: false };
 vi.mock("./model/passwords", async (original) => {
   const real = await original<typeof import("./model/passwords")>();
   return {
@@ -14,12 +15,14 @@ vi.mock("./model/passwords", async (original) => {
     writePassword: vi.fn((id: string, password: string) =>
       keyringFails.now ? Promise.reject(new real.PasswordStoreError("Cannot create an item in a locked collection")) : real.writePassword(id, password),
     ),
+    readPassword: vi.fn((id: string) => (keyringSlow.now ? new Promise<string>(() => undefined) : real.readPassword(id))),
   };
 });
 
 useCleanShellTests();
 beforeEach(() => {
   keyringFails.now = false;
+  keyringSlow.now = false;
 });
 
 const dialog = () => screen.getByTestId("email-account-dialog");
@@ -120,6 +123,20 @@ describe("mail accounts", () => {
     expect(within(dialog()).getByRole("radio", { name: "Custom" }).getAttribute("aria-checked")).toBe("true");
     expect([input("imapPort").value, input("smtpPort").value]).toEqual(["993", "465"]);
     expect(input("password").value).toBe("old-pass");
+  });
+
+  it("an edit saved before the stored password was read keeps that password", async () => {
+    keyringSlow.now = true;
+    await setSetting("email.secret.acct-local", "old-pass");
+    await renderEmail();
+    await click(document.querySelector(".email-acct__current") as HTMLElement);
+    await click(screen.getByRole("button", { name: /^Set up \/ edit account: / }));
+    await fill("imapHost", "imap.x.vn");
+    await fill("smtpHost", "smtp.x.vn");
+    await click(within(dialog()).getByRole("button", { name: "Save changes" }));
+    expect(toastText()).toBe("Account updated — stored locally (not connected yet)");
+    expect((await storedAccounts())[0]).toMatchObject({ id: "acct-local", imapHost: "imap.x.vn" });
+    expect(await getSetting("email.secret.acct-local", "")).toBe("old-pass");
   });
 });
 

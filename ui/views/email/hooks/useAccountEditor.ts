@@ -13,6 +13,8 @@ export interface AccountDialogState {
   error: string | null;
   testLine: string | null;
   busy: boolean;
+  /** The account's stored password has not been read into the form yet. */
+  passwordPending: boolean;
 }
 
 /** Adding, editing, choosing and removing mail accounts; passwords go only to secure storage. */
@@ -20,13 +22,16 @@ export function useAccountEditor(data: MailData, text: EmailText, showToast: (te
   const [dialog, setDialog] = useState<AccountDialogState | null>(null);
   const keyring = keyringKind(typeof navigator === "undefined" ? "" : navigator.platform);
 
-  const startAdd = () => setDialog({ account: null, form: newAccountForm(), error: null, testLine: null, busy: false });
+  const startAdd = () => setDialog({ account: null, form: newAccountForm(), error: null, testLine: null, busy: false, passwordPending: false });
 
   const startEdit = (account: MailAccount) => {
-    setDialog({ account, form: editAccountForm(account), error: null, testLine: null, busy: false });
+    setDialog({ account, form: editAccountForm(account), error: null, testLine: null, busy: false, passwordPending: true });
     // The stored password fills its field once read (moving an old one into the keyring).
     void readPassword(account.id).then((password) => {
-      setDialog((shown) => (shown?.account?.id === account.id && shown.form.password === "" ? { ...shown, form: { ...shown.form, password } } : shown));
+      setDialog((shown) => {
+        if (shown?.account?.id !== account.id) return shown;
+        return { ...shown, passwordPending: false, form: shown.form.password === "" ? { ...shown.form, password } : shown.form };
+      });
     });
   };
 
@@ -55,7 +60,9 @@ export function useAccountEditor(data: MailData, text: EmailText, showToast: (te
     }
     setDialog({ ...dialog, busy: true, error: null });
     // The password is stored first: an account is never reported saved while its password was refused.
-    void writePassword(record.id, dialog.form.password).then(
+    // Saved before the stored password was read, an empty field leaves that password as it is.
+    const keepsStored = dialog.passwordPending && dialog.form.password === "";
+    void (keepsStored ? Promise.resolve() : writePassword(record.id, dialog.form.password)).then(
       () => {
         if (dialog.account !== null) data.accounts.update(record.id, record);
         else data.accounts.add(record);
