@@ -9,7 +9,7 @@ import { askByHand, pendingAsks, settleView } from "../../test/fakeAskAi";
 import { walletStandIn } from "../../test/walletStandIn";
 import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { NotesView } from "./NotesView";
-import { BODY_PAUSE_MS } from "./hooks/useHeldBody";
+import { BODY_PAUSE_MS, HELD_BODY_MIN_CHARS } from "./hooks/useHeldBody";
 import type { Note } from "./model/notes";
 import { NOTES_KEY } from "./model/notes";
 
@@ -78,25 +78,52 @@ describe("the notes list", () => {
     expect(whens).toEqual(["just now", "1m ago", old]);
   });
 
-  it("hands keys typed in a row to the note once typing pauses: then it moves to the top and is stored", async () => {
+  it("hands each key in a short body to the note at once: it moves to the top with its word count and is stored", async () => {
     await openNotes(three);
     fireEvent.click(screen.getByText("Ghi chú họp"));
     await settleView();
-    for (const text of ["Gọi cho khách hàng ở Đà Nẵng", "Gọi cho khách hàng ở Đà Nẵng ngay", "Gọi cho khách hàng ở Đà Nẵng ngay!"]) {
+    fireEvent.change(body(), { target: { value: "Gọi cho khách hàng ở Đà Nẵng ngay" } });
+    expect(rowTitles()[0]).toBe("Ghi chú họp");
+    expect(screen.getByText(/^Edited /).textContent).toBe("Edited just now");
+    expect(screen.getByText("8 words")).toBeTruthy();
+    await settleView();
+    const stored = (await storedNotes()).find((n) => n.id === "n2");
+    expect(stored?.body).toBe("Gọi cho khách hàng ở Đà Nẵng ngay");
+    expect(stored?.updatedAt).toBeGreaterThan(now - 3_000);
+  });
+
+  it("enables the AI actions as soon as a key puts text into an empty body, and disables them when it is emptied", async () => {
+    await openNotes(three);
+    fireEvent.click(screen.getByText("Old"));
+    await settleView();
+    const summarize = () => screen.getByRole("button", { name: "Summarize with AI" }) as HTMLButtonElement;
+    expect(summarize().disabled).toBe(true);
+    fireEvent.change(body(), { target: { value: "C" } });
+    expect(summarize().disabled).toBe(false);
+    fireEvent.change(body(), { target: { value: " " } });
+    expect(summarize().disabled).toBe(true);
+  });
+
+  it("hands keys typed in a row in a long body to the note once typing pauses: then it moves to the top and is stored", async () => {
+    const long = "Gọi lại. ".repeat(Math.ceil(HELD_BODY_MIN_CHARS / 9));
+    await openNotes([three[0]!, { ...three[1]!, body: long }, three[2]!]);
+    fireEvent.click(screen.getByText("Ghi chú họp"));
+    await settleView();
+    for (const text of [`${long}Gọi`, `${long}Gọi cho`, `${long}Gọi cho khách hàng ở Đà Nẵng ngay!`]) {
       fireEvent.change(body(), { target: { value: text } });
       await settleView();
     }
     // Between keys only the field has the text.
     expect(rowTitles()[0]).toBe("Quarter plan");
-    expect((await storedNotes()).find((n) => n.id === "n2")?.body).toBe("Gọi cho khách hàng ở Đà Nẵng");
+    expect((await storedNotes()).find((n) => n.id === "n2")?.body).toBe(long);
     await new Promise((resolve) => setTimeout(resolve, BODY_PAUSE_MS + 50));
     await settleView();
     expect(rowTitles()[0]).toBe("Ghi chú họp");
     const stored = (await storedNotes()).find((n) => n.id === "n2");
-    expect(stored?.body).toBe("Gọi cho khách hàng ở Đà Nẵng ngay!");
+    expect(stored?.body).toBe(`${long}Gọi cho khách hàng ở Đà Nẵng ngay!`);
     expect(stored?.updatedAt).toBeGreaterThan(now - 3_000);
     expect(screen.getByText(/^Edited /).textContent).toBe("Edited just now");
-    expect(screen.getByText("8 words")).toBeTruthy();
+    expect(screen.getByText(`${(long.length / 9) * 2 + 8} words`)).toBeTruthy();
   });
 
   it.each<[string, () => Promise<unknown>]>([

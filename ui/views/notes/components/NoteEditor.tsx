@@ -63,7 +63,7 @@ interface NoteBodyProps {
  * The body's text area. Its text lives in the page: a controlled text area would have the whole
  * body (100 KB in a long note) compared and written back into the element on every key, so it
  * takes only its first text, is drawn again only when its labels change, and hands its text to
- * the note when typing pauses (see useHeldBody).
+ * the note at each key, or for a long body when typing pauses (see useHeldBody).
  */
 const NoteBody = memo(function NoteBody({ noteId, initial, placeholder, label, onEdit }: NoteBodyProps) {
   const held = useHeldBody((body) => onEdit(noteId, { body }));

@@ -1,7 +1,12 @@
 import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import { holdsBackWrites } from "../../../data/pendingWrites";
 
-/** A pause in typing this long hands the body over to the note (its row, word count and the store). */
+/**
+ * A body shorter than this is handed over at every key, as the title is: its row moves to the top
+ * and its word count and the store follow at once. Only a longer one waits for a pause.
+ */
+export const HELD_BODY_MIN_CHARS = 20_000;
+/** A pause in typing this long hands a long body over to the note (its row, word count and the store). */
 export const BODY_PAUSE_MS = 250;
 /** Typing on without such a pause still hands it over this often. */
 export const BODY_LONGEST_HOLD_MS = 1000;
@@ -16,10 +21,11 @@ export interface HeldBody {
 }
 
 /**
- * The text of a note body between keys. A key changes only the text area; the text is read and
- * handed to `commit` once typing pauses, so a key in a 100 KB note does not also cost a render of
- * the view, a new note in the list and a write of the list. Nothing is lost meanwhile: leaving the
- * field or the note, closing the window and the host ending the run all hand it over at once.
+ * The text of a note body between keys. A key in a short body is handed to `commit` at once. In a
+ * long body a key changes only the text area; the text is read and handed over once typing
+ * pauses, so a key in a 100 KB note does not also cost a render of the view, a new note in the
+ * list and a write of the list. Nothing is lost meanwhile: leaving the field or the note, closing
+ * the window and the host ending the run all hand it over at once.
  */
 export function useHeldBody(commit: (body: string) => void): HeldBody {
   const field = useRef<HTMLTextAreaElement | null>(null);
@@ -42,6 +48,10 @@ export function useHeldBody(commit: (body: string) => void): HeldBody {
   const changed = useCallback(() => {
     const now = performance.now();
     heldSince.current ??= now;
+    if (field.current !== null && field.current.textLength < HELD_BODY_MIN_CHARS) {
+      flush();
+      return;
+    }
     clearTimeout(timer.current);
     timer.current = setTimeout(flush, Math.max(0, Math.min(BODY_PAUSE_MS, heldSince.current + BODY_LONGEST_HOLD_MS - now)));
   }, [flush]);
