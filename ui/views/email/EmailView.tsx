@@ -150,10 +150,7 @@ export function EmailView() {
 
   const openComposer = (content: ComposerContent, linked: string | null) => {
     // An unsent message that a locked store would not keep as a draft stays in the composer.
-    if (hasContent(composer.current())) {
-      setComposing(true);
-      return;
-    }
+    if (composing && hasContent(composer.current())) return;
     composer.set(content);
     setLinkedDraft(linked);
     setComposing(true);
