@@ -36,8 +36,17 @@ export function encryptedBackend(state: EncryptedState): DataBackend {
     async restoreMap(map) {
       // A scheduled save still holds the map being replaced; letting it fire would undo the restore.
       cancelScheduledEncryptedSave();
+      const previous = state.map;
       state.map = { ...map };
-      await writeEncryptedNow(state.map);
+      try {
+        await writeEncryptedNow(state.map);
+      } catch (reason) {
+        // Not restored: the map in use stays in charge, and it (with the change its dropped save
+        // held) is what the writer saves and retries, never the restore the user was told failed.
+        state.map = previous;
+        writeEncryptedNow(previous).catch(() => undefined);
+        throw reason;
+      }
     },
   };
 }

@@ -132,6 +132,17 @@ function saveCoalesced(): Promise<void> {
   return next;
 }
 
+/** The store's entries and the changes waiting for a save, as they were before a failed restore. */
+async function putBack(rid: StoreHandle, entries: ReadonlyArray<[string, unknown]>, waiting: ReadonlyArray<[string, unknown]>) {
+  try {
+    await storeClear(rid);
+    for (const [key, value] of entries) await storeSet(rid, key, value);
+  } catch {
+    // The host refuses the store now; the changes below still go with the next save.
+  }
+  for (const [key, value] of waiting) unsaved.set(key, value);
+}
+
 export const plainStoreBackend: DataBackend = {
   locked: false,
 
@@ -187,22 +198,34 @@ export const plainStoreBackend: DataBackend = {
   },
 
   async restoreMap(map) {
+    const rid = await store();
+    // What the store holds now, to put back if the restored map cannot be saved; null when the
+    // store cannot list it (a restore is also the way out of a file that cannot be read).
+    let before: Array<[string, unknown]> | null = null;
+    try {
+      before = await storeEntries(rid);
+    } catch {
+      before = null;
+    }
+    const unsavedBefore = [...unsaved];
     // The restored map replaces every change still waiting to be saved.
     unsaved.clear();
     startSettings = null;
     seenSettings.clear();
-    const rid = await store();
     try {
       await storeClear(rid);
     } catch {
       // Setting every entry below still leaves the restored keys in place.
     }
-    for (const [key, value] of Object.entries(map)) {
-      await storeSet(rid, key, value);
-    }
     try {
+      for (const [key, value] of Object.entries(map)) {
+        await storeSet(rid, key, value);
+      }
       await storeSave(rid);
     } catch (reason) {
+      // Not restored: the store gets its own entries back, so the retried save (and every read
+      // meanwhile) carries the map in use, never the restore the user was told failed.
+      if (before !== null) await putBack(rid, before, unsavedBefore);
       saveFailed("plain", reasonOf(reason), saveUnsaved);
       throw reason;
     }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { BACKEND_NAMES, startBackendRun } from "../test/backendRuns";
+import { withEncryptedHost } from "../test/hostFixtures";
 
 const seed = { "crm.contacts": [{ id: "c_1", name: "Lan" }], "setting.lang": "vi" };
 
@@ -88,6 +89,31 @@ describe("plain export and restore", () => {
     expect(await run.persisted()).toEqual({ ...seed, a: 1 });
     run.bridge?.fail("plugin:store|save", "disk full");
     await expect(run.wholeMap.restoreAll({ b: 2 })).rejects.toMatchObject({ message: "disk full" });
+  });
+});
+
+describe("a restore that cannot be saved", () => {
+  it.each([
+    ["encrypted", "enc_save", "cannot replace the data file: No space left on device"],
+    ["plain", "plugin:store|save", "Couldn't save the store file korvane-data.json: No space left on device"],
+  ] as const)("in the %s back end leaves the map in use in charge, for reads and for the next save", async (backend, command, reason) => {
+    const run = await startBackendRun(backend, seed);
+    const { bridge } = run;
+    if (bridge === undefined) throw new Error("no host");
+    const save = bridge.argsOf(command).length;
+    bridge.fail(command, reason);
+    await expect(run.wholeMap.restoreAll({ restored: true })).rejects.toMatchObject({ message: reason });
+    expect(await run.workData.loadValue("crm.contacts", [])).toEqual(seed["crm.contacts"]);
+
+    // The disk has room again: what the next change saves is the map in use with that change.
+    const host = backend === "encrypted" ? withEncryptedHost(bridge, seed) : bridge.answer(command, null) && null;
+    await run.workData.saveValue("notes.items", [{ id: "note_1" }]);
+    const persisted = await run.persisted();
+    expect(bridge.argsOf(command).length).toBeGreaterThan(save);
+    expect(host === null ? persisted : JSON.parse(host.saved.at(-1) ?? "{}")).toEqual({
+      ...seed,
+      "notes.items": [{ id: "note_1" }],
+    });
   });
 });
 
