@@ -171,7 +171,7 @@ describe("CRM on the real binary", () => {
     await page.answerDialog(join(files, "khach-hang.csv"));
     await page.clickText("[data-testid=crm-import] button", "Choose file");
     await app.waitFor(`document.querySelector("[data-testid=crm-import-message]")?.textContent.startsWith("Imported")`);
-    assert.equal(await message(), "Imported 3 contacts. 1 columns not recognised and ignored: Doanh số");
+    assert.equal(await message(), "Imported 3 contacts. 1 column not recognised and ignored: Doanh số");
     const detected = await app.session.execute(`return Array.from(document.querySelectorAll(".crm-mapping__row dt")).map((e) => e.textContent);`);
     assert.deepEqual(detected.slice(0, 6), ["Họ và tên", "Công ty", "not found", "Điện thoại", "Email", "Giai đoạn"]);
     await page.clickText("[data-testid=crm-import] button", "Close");

@@ -245,12 +245,12 @@ describe("import", () => {
     expect(await storedContacts()).toEqual(before);
   });
 
-  it("puts the new contacts in front, selects the first and reports every count in the same words", async () => {
+  it("puts the new contacts in front, selects the first and reports counts at one as one", async () => {
     await renderCrm();
     fireEvent.click(screen.getByRole("button", { name: "Import contacts from CSV" }));
     await pick("Họ tên;SĐT;Giai đoạn;Màu\nĐặng Thu Hà;0903 111 222;Đã chốt;xanh\n;0904;;\nLê Văn Bình;0905;Maybe;\n");
     expect(screen.getByTestId("crm-import-message").textContent).toBe(
-      "Imported 2 contacts. 1 rows skipped (no name). 1 rows had an unknown Stage — set to “New lead”. 1 columns not recognised and ignored: Màu",
+      "Imported 2 contacts. 1 row skipped (no name). 1 row had an unknown Stage — set to “New lead”. 1 column not recognised and ignored: Màu",
     );
     const stored = await storedContacts();
     expect(stored.slice(0, 2).map((c) => [c.name, c.phone, c.deal])).toEqual([
@@ -262,7 +262,7 @@ describe("import", () => {
   });
 
   it.each([
-    ["one contact", "Name,Company\nAn Phạm,ACME\n", "Imported 1 contacts.", 10],
+    ["one contact", "Name,Company\nAn Phạm,ACME\n", "Imported 1 contact.", 10],
     ["only rows without a name", "Name,Stage,Colour\n,Won,red\n  ,Maybe,\n", "No valid contact rows.", 9],
   ])("reports %s as the message says it", async (_case, file, message, count) => {
     await renderCrm();
@@ -284,7 +284,7 @@ describe("import", () => {
 describe("export", () => {
   it.each([
     ["nothing listed", "zzz", null, "No contacts to export."],
-    ["one listed contact", "Lan Chi", "Nguyễn Hoàng Lan", "Exported 1 contacts to CSV."],
+    ["one listed contact", "Lan Chi", "Nguyễn Hoàng Lan", "Exported 1 contact to CSV."],
   ])("with %s says so in a toast", async (_case, search, exported, title) => {
     vi.mocked(saveExport).mockClear();
     await renderCrm();

@@ -116,7 +116,7 @@ export function CrmView() {
     }
     const outcome = await saveExport(contactsCsv(listed), "contacts.csv");
     if (outcome.status === "saved") {
-      toast(text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }));
+      toast(listed.length === 1 ? text("crm.export.msg.done.one") : text("crm.export.msg.done", { n: listed.length.toLocaleString("en-US") }));
     } else if (outcome.status === "failed") {
       toast(text("crm.export.msg.failed", { reason: outcome.message }));
     }

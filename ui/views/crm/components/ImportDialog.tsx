@@ -7,6 +7,7 @@ import { isReadFailureText, listDir, readTextFile } from "../../../platform/file
 import { formatSize } from "../../../platform/format";
 import { isDesktop } from "../../../platform/host";
 import { parentDir } from "../../../platform/paths";
+import type { CrmTextKey } from "../dictionary";
 import type { CrmText } from "../hooks/useCrmText";
 import type { CsvColumn, DetectedColumn, ImportResult } from "../model/csvFormat";
 import { importContacts } from "../model/csvFormat";
@@ -52,9 +53,9 @@ const COLUMN_LABEL: Readonly<Record<CsvColumn, `crm.import.col.${CsvColumn}`>> =
 };
 
 /**
- * What the dialog says about an import. Counts fill the texts' {n} as they are, one included, so
- * the words read the same whatever the count. With nothing imported it says only that (and which
- * lines were malformed): the other counts describe an import that did not happen.
+ * What the dialog says about an import; a count of one reads in the singular. With nothing
+ * imported it says only that (and which lines were malformed): the other counts describe an
+ * import that did not happen.
  */
 export function importMessage(result: ImportResult, text: CrmText): { message: string; clean: boolean } {
   if (result.error === "empty") return { message: text("crm.import.msg.empty"), clean: false };
@@ -62,15 +63,17 @@ export function importMessage(result: ImportResult, text: CrmText): { message: s
   if (result.error === "badQuote") return { message: text("crm.import.msg.badQuote", { line: result.errorLine ?? 0 }), clean: false };
   const n = (count: number) => count.toLocaleString("en-US");
   const imported = result.contacts.length > 0;
-  const parts: string[] = [imported ? text("crm.import.msg.done", { n: n(result.contacts.length) }) : text("crm.import.msg.noRows")];
-  if (imported && result.skipped > 0) parts.push(text("crm.import.msg.skipRows", { n: n(result.skipped) }));
+  const counted = (count: number, one: CrmTextKey, many: CrmTextKey) => (count === 1 ? text(one) : text(many, { n: n(count) }));
+  const parts: string[] = [imported ? counted(result.contacts.length, "crm.import.msg.done.one", "crm.import.msg.done") : text("crm.import.msg.noRows")];
+  if (imported && result.skipped > 0) parts.push(counted(result.skipped, "crm.import.msg.skipRows.one", "crm.import.msg.skipRows"));
   if (result.malformedLines.length > 0) {
     const lines = result.malformedLines.slice(0, 10).join(", ") + (result.malformedLines.length > 10 ? ", …" : "");
     const count = result.malformedLines.length;
     parts.push(count === 1 ? text("crm.import.msg.malformed.one", { lines }) : text("crm.import.msg.malformed", { n: n(count), lines }));
   }
-  if (imported && result.unknownStage > 0) parts.push(text("crm.import.msg.badStage", { n: n(result.unknownStage) }));
-  if (imported && result.ignored.length > 0) parts.push(`${text("crm.import.msg.ignoredCols", { n: n(result.ignored.length) })} ${result.ignored.join(", ")}`);
+  if (imported && result.unknownStage > 0) parts.push(counted(result.unknownStage, "crm.import.msg.badStage.one", "crm.import.msg.badStage"));
+  if (imported && result.ignored.length > 0)
+    parts.push(`${counted(result.ignored.length, "crm.import.msg.ignoredCols.one", "crm.import.msg.ignoredCols")} ${result.ignored.join(", ")}`);
   return { message: parts.join(" "), clean: parts.length === 1 && imported };
 }
 
