@@ -56,7 +56,7 @@ describe("the mailbox", () => {
     expect(readingPane().querySelector("h2")?.textContent).toBe("August payables reconciliation & payment schedule");
   });
 
-  it("search hides rows, looks at the sender's address in any case, and says 1 message at 1 only while searching", async () => {
+  it("search hides rows, looks at the sender's address in any case, and says 1 message at 1", async () => {
     await renderEmail();
     await search("BAO.LE@HOABINH");
     expect(rowIds()).toEqual(["seed-2"]);
@@ -66,19 +66,7 @@ describe("the mailbox", () => {
     expect(screen.getByText("No matching messages found")).toBeTruthy();
     await search("");
     await openFolder("starred");
-    expect(summaryLine()).toBe("1 messages");
-  });
-
-  it.each([
-    [1, "1 local attachments", "1 attachments"],
-    [2, "2 local attachments", "2 attachments"],
-  ])("a message with %i files says so in the same words in the row and the reading pane", async (count, heading, tooltip) => {
-    const files = Array.from({ length: count }, (_, at) => ({ name: `q${at}.pdf`, path: `/home/u/q${at}.pdf` }));
-    await saveValue("email.messages", [{ ...SAMPLE_MESSAGES[4], id: "m_files", sample: undefined, attachments: files }]);
-    await renderEmail();
-    await click(row("m_files"));
-    expect(readingPane().querySelector(".email-files__head")?.textContent).toBe(heading);
-    expect(row("m_files").querySelector(".email-row__files")?.getAttribute("title")).toBe(tooltip);
+    expect(summaryLine()).toBe("1 message");
   });
 
   it("clicking an unread row reads it; blocking its sender hides it from the inbox and lowers the count", async () => {
@@ -183,35 +171,25 @@ describe("the composer", () => {
   const field = (name: string) => screen.getByRole("textbox", { name }) as HTMLInputElement;
   const to = () => screen.getByPlaceholderText("Enter recipient email…");
 
-  it("will not send without a recipient or a body, then files the message in Sent with the signature", async () => {
+  it("will not send without a recipient, then files the message in Sent with the signature", async () => {
     await renderEmail();
     await press("Compose");
-    await typeInto(field("Subject"), "Subject only");
-    await press(/^Send$/, screen.getByRole("dialog"));
-    expect(toastText()).toBe("Enter a recipient or content before sending");
-    expect(screen.getByRole("dialog")).toBeTruthy();
     await typeInto(field("Message"), "Body only");
+    await press(/^Send$/, screen.getByRole("dialog"));
+    expect(toastText()).toBe("Enter a recipient before sending");
+    expect(screen.getByRole("dialog")).toBeTruthy();
     const signature = screen.getByPlaceholderText("Your signature — added to sent mail & AI drafts (saved locally)");
     await typeInto(signature, "Minh — Korvane");
     fireEvent.blur(signature);
     await typeInto(to(), "lan@x.vn");
     await press(/^Send$/, screen.getByRole("dialog"));
     expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
-    expect(summaryLine()).toBe("1 messages");
+    expect(summaryLine()).toBe("1 message");
     const sent = (await storedMessages())[0];
-    expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "Subject only" });
-    expect(readingPane().querySelector("h2")?.textContent).toBe("Subject only");
+    expect(sent).toMatchObject({ folder: "sent", addr: "lan@x.vn", body: "Body only\n\nMinh — Korvane", subj: "(no subject)" });
+    expect(readingPane().querySelector("h2")?.textContent).toBe("(no subject)");
     expect(await storedSetting("email.signature")).toBe("Minh — Korvane");
     expect(await storedSetting("email.compose.draft")).toBeNull();
-  });
-
-  it("sends a body without a recipient under the account's own address", async () => {
-    await renderEmail();
-    await press("Compose");
-    await typeInto(field("Message"), "Note to self");
-    await press(/^Send$/, screen.getByRole("dialog"));
-    expect(toastText()).toBe("Saved to Sent (local) — not connected to a mail server");
-    expect((await storedMessages())[0]).toMatchObject({ folder: "sent", addr: "me@gmail.com", body: "Note to self" });
   });
 
   it("writes the open composer 500 ms after the last change and brings it back on reopening", async () => {

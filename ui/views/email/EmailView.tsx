@@ -194,7 +194,7 @@ export function EmailView() {
       showToast(text("email.toast.recipientNeeded"));
       return;
     }
-    const sent = sentFromComposer(content, data.signature, fromAddress, new Date());
+    const sent = sentFromComposer(content, data.signature, new Date());
     addMessage(sent);
     // A locked store refuses the message and says so itself; the composer keeps it.
     if (data.messages.readOnly) return;
@@ -401,14 +401,13 @@ export function EmailView() {
   // ------------------------------------------------------------------ render
   const inbox = viewedLabel === undefined && folder === "inbox";
   const summary = listSummary(inbox, listed, rows.length, searchFor !== "");
-  // Only the search line says "message" for one; the counts always say "messages".
   const noun = (total: number) => (total === 1 ? text("email.list.message") : text("email.list.messages"));
   const summaryLine =
     summary.kind === "match"
       ? text("email.list.matchOf", { shown: summary.shown, total: summary.total, noun: noun(summary.total) })
       : summary.kind === "unread"
-        ? text("email.list.unreadCount", { unread: summary.unread, total: summary.total })
-        : text("email.list.totalCount", { total: summary.total });
+        ? text("email.list.unreadCount", { unread: summary.unread, total: summary.total, noun: noun(summary.total) })
+        : text("email.list.totalCount", { total: summary.total, noun: noun(summary.total) });
   const empty =
     searchFor !== "" && listed.length > 0
       ? { title: text("email.list.noMatch"), body: text("email.list.noMatchHint") }

@@ -55,7 +55,7 @@ const Row = memo(function Row({ message, labels, selected, start, text, onOpen, 
           <span className="kit-ellipsis email-row__snip">{message.snip}</span>
           {label !== undefined && <LabelChip label={label} />}
           {files > 0 && (
-            <span className="email-row__files" title={text("email.row.attachments", { n: files })}>
+            <span className="email-row__files" title={files === 1 ? text("email.row.attachment") : text("email.row.attachments", { n: files })}>
               <Icon name="clip" size={12} />
               {files}
             </span>

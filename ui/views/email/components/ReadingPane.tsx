@@ -156,7 +156,7 @@ export function ReadingPane({ message, labels, blocked, text, summaryOpen, summa
         {files.length > 0 && (
           <section className="email-files">
             <h3 className="email-files__head">
-              {text("email.att.localCount", { n: files.length })}
+              {files.length === 1 ? text("email.att.localOne") : text("email.att.localCount", { n: files.length })}
             </h3>
             <div className="email-files__chips">
               {files.map((file) => (

@@ -30,35 +30,30 @@ describe("signature", () => {
 
 describe("sending", () => {
   it.each([
-    [content({}), "empty"],
-    [content({ to: "   ", body: " \n " }), "empty"],
-    [content({ subj: "Only a subject", attachments: [{ name: "a.pdf", path: "/tmp/a.pdf" }] }), "empty"],
-    [content({ body: "Only a body" }), null],
+    [content({}), "recipient"],
+    [content({ body: "Only a body" }), "recipient"],
+    [content({ to: "   " }), "recipient"],
     [content({ to: "a@b.vn" }), null],
   ])("%j needs %s", (value, problem) => {
     expect(sendProblem(value)).toBe(problem);
   });
 
   it("only a recipient, no signature: (no subject) and (no content)", () => {
-    const sent = sentFromComposer(content({ to: " lan@x.vn " }), "", "me@x.vn", at);
+    const sent = sentFromComposer(content({ to: " lan@x.vn " }), "", at);
     expect(sent).toMatchObject({ folder: "sent", local: true, from: "Me", addr: "lan@x.vn", subj: "(no subject)", snip: "(no content)", body: "", read: true, avatar: "T", time: "02:05 PM", when: ["Today", "02:05 PM"], lbl: { cls: "local", text: "Local" } });
     expect(sent.id).toMatch(/^m_/);
     expect(sent.attachments).toBeUndefined();
   });
 
   it("with a signature the body is two line feeds and the signature, and the preview is the signature", () => {
-    const sent = sentFromComposer(content({ to: "lan@x.vn" }), "Minh — Korvane", "", at);
+    const sent = sentFromComposer(content({ to: "lan@x.vn" }), "Minh — Korvane", at);
     expect(sent.body).toBe("\n\nMinh — Korvane");
     expect(sent.snip).toBe("Minh — Korvane");
   });
 
   it("keeps attachments", () => {
     const files = [{ name: "a.pdf", path: "/tmp/a.pdf" }];
-    expect(sentFromComposer(content({ to: "x@y.vn", attachments: files }), "", "", at).attachments).toEqual(files);
-  });
-
-  it("without a recipient goes under the sender's own address", () => {
-    expect(sentFromComposer(content({ to: "  ", body: "Note to self" }), "", "me@x.vn", at)).toMatchObject({ addr: "me@x.vn", snip: "Note to self" });
+    expect(sentFromComposer(content({ to: "x@y.vn", attachments: files }), "", at).attachments).toEqual(files);
   });
 });
 

@@ -121,18 +121,14 @@ export function sentRecord(to: string, subj: string, body: string, files: readon
   );
 }
 
-/**
- * Why the composer's content cannot be sent yet, or null when it can: it needs a recipient or a
- * body. Mail without a recipient is filed under the sender's own address, like a note to self.
- */
-export function sendProblem(content: ComposerContent): "empty" | null {
-  return content.to.trim() === "" && content.body.trim() === "" ? "empty" : null;
+/** Why the composer's content cannot be sent yet, or null when it can. */
+export function sendProblem(content: ComposerContent): "recipient" | null {
+  return content.to.trim() === "" ? "recipient" : null;
 }
 
 /** The sent record of the composer's content, with the signature applied to the body. */
-export function sentFromComposer(content: ComposerContent, signature: string, fromAddress: string, now: Date): MailMessage {
-  const to = content.to.trim();
-  return sentRecord(to === "" ? fromAddress : to, content.subj, withSignature(content.body, signature), content.attachments, now);
+export function sentFromComposer(content: ComposerContent, signature: string, now: Date): MailMessage {
+  return sentRecord(content.to.trim(), content.subj, withSignature(content.body, signature), content.attachments, now);
 }
 
 /** The composer opened on a draft: the active account's own address is not a recipient. */
