@@ -18,8 +18,6 @@ import { ALL_VIEWS, EVERY_APP_ON, ViewWalk } from "../pages/viewWalk.mjs";
 
 /** Names, abbreviations and units that read the same in Vietnamese (shared with the dictionary test). */
 const SAME_IN_BOTH = new Set(JSON.parse(readFileSync(join(import.meta.dirname, "../../ui/app/sameInBothLanguages.json"), "utf8")).texts);
-/** Texts a view shows in English in both languages by design. */
-const ENGLISH_IN_VIEW = { apps: new Set(["Coming soon"]) };
 /** A size with its unit ("1.2 KB"). */
 const SIZE = /^[\d.,]+ (B|KB|MB|GB|TB)$/;
 
@@ -223,8 +221,7 @@ describe("Vietnamese on the real binary", () => {
       assert.ok(texts.length > 5, `${view} drew almost nothing: ${JSON.stringify(texts)}`);
       const inEnglish = new Set(english[view]);
       for (const text of texts) {
-        const expected =
-          !hasWords(text) || SAME_IN_BOTH.has(text) || SIZE.test(text) || USER_DATA.has(text) || ENGLISH_IN_VIEW[view]?.has(text);
+        const expected = !hasWords(text) || SAME_IN_BOTH.has(text) || SIZE.test(text) || USER_DATA.has(text);
         if (inEnglish.has(text) && !expected) leftEnglish.push(`${view}: ${text}`);
       }
     }

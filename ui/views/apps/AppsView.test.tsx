@@ -202,7 +202,7 @@ describe("apps catalog", () => {
     fireEvent.click(tab("discover"));
     expect(card("translation").textContent).toContain("Dịch thuật");
     expect(enableButtonVi("translation").textContent).toBe("Bật");
-    expect(screen.getAllByRole("button", { name: "Coming soon" }).every((b) => b.hasAttribute("disabled"))).toBe(true);
+    expect(screen.getAllByRole("button", { name: "Sắp có" }).every((b) => b.hasAttribute("disabled"))).toBe(true);
   });
 });
 

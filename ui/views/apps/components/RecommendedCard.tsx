@@ -3,9 +3,6 @@ import { useAppsText } from "../hooks/useAppsText";
 import { Icon } from "../../../kit/Icon";
 import { Button } from "../../../kit/Button";
 
-/** The button of an app that is not there yet: the same words in every display language. */
-const COMING_SOON = "Coming soon";
-
 export function RecommendedCard({ app }: { app: RecommendedApp }) {
   const text = useAppsText();
   return (
@@ -21,7 +18,7 @@ export function RecommendedCard({ app }: { app: RecommendedApp }) {
       </div>
       <p className="app-card__desc">{text(app.descKey)}</p>
       <Button disabled>
-        {COMING_SOON}
+        {text("apps.comingSoon")}
       </Button>
     </article>
   );
