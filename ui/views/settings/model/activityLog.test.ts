@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { ACTIVITY_LOG_CAP, ACTIVITY_LOG_KEY, formatCacheSize, logActivity, readActivityLog } from "./activityLog";
+import { ACTIVITY_LOG_CAP, ACTIVITY_LOG_KEY, clearActivityLog, formatCacheSize, logActivity, readActivityLog } from "./activityLog";
 
 function stored(): Array<{ id: string; at: number; label: string }> {
   return JSON.parse(localStorage.getItem(`korvane:${ACTIVITY_LOG_KEY}`) ?? "[]");
@@ -30,6 +30,16 @@ describe("activity log", () => {
     expect(log[0].label).toBe("new");
     expect(log[1].label).toBe("old 0");
     expect(log.at(-1)?.label).toBe("old 498");
+  });
+
+  it("keeps every entry of changes logged at the same time, in the order they were logged", async () => {
+    await Promise.all([logActivity("theme"), logActivity("language"), logActivity("font size")]);
+    expect(stored().map((entry) => entry.label)).toEqual(["font size", "language", "theme"]);
+  });
+
+  it("clears after the entries already on their way, which do not come back", async () => {
+    await Promise.all([logActivity("before"), clearActivityLog(), logActivity("after")]);
+    expect(stored().map((entry) => entry.label)).toEqual(["after"]);
   });
 
   it("announces each change and survives a stored value that is not a list", async () => {

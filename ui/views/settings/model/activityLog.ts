@@ -28,10 +28,11 @@ export async function readActivityLog(): Promise<unknown[]> {
   return Array.isArray(stored) ? stored : [];
 }
 
-/** Puts `label` in front of the log, keeping the newest entries. Never fails. */
-export async function logActivity(label: string): Promise<void> {
+/** The last entry being written: each write reads the log the one before it wrote. */
+let logWrites: Promise<void> = Promise.resolve();
+
+async function prepend(entry: ActivityEntry): Promise<void> {
   try {
-    const entry: ActivityEntry = { id: newId("act"), at: Date.now(), label };
     const log = [entry, ...(await readActivityLog())].slice(0, ACTIVITY_LOG_CAP);
     await saveValue(ACTIVITY_LOG_KEY, log);
     announceLogChanged();
@@ -40,10 +41,21 @@ export async function logActivity(label: string): Promise<void> {
   }
 }
 
-/** Empties the log and tells the cache row. */
-export async function clearActivityLog(): Promise<void> {
-  await saveValue(ACTIVITY_LOG_KEY, []);
-  announceLogChanged();
+/** Puts `label` in front of the log, keeping the newest entries. Never fails. */
+export function logActivity(label: string): Promise<void> {
+  const entry: ActivityEntry = { id: newId("act"), at: Date.now(), label };
+  logWrites = logWrites.then(() => prepend(entry));
+  return logWrites;
+}
+
+/** Empties the log (after the entries being written) and tells the cache row. */
+export function clearActivityLog(): Promise<void> {
+  const cleared = logWrites.then(async () => {
+    await saveValue(ACTIVITY_LOG_KEY, []);
+    announceLogChanged();
+  });
+  logWrites = cleared.catch(() => undefined);
+  return cleared;
 }
 
 /** Subscribes to log changes; answers the unsubscribe. */
