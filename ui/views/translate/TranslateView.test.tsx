@@ -174,6 +174,16 @@ describe("history", () => {
     expect(screen.getByText("No translations yet. Your saved translations will appear here.")).toBeTruthy();
   });
 
+  it.each([
+    ["From", "French", { source: "French", target: "English" }],
+    ["To", "Thai", { source: "Auto-detect", target: "Thai" }],
+  ] as const)("stores both languages when %s changes", async (menu, language, stored) => {
+    await openTranslate();
+    fireEvent.change(menu === "From" ? fromMenu() : toMenu(), { target: { value: language } });
+    await settleView();
+    expect({ source: await getSetting("translate.sourceLang", null), target: await getSetting("translate.targetLang", null) }).toEqual(stored);
+  });
+
   it("opens with the stored draft and languages", async () => {
     await setSetting("translate.draft", "Chào buổi sáng");
     await setSetting("translate.sourceLang", "Vietnamese");

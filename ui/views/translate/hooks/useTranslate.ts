@@ -54,8 +54,18 @@ const parseDraft = (stored: unknown) => (typeof stored === "string" ? stored : "
 export function useTranslate(words: TranslateText): TranslateState {
   const history = useRecords<Translation>(HISTORY_KEY, { parse: parseTranslation });
   const draft = useDraft<string>(DRAFT_KEY, { empty: "", parse: parseDraft, toStored: draftToStore });
-  const [source, setSource] = useSetting<SourceLanguage>(SOURCE_LANG_KEY, DEFAULT_SOURCE, { isValid: isSourceLanguage });
-  const [target, setTarget] = useSetting<TargetLanguage>(TARGET_LANG_KEY, DEFAULT_TARGET, { isValid: isTargetLanguage });
+  const [source, storeSource] = useSetting<SourceLanguage>(SOURCE_LANG_KEY, DEFAULT_SOURCE, { isValid: isSourceLanguage });
+  const [target, storeTarget] = useSetting<TargetLanguage>(TARGET_LANG_KEY, DEFAULT_TARGET, { isValid: isTargetLanguage });
+  // The two languages are stored together, whichever of them changed.
+  const setLanguages = useCallback(
+    (pair: Partial<LanguagePair>) => {
+      storeSource((current) => pair.source ?? current);
+      storeTarget((current) => pair.target ?? current);
+    },
+    [storeSource, storeTarget],
+  );
+  const setSource = useCallback((language: SourceLanguage) => setLanguages({ source: language }), [setLanguages]);
+  const setTarget = useCallback((language: TargetLanguage) => setLanguages({ target: language }), [setLanguages]);
   const [result, setResult] = useState<ShownResult | null>(null);
   const ai = useAiAction();
   const { run, stop, running } = ai;
@@ -101,21 +111,19 @@ export function useTranslate(words: TranslateText): TranslateState {
     const { source: from, target: into, result: shown } = chosen.current;
     const next = swapped({ source: from, target: into });
     if (next === null) return;
-    setSource(next.source);
-    setTarget(next.target);
+    setLanguages(next);
     if (shown !== null && !shown.streaming && shown.error === null && shown.output.trim() !== "") setText(shown.output);
-  }, [setSource, setTarget, setText]);
+  }, [setLanguages, setText]);
 
   const open = useCallback(
     (entry: Translation) => {
       stop();
       runningNow.current = false;
       setText(entry.input);
-      setSource(entry.source);
-      setTarget(entry.target);
+      setLanguages(entry);
       setResult({ id: entry.id, source: entry.source, target: entry.target, output: entry.output, tokens: entry.tokens, streaming: false, error: null });
     },
-    [setSource, setTarget, setText, stop],
+    [setLanguages, setText, stop],
   );
 
   const remove = useCallback(
