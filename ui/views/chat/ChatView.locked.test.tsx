@@ -2,14 +2,11 @@
 // has typed stays where it is.
 
 import { fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetEncryptedStateCache } from "../../data/encryptedState";
-import { setHostBridgeForTests } from "../../platform/host";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { useCleanShellTests } from "../../shell/testSupport";
-import { FakeBridge } from "../../test/fakeBridge";
-import { withLockedHost } from "../../test/hostFixtures";
 import { askCalls, fakeAskAiStream, resetFakes, settle } from "./test/fakes";
 import { composer, renderChat, rowTitles, sendByEnter, type } from "./test/renderChat";
+import { useLockedStoreTests } from "../../test/lockedStore";
 
 vi.mock("../../cloud/askAi", async (original) => ({
   ...(await original<typeof import("../../cloud/askAi")>()),
@@ -17,20 +14,9 @@ vi.mock("../../cloud/askAi", async (original) => ({
 }));
 
 useCleanShellTests();
-const toasts: unknown[] = [];
-const onToast = (event: Event) => toasts.push((event as CustomEvent<{ title?: string }>).detail.title);
+const { toasts } = useLockedStoreTests();
 beforeEach(() => {
   resetFakes();
-  toasts.length = 0;
-  const bridge = new FakeBridge();
-  withLockedHost(bridge);
-  setHostBridgeForTests(bridge);
-  window.addEventListener("korvane:toast", onToast);
-});
-afterEach(() => {
-  window.removeEventListener("korvane:toast", onToast);
-  setHostBridgeForTests(undefined);
-  resetEncryptedStateCache();
 });
 
 describe("a locked store", () => {

@@ -2,32 +2,13 @@
 // the locked toast instead of being reported kept, and stays where it was written.
 
 import { act, fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { resetEncryptedStateCache } from "../../data/encryptedState";
-import { setHostBridgeForTests } from "../../platform/host";
+import { describe, expect, it } from "vitest";
 import { useCleanShellTests } from "../../shell/testSupport";
-import { FakeBridge } from "../../test/fakeBridge";
-import { withLockedHost } from "../../test/hostFixtures";
 import { click, press, renderEmail, rowIds, settle, toastText } from "./test/renderEmail";
+import { useLockedStoreTests } from "../../test/lockedStore";
 
 useCleanShellTests();
-const toasts: unknown[] = [];
-const onToast = (event: Event) => toasts.push((event as CustomEvent<{ title?: string }>).detail.title);
-let bridge: FakeBridge;
-beforeEach(() => {
-  toasts.length = 0;
-  bridge = new FakeBridge();
-  withLockedHost(bridge);
-  setHostBridgeForTests(bridge);
-  // The view of the test before may write as it unmounts, after the reset in afterEach.
-  resetEncryptedStateCache();
-  window.addEventListener("korvane:toast", onToast);
-});
-afterEach(() => {
-  window.removeEventListener("korvane:toast", onToast);
-  setHostBridgeForTests(undefined);
-  resetEncryptedStateCache();
-});
+const { toasts, bridge } = useLockedStoreTests();
 
 async function typeInto(element: HTMLElement, value: string): Promise<void> {
   await act(() => void fireEvent.change(element, { target: { value } }));
@@ -76,6 +57,6 @@ describe("a locked mailbox", () => {
     expect(toasts).toContain("Data is locked");
     expect(toastText()).toBe("");
     expect(screen.getByTestId("email-account-dialog")).toBeTruthy();
-    expect(bridge.argsOf("keychain_set")).toEqual([]);
+    expect(bridge().argsOf("keychain_set")).toEqual([]);
   });
 });

@@ -2,16 +2,13 @@
 // locked toast, and an AI result shown but not kept.
 
 import { fireEvent, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetEncryptedStateCache } from "../../data/encryptedState";
-import { setHostBridgeForTests } from "../../platform/host";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { renderInShell, useCleanShellTests } from "../../shell/testSupport";
 import { askByHand, pendingAsks, settleView } from "../../test/fakeAskAi";
-import { FakeBridge } from "../../test/fakeBridge";
-import { withLockedHost } from "../../test/hostFixtures";
 import { walletStandIn } from "../../test/walletStandIn";
 import { TokenWalletContext } from "../../wallet/tokenWallet";
 import { NotesView } from "./NotesView";
+import { useLockedStoreTests } from "../../test/lockedStore";
 
 vi.mock("../../cloud/askAi", async (original) => ({
   ...(await original<typeof import("../../cloud/askAi")>()),
@@ -19,21 +16,9 @@ vi.mock("../../cloud/askAi", async (original) => ({
 }));
 
 useCleanShellTests();
-const toasts: unknown[] = [];
-const onToast = (event: Event) => toasts.push((event as CustomEvent<{ title?: string }>).detail.title);
-let bridge: FakeBridge;
+const { toasts } = useLockedStoreTests();
 beforeEach(() => {
   pendingAsks.length = 0;
-  toasts.length = 0;
-  bridge = new FakeBridge();
-  withLockedHost(bridge);
-  setHostBridgeForTests(bridge);
-  window.addEventListener("korvane:toast", onToast);
-});
-afterEach(() => {
-  window.removeEventListener("korvane:toast", onToast);
-  setHostBridgeForTests(undefined);
-  resetEncryptedStateCache();
 });
 
 describe("a locked store", () => {
