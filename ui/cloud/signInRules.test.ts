@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { canVerify, cleanCode, isValidEmail, messageOf } from "./signInRules";
+import { HostError } from "../platform/host";
 
 describe("sign-in input rules", () => {
   it.each([
@@ -36,6 +37,8 @@ describe("sign-in input rules", () => {
   it.each([
     [new Error("Too many"), "Too many"],
     ["Keychain unavailable.", "fallback"],
+    [new HostError("host-failed", "Keychain unavailable."), "fallback"],
+    [new HostError("host-failed", "Couldn't connect to the service: Connection refused"), "fallback"],
     [new Error(""), "fallback"],
     [undefined, "fallback"],
   ])("failure %j shows %j", (failure, shown) => {
