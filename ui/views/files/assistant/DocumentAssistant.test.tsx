@@ -167,6 +167,25 @@ describe("document assistant", () => {
     expect(document.querySelector(".ai-msg__cost")).toBeNull();
   });
 
+  it.each([
+    ["a folder alone is named, with no file text", ["Q3"], "Context:\nFolder: the workspace folder\nSelected files: Q3", null],
+    [
+      "a folder beside a file is named with it",
+      ["Q3", "notes.md"],
+      "Context:\nFolder: the workspace folder\nSelected files: Q3, notes.md\n\n" +
+        "Excerpts of the selected files, the most relevant to the question first:\n\n" +
+        "File: notes.md (excerpt 1 of 1)\nMeeting notes: ship on Friday.",
+      "Read: notes.md",
+    ],
+  ])("a question about selected entries: %s", async (_, names, context, readLine) => {
+    machine.disk.file(`${ROOT}/Q3/menu.md`, "Latte 45,000", 1_700_000_500);
+    signIn();
+    await renderFiles();
+    await askAboutSelection(names, "What is this?");
+    expect((inference()[0].body as { messages: Array<{ content: string }> }).messages[1].content).toBe(context);
+    expect(screen.queryByTestId("files-read")?.textContent ?? null).toBe(readLine);
+  });
+
   it("a question with nothing selected names the current folder relative to the workspace", async () => {
     signIn();
     await renderFiles();

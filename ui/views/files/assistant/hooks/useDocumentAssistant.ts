@@ -126,22 +126,27 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
   );
 
   /**
-   * A question about the selected files carries their text (the most relevant excerpts first) and
-   * its answer names the files read; when none of them has text, it is answered on the spot.
+   * A question about the selected entries names them all and carries the files' text (the most
+   * relevant excerpts first); its answer names the files read. When files were selected and none
+   * of them has text, it is answered on the spot.
    */
   const askAboutSelection = useCallback(
-    async (scope: FolderScope, files: readonly DirEntry[], question: string) => {
+    async (scope: FolderScope, question: string) => {
       if (!begin()) return;
       try {
-        const documents = await Promise.all(files.slice(0, MAX_SELECTED_FILES).map((file) => extractDocumentText(file)));
-        const selected: SelectedText[] = files.map((file, index) => ({
-          relPath: relativePath(scope.root, file.path),
+        const files = scope.selected.filter((entry) => !entry.is_dir);
+        const opened = files.slice(0, MAX_SELECTED_FILES);
+        const documents = new Map(
+          await Promise.all(opened.map(async (file) => [file.path, await extractDocumentText(file)] as const)),
+        );
+        const selected: SelectedText[] = scope.selected.map((entry) => ({
+          relPath: relativePath(scope.root, entry.path),
           // Files past the limit are named as not read without being opened.
-          document: documents[index] ?? { text: "", ok: false },
+          document: entry.is_dir ? null : (documents.get(entry.path) ?? { text: "", ok: false }),
         }));
         const request = selectionRequest(question, relativePath(scope.root, scope.folder), selected);
         const unread = request.unread.map((file) => file.relPath);
-        if (request.read.length === 0) {
+        if (files.length > 0 && request.read.length === 0) {
           const local: AssistantMessage[] = [
             { id: nextId(), role: "u", text: question },
             { id: nextId(), role: "a", text: text("files.ai.noneReadable"), unread },
@@ -149,7 +154,7 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
           update((now) => appendMessages(now, GENERAL_THREAD, local));
           return;
         }
-        await send(GENERAL_THREAD, question, request.context, { read: request.read, unread });
+        await send(GENERAL_THREAD, question, request.context, files.length > 0 ? { read: request.read, unread } : undefined);
       } finally {
         end();
       }
@@ -166,9 +171,8 @@ export function useDocumentAssistant(text: FilesText): DocumentAssistant {
         void askAboutFile(previewed, scope.root, question);
         return;
       }
-      const files = scope.selected.filter((entry) => !entry.is_dir);
-      if (files.length > 0) {
-        void askAboutSelection(scope, files, question);
+      if (scope.selected.length > 0) {
+        void askAboutSelection(scope, question);
         return;
       }
       if (!begin()) return;

@@ -19,7 +19,8 @@ export const MAX_SELECTED_FILES = 12;
 export interface SelectedText {
   /** Relative to the workspace folder. */
   relPath: string;
-  document: Pick<DocumentText, "text" | "ok" | "reason">;
+  /** The file's text; null for a selected folder, which is named but has no text of its own. */
+  document: Pick<DocumentText, "text" | "ok" | "reason"> | null;
 }
 
 export interface SelectionRequest {
@@ -108,13 +109,14 @@ const UNREADABLE_NOTE =
   "These files were selected but their text could NOT be read, so their content is NOT available to you — do not guess what they contain: ";
 
 /**
- * The context of a question about the selected files of `folder` (relative to the workspace):
- * the folder and the selection, then the excerpts, most relevant first, each named by its file.
- * Every readable file is represented by its best excerpt before any file gets a second one; the
- * rest of the budget goes to the most relevant excerpts left.
+ * The context of a question about the selected entries of `folder` (relative to the workspace):
+ * the folder and the whole selection, folders included, then the excerpts of the files, most
+ * relevant first, each named by its file. Every readable file is represented by its best excerpt
+ * before any file gets a second one; the rest of the budget goes to the most relevant excerpts left.
  */
-export function selectionRequest(question: string, folder: string, files: readonly SelectedText[]): SelectionRequest {
+export function selectionRequest(question: string, folder: string, selected: readonly SelectedText[]): SelectionRequest {
   const terms = termsOf(question);
+  const files = selected.flatMap(({ relPath, document }) => (document === null ? [] : [{ relPath, document }]));
   const considered = files.slice(0, MAX_SELECTED_FILES);
   const unread: SelectionRequest["unread"] = [];
   const byFile: Excerpt[][] = [];
@@ -146,7 +148,7 @@ export function selectionRequest(question: string, folder: string, files: readon
   const read = considered.flatMap((file, index) => (readIndexes.has(index) ? [file.relPath] : []));
   for (const file of files.slice(MAX_SELECTED_FILES)) unread.push({ relPath: file.relPath, reason: "limit" });
 
-  const parts = [`Folder: ${folderLabel(folder)}\nSelected files: ${files.map((file) => file.relPath).join(", ")}`];
+  const parts = [`Folder: ${folderLabel(folder)}\nSelected files: ${selected.map((entry) => entry.relPath).join(", ")}`];
   if (chosen.length > 0) {
     parts.push("Excerpts of the selected files, the most relevant to the question first:");
     parts.push(
