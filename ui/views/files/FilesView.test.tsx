@@ -182,6 +182,16 @@ describe("navigation and keys", () => {
     expect(previewName()).toBe(previewed);
   });
 
+  it("Space on the check box just clicked previews the file it selected", async () => {
+    await openWorkspace();
+    const box = row("notes.md").querySelector("input")!;
+    fireEvent.click(box);
+    box.focus();
+    fireEvent.keyDown(box, { key: " " });
+    await settle(1);
+    expect(previewName()).toBe("notes.md");
+  });
+
   it("arrows move the selection, Enter enters a folder, Escape closes the preview", async () => {
     await openWorkspace();
     const list = document.querySelector<HTMLElement>(".files-table")!;

@@ -1,14 +1,17 @@
 import { useEffect, useRef } from "react";
+import { editsText } from "../model/listKeys";
 
 export interface GlobalKeys {
   onEscape(): void;
   onSpace(): void;
 }
 
-/** Space types a space in text fields and presses buttons; only elsewhere does it mean quick look. */
+/**
+ * Space types a space in text fields and presses buttons; everywhere else it means quick look,
+ * also on a check box of the list or grid: the one just clicked to select an entry keeps the focus.
+ */
 function ownsSpace(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT", "BUTTON"].includes(target.tagName);
+  return editsText(target) || (target instanceof HTMLElement && target.tagName === "BUTTON");
 }
 
 /** Escape and Space anywhere in the view's window, while the view is open. */
