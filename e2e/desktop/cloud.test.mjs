@@ -153,4 +153,17 @@ describe("cloud sign-in, wallet and AI", () => {
     );
     assert.deepEqual({ ...after, toasts: after.toasts.filter((text) => text.includes("tokens left")) }, { dialog: false, toasts: [] });
   });
+
+  it("asking for a code while the service cannot be reached says the code was not sent, in the dialog's own words", async () => {
+    await stopCloud(cloud);
+    const dialog = new SignInDialog(app);
+    await dialog.open();
+    await dialog.typeOver(".signin-card input[type=email]", EMAIL);
+    await app.click(".signin-card .signin-submit");
+    await app.waitFor(`document.querySelector(".signin-card .signin-error")`);
+    const shown = await app.session.execute(
+      `return { error: document.querySelector(".signin-card .signin-error").textContent, onEmailStep: !!document.querySelector(".signin-card input[type=email]") };`,
+    );
+    assert.deepEqual(shown, { error: "Couldn't send the code.", onEmailStep: true });
+  });
 });
