@@ -143,6 +143,31 @@ view); resident pages 274 / 374 / 434 MiB 5 s after usable (0.63x Chromium) and 
 MiB after two views (0.66x); frames korvane / Chromium (load 0.56 / 1.24): view switch 43 / 20.4
 ms (Settings 60.5 / 30.6, Apps 45 / 16.8, Chat 34.5 / 18, Files 31 / 17.8), menu 20 / 15.8 ms,
 Apps filter 23.5 / 16.3 ms, filter on 50,000 rows 40 / 18.4 ms.
+
+Again on a fresh machine of the same kind (2026-12-14), 9 start rounds and 2 full rounds (load
+0.3-0.9 during the starts): usable shell korvane 611 ms, bare view 998 ms, Chromium 641 ms (0.95x
+Chromium, 0.61x the bare view); resident pages 274 / 372 / 435 MiB 5 s after usable (0.63x
+Chromium) and 298 / 450 / 449 MiB after two views (0.66x). Frames, then 5 full rounds of frames
+alone (load 0.55 / 0.30), korvane / Chromium: view switch 31 / 18.7 ms (1.66x), menu 13 / 15.9,
+Apps filter 21 / 16, filter on 50,000 rows 34 / 17.1 (1.99x; 33 / 15.6 in the 2-round run).
+- The filter on 50,000 rows, timed in the page (20 changes, load 0.1): the rows are in the page
+  8 ms after the change, the frame's animation callback comes at 15, its paint ends at 35 and the
+  next callback at 40: the paint of the table's area (1580 x 1000 px) is 20 ms on the web
+  process's main thread, so the next frame is two ticks away, where Chromium draws it within one.
+  Taking away the text of the rows, their backgrounds and borders, or hiding the app under the
+  stand moved none of it beyond 3 ms. A profile of the web process over the same changes: 19% of
+  its time in the kernel, faulting in and clearing the pages of a new shared-memory picture for
+  each frame (the engine's way of handing a frame to the window when it draws without
+  compositing), 45% in the engine's own code (painting and layout), 30% in script.
+- Compositing again, now that the window's shadow is gone (the program with the engine's own
+  policy, same probe): through the DMA-BUF renderer 186 ms from the change to the next frame,
+  with WEBKIT_SKIA_CPU_PAINTING_THREADS=2 as much; with the DMA-BUF renderer off the engine draws
+  as without compositing (40 ms). Drawing without compositing stays.
+- Pictures of all 12 views in both themes from e2e/tools/screenshot.mjs, the program as it is
+  against the same build drawing with the engine's own policy and renderer (as before the choices
+  above), side by side: 900-3,300 of 2.07 million pixels differ by more than 3% per view, in the
+  anti-aliasing of icon and round edges, the clock and the random folder name; the Refer & earn
+  view was shot while the slower program was still making its link. Nothing a person would see.
 """
 import argparse
 import http.server
