@@ -317,6 +317,18 @@ describe("the AI assistant", () => {
     await asks[0].answer("Could you send the invoice?");
     expect((screen.getByRole("textbox", { name: "Message" }) as HTMLTextAreaElement).value).toBe("Could you send the invoice?\n\nMinh");
   });
+
+  it("a failed composer request keeps what was typed into the body while it ran and says why", async () => {
+    await renderEmail();
+    await press("Compose");
+    await press("Ask AI to write");
+    await press("AI write draft");
+    const body = screen.getByRole("textbox", { name: "Message" }) as HTMLTextAreaElement;
+    await typeInto(body, "Dear Ha, I wrote this myself");
+    await asks[0].fail("Out of tokens — buy tokens or claim your daily grant.");
+    expect(body.value).toBe("Dear Ha, I wrote this myself");
+    expect(toastText()).toBe("AI error: Out of tokens — buy tokens or claim your daily grant.");
+  });
 });
 
 describe("a message opened from the search palette", () => {

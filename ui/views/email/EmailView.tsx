@@ -218,18 +218,23 @@ export function EmailView() {
   const aiWrite = () => {
     if (writer.running) return;
     const content = composer.current();
+    let delivered = false;
     void writer
       .run({
         question: WRITE_QUESTION,
         context: writeContext(aiRequest, content.to, content.subj),
-        onPiece: (piece) => composer.set((current) => ({ ...current, body: piece })),
+        onPiece: (piece) => {
+          delivered = true;
+          composer.set((current) => ({ ...current, body: piece }));
+        },
       })
       .then((outcome) => {
         if (outcome.status === "done") {
           composer.set((current) => ({ ...current, body: withSignature(outcome.answer.answer, data.signature) }));
           setAiBoxOpen(false);
         } else if (outcome.status === "failed") {
-          composer.set((current) => ({ ...current, body: content.body }));
+          // Only a partial answer is taken back; what the user typed while waiting stays.
+          if (delivered) composer.set((current) => ({ ...current, body: content.body }));
           showToast(text("email.toast.aiError", { err: outcome.error.text }));
         }
       });
