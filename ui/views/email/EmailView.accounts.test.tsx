@@ -76,6 +76,31 @@ describe("mail accounts", () => {
     expect((await storedAccounts()).map((account) => account.email)).not.toContain("lan@x.vn");
   });
 
+  it.each([
+    ["a new account without a password", () => openAdd(), "Add account", "Account added — stored locally (not connected yet)"],
+    [
+      "an edit that leaves the password as it was",
+      async () => {
+        await click(document.querySelector(".email-acct__current") as HTMLElement);
+        await click(screen.getByRole("button", { name: /^Set up \/ edit account: / }));
+        await settle();
+      },
+      "Save changes",
+      "Account updated — stored locally (not connected yet)",
+    ],
+  ])("%s is saved without asking a keyring that refuses everything", async (_case, open, button, toast) => {
+    keyringFails.now = true;
+    await renderEmail();
+    await open();
+    await fill("email", "lan@x.vn");
+    await fill("imapHost", "imap.x.vn");
+    await fill("smtpHost", "smtp.x.vn");
+    await click(within(dialog()).getByRole("button", { name: button }));
+    expect(screen.queryByTestId("email-account-dialog")).toBeNull();
+    expect(toastText()).toBe(toast);
+    expect((await storedAccounts())[0]).toMatchObject({ email: "lan@x.vn", imapHost: "imap.x.vn" });
+  });
+
   it("saves, becomes the active From address, and removal deletes its password and picks the next account", async () => {
     await renderEmail();
     await openAdd();

@@ -15,6 +15,8 @@ export interface AccountDialogState {
   busy: boolean;
   /** The account's stored password has not been read into the form yet. */
   passwordPending: boolean;
+  /** The password the account has in secure storage, as read ("" for a new account). */
+  storedPassword: string;
 }
 
 /** Adding, editing, choosing and removing mail accounts; passwords go only to secure storage. */
@@ -22,15 +24,15 @@ export function useAccountEditor(data: MailData, text: EmailText, showToast: (te
   const [dialog, setDialog] = useState<AccountDialogState | null>(null);
   const keyring = keyringKind(typeof navigator === "undefined" ? "" : navigator.platform);
 
-  const startAdd = () => setDialog({ account: null, form: newAccountForm(), error: null, testLine: null, busy: false, passwordPending: false });
+  const startAdd = () => setDialog({ account: null, form: newAccountForm(), error: null, testLine: null, busy: false, passwordPending: false, storedPassword: "" });
 
   const startEdit = (account: MailAccount) => {
-    setDialog({ account, form: editAccountForm(account), error: null, testLine: null, busy: false, passwordPending: true });
+    setDialog({ account, form: editAccountForm(account), error: null, testLine: null, busy: false, passwordPending: true, storedPassword: "" });
     // The stored password fills its field once read (moving an old one into the keyring).
     void readPassword(account.id).then((password) => {
       setDialog((shown) => {
         if (shown?.account?.id !== account.id) return shown;
-        return { ...shown, passwordPending: false, form: shown.form.password === "" ? { ...shown.form, password } : shown.form };
+        return { ...shown, passwordPending: false, storedPassword: password, form: shown.form.password === "" ? { ...shown.form, password } : shown.form };
       });
     });
   };
@@ -60,9 +62,11 @@ export function useAccountEditor(data: MailData, text: EmailText, showToast: (te
     }
     setDialog({ ...dialog, busy: true, error: null });
     // The password is stored first: an account is never reported saved while its password was refused.
-    // Saved before the stored password was read, an empty field leaves that password as it is.
-    const keepsStored = dialog.passwordPending && dialog.form.password === "";
-    void (keepsStored ? Promise.resolve() : writePassword(record.id, dialog.form.password)).then(
+    // Only a changed password reaches the keyring: an account without one is saved where no keyring
+    // answers, and saved before the stored password was read, an empty field leaves that password as it is.
+    const { form, passwordPending, storedPassword } = dialog;
+    const keepsStored = passwordPending ? form.password === "" : form.password === storedPassword;
+    void (keepsStored ? Promise.resolve() : writePassword(record.id, form.password)).then(
       () => {
         if (dialog.account !== null) data.accounts.update(record.id, record);
         else data.accounts.add(record);
