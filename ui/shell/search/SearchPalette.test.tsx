@@ -1,7 +1,8 @@
-import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import { announceStoreLocked } from "../../data/events";
+import { Dialog } from "../../kit/Dialog";
 import { getSetting, setSetting } from "../../data/settings";
 import { pagePort } from "../../search/indexPort";
 import { searchSource } from "../../search/source";
@@ -120,6 +121,17 @@ describe("the search palette", () => {
     fireEvent.keyDown(document.activeElement as Element, { key: "Escape" });
     expect(screen.queryByTestId("search-palette")).toBeNull();
     expect(document.activeElement).toBe(before);
+  });
+
+  it("stays shut on Ctrl+K while a modal dialog is open, so nothing leads away from it", async () => {
+    await renderPalette();
+    const dialog = render(<Dialog title="Your recovery code">KVN1-AAAA</Dialog>);
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    expect(screen.queryByTestId("search-palette")).toBeNull();
+    expect(screen.getByRole("dialog", { name: "Your recovery code" })).toBeTruthy();
+    dialog.unmount();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    expect(document.activeElement).toBe(input());
   });
 
   it("finds a record without its tone marks, title matches first, highlighted, and opens the chosen one selected", async () => {
