@@ -468,6 +468,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
             assistant.dropPaths(paths);
             reload();
           }}
+          onPutBack={reload}
         />
       )}
     </section>

@@ -13,6 +13,7 @@ let bridge: FakeBridge;
 let tree: TestTree;
 let onClose: ReturnType<typeof vi.fn<() => void>>;
 let onTrashed: ReturnType<typeof vi.fn<(paths: string[]) => void>>;
+let onPutBack: ReturnType<typeof vi.fn<() => void>>;
 
 function host(spec: TreeSpec): void {
   tree = new TestTree(spec);
@@ -29,6 +30,7 @@ beforeEach(() => {
   setHostBridgeForTests(bridge);
   onClose = vi.fn<() => void>();
   onTrashed = vi.fn<(paths: string[]) => void>();
+  onPutBack = vi.fn<() => void>();
 });
 
 // jsdom lays nothing out; the group list needs a viewport to place cards in.
@@ -43,7 +45,7 @@ afterEach(() => {
 });
 
 function open(root = "/w") {
-  return renderInShell(<DuplicateFinder root={root} onClose={onClose} onTrashed={onTrashed} />);
+  return renderInShell(<DuplicateFinder root={root} onClose={onClose} onTrashed={onTrashed} onPutBack={onPutBack} />);
 }
 
 const finder = () => screen.getByRole("dialog", { name: "Find duplicates" });
@@ -186,6 +188,57 @@ describe("duplicate finder", () => {
     expect(summary()).toBe(totals);
     expect(groupNames()).toEqual(groups);
     expect(document.querySelector(`[data-path="${path}"]`)).toBeNull();
+  });
+
+  async function trashCopy(path: string) {
+    fireEvent.click(within(copyRow(path)).getByRole("button", { name: "Trash" }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Move to Trash?" })).getByRole("button", { name: "Move to Trash" }));
+    await screen.findByText(`Moved “${path.split("/").pop() ?? ""}” to the Trash.`);
+  }
+
+  it.each([
+    ["one of two copies", "/w/a/clip.mp4"],
+    ["one of three copies", "/w/b/REPORT.pdf"],
+  ])("puts %s back from the Trash with Undo, groups as before", async (_, path) => {
+    host(copies);
+    bridge.handle("trash_paths", ({ paths }) => ({
+      trashed: (paths as string[]).map((trashed) => ({ path: trashed, trashInfo: `/trash/info/${trashed.split("/").pop() ?? ""}.trashinfo` })),
+    }));
+    bridge.handle("restore_from_trash", () => path);
+    open();
+    await screen.findByTestId("dup-summary");
+    const before = { summary: summary(), groups: groupNames() };
+    await trashCopy(path);
+    const name = path.split("/").pop() ?? "";
+
+    await act(async () => fireEvent.click(within(finder()).getByRole("button", { name: `Put back “${name}” from the Trash` })));
+
+    expect(bridge.argsOf("restore_from_trash")).toEqual([{ trashInfo: `/trash/info/${name}.trashinfo` }]);
+    expect(await screen.findByText(`Put back “${name}”.`)).toBeTruthy();
+    expect(onPutBack).toHaveBeenCalledTimes(1);
+    expect({ summary: summary(), groups: groupNames() }).toEqual(before);
+    expect(copyRow(path)).toBeTruthy();
+    expect(within(finder()).queryByRole("button", { name: "Undo" })).toBeNull();
+  });
+
+  it("offers Undo for the last copy only and tells why a put back failed", async () => {
+    host(copies);
+    bridge.handle("trash_paths", ({ paths }) => ({ trashed: (paths as string[]).map((trashed) => ({ path: trashed, trashInfo: `${trashed}.trashinfo` })) }));
+    bridge.fail("restore_from_trash", "Couldn't put back clip.mp4: something with that name is there now.");
+    open();
+    await screen.findByTestId("dup-summary");
+    await trashCopy("/w/b/REPORT.pdf");
+    await trashCopy("/w/a/clip.mp4");
+    expect(within(finder()).getAllByRole("button", { name: /^Put back/ }).map((button) => button.getAttribute("aria-label"))).toEqual([
+      "Put back “clip.mp4” from the Trash",
+    ]);
+
+    await act(async () => fireEvent.click(within(finder()).getByRole("button", { name: "Put back “clip.mp4” from the Trash" })));
+
+    expect((await screen.findByRole("alert")).textContent).toBe("Couldn't put back clip.mp4: something with that name is there now.");
+    expect(bridge.argsOf("restore_from_trash")).toEqual([{ trashInfo: "/w/a/clip.mp4.trashinfo" }]);
+    expect(onPutBack).not.toHaveBeenCalled();
+    expect(document.querySelector('[data-path="/w/a/clip.mp4"]')).toBeNull();
   });
 
   it("shows the host's sentence when the Trash fails and keeps the copy", async () => {

@@ -16,15 +16,23 @@ export interface DuplicateFinderProps {
   onClose(): void;
   /** Paths just moved to the Trash: the Files view closes their preview and reloads. */
   onTrashed(paths: string[]): void;
+  /** A copy put back from the Trash: the Files view reloads. */
+  onPutBack(): void;
 }
 
 /** Scans `root` for likely copies as soon as it opens; closing (or unmounting) stops the scan. */
-export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderProps) {
+export function DuplicateFinder({ root, onClose, onTrashed, onPutBack }: DuplicateFinderProps) {
   const text = useDuplicatesText();
   const scan = useDuplicateScan(root);
-  const trash = useCopyTrash(text, (copy) => {
-    scan.removeCopy(copy.path);
-    onTrashed([copy.path]);
+  const trash = useCopyTrash(text, {
+    onTrashed: (copy) => {
+      scan.removeCopy(copy.path);
+      onTrashed([copy.path]);
+    },
+    onPutBack: (copy) => {
+      scan.putBack(copy.path);
+      onPutBack();
+    },
   });
 
   return (
@@ -43,6 +51,11 @@ export function DuplicateFinder({ root, onClose, onTrashed }: DuplicateFinderPro
           </p>
         )}
         <div className="files-modal__actions">
+          {trash.undoable !== null && (
+            <Button aria-label={text("files.undo.aria", { what: `“${trash.undoable.copy.name}”` })} onClick={() => void trash.undo()}>
+              {text("files.undo")}
+            </Button>
+          )}
           {/* Focus starts inside the dialog, so keyboard users are not left behind it. */}
           <Button onClick={onClose} autoFocus>
             {text("files.close")}

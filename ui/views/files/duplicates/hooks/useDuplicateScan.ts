@@ -17,6 +17,8 @@ export interface DuplicateScan {
   cancel(): void;
   /** Forgets one copy after it went to the Trash. */
   removeCopy(path: string): void;
+  /** Shows the groups again as they were before the copy at `path`, the last one removed, went. */
+  putBack(path: string): void;
 }
 
 interface Run {
@@ -34,11 +36,13 @@ export function useDuplicateScan(folder: string): DuplicateScan {
   const [groups, setGroups] = useState<DuplicateGroup[] | null>(null);
   const [cancelled, setCancelled] = useState(false);
   const current = useRef<Run>({ stopped: true });
+  const beforeRemoval = useRef<{ path: string; groups: DuplicateGroup[] } | null>(null);
 
   const start = useCallback(() => {
     current.current.stopped = true;
     const run: Run = { stopped: false };
     current.current = run;
+    beforeRemoval.current = null;
     setScanning(true);
     setFilesSeen(0);
     setComparing(null);
@@ -77,8 +81,18 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     current.current.stopped = true;
   }, []);
   const removeCopy = useCallback((path: string) => {
-    setGroups((shown) => (shown === null ? shown : withoutCopy(shown, path)));
+    setGroups((shown) => {
+      if (shown === null) return shown;
+      beforeRemoval.current = { path, groups: shown };
+      return withoutCopy(shown, path);
+    });
+  }, []);
+  const putBack = useCallback((path: string) => {
+    const before = beforeRemoval.current;
+    beforeRemoval.current = null;
+    // After a rescan the shown groups are newer than the copy's removal and stay as they are.
+    if (before?.path === path) setGroups(before.groups);
   }, []);
 
-  return { scanning, filesSeen, comparing, groups, cancelled, rescan: start, cancel, removeCopy };
+  return { scanning, filesSeen, comparing, groups, cancelled, rescan: start, cancel, removeCopy, putBack };
 }
