@@ -283,6 +283,15 @@ describe("the AI assistant", () => {
     expect(await storedSetting("email.summaries")).toEqual({});
   });
 
+  it("a summary that finishes after its message was deleted is not kept", async () => {
+    await renderEmail();
+    await press("Summarize");
+    await press("Delete", readingPane());
+    await asks[0].answer("- Two invoices differ", 50);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await storedSetting("email.summaries")).toEqual({});
+  });
+
   it("drafts a reply in the chosen tone with the signature, and sends it to Sent", async () => {
     await setSetting("email.signature", "Minh");
     await renderEmail();

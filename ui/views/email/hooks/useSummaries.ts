@@ -49,6 +49,16 @@ export function useSummaries(text: EmailText) {
     });
   }, []);
 
+  /** A running summary's progress: lands only while its entry is there (its message not deleted meanwhile). */
+  const progress = useCallback((id: string, entry: SummaryEntry) => {
+    setEntries((current) => {
+      if (!current.has(id)) return current;
+      const next = new Map(current);
+      next.set(id, entry);
+      return next;
+    });
+  }, []);
+
   const { run } = ai;
   const summarize = useCallback(
     (message: MailMessage) => {
@@ -59,14 +69,14 @@ export function useSummaries(text: EmailText) {
         context: messageContext(message),
         onPiece: (piece) => {
           delivered += piece;
-          put(message.id, { text: delivered, busy: true, error: false });
+          progress(message.id, { text: delivered, busy: true, error: false });
         },
       }).then((outcome) => {
-        if (outcome.status === "done") put(message.id, { text: outcome.answer.answer || delivered, busy: false, error: false, cost: outcome.answer.cost });
-        else if (outcome.status === "failed") put(message.id, { text: delivered || outcome.error.text, busy: false, error: true });
+        if (outcome.status === "done") progress(message.id, { text: outcome.answer.answer || delivered, busy: false, error: false, cost: outcome.answer.cost });
+        else if (outcome.status === "failed") progress(message.id, { text: delivered || outcome.error.text, busy: false, error: true });
       });
     },
-    [put, run],
+    [put, progress, run],
   );
 
   /** Opening the card: a message without a summary, or with an empty one not running, gets a request. */
