@@ -464,8 +464,7 @@ export function FilesBrowser({ root, onChooseRoot }: { root: string; onChooseRoo
           root={folder}
           onClose={() => setDuplicatesOpen(false)}
           onTrashed={(paths) => {
-            setPreviewed((current) => (current !== null && paths.includes(current.path) ? null : current));
-            assistant.dropPaths(paths);
+            operations.forgetTrashed(paths);
             reload();
           }}
           onPutBack={reload}

@@ -267,6 +267,26 @@ describe("changing files", () => {
     expect(screen.getByText("Paste")).toBeTruthy();
   });
 
+  it("a copy trashed in the duplicate finder leaves the clipboard, as a Trash in the list does", async () => {
+    await openWorkspace();
+    filesMachine().disk.file(`${ROOT}/Docs/notes.md`, "# Notes\nhello");
+    filesMachine().bridge.handle("hash_files", ({ paths }) => (paths as string[]).map((path) => ({ path, digest: "same" })));
+    await menuItem("notes.md", "Cut");
+    expect(screen.getByText("Paste")).toBeTruthy();
+
+    fireEvent.click(screen.getByText("Find duplicates"));
+    const finder = await screen.findByRole("dialog", { name: "Find duplicates" });
+    const copy = await within(finder).findByText(`${ROOT}/notes.md`);
+    fireEvent.click(within(copy.closest("li")!).getByRole("button", { name: "Trash" }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Move to Trash?" })).getByRole("button", { name: "Move to Trash" }));
+    await within(finder).findByText("Moved “notes.md” to the Trash.");
+    fireEvent.click(within(finder).getByRole("button", { name: "Close" }));
+    await settle();
+
+    expect(filesMachine().disk.has(`${ROOT}/notes.md`)).toBe(false);
+    expect(screen.queryByText("Paste")).toBeNull();
+  });
+
   it("refuses to paste a folder into itself without asking the host", async () => {
     await openWorkspace();
     await menuItem("Docs", "Cut");

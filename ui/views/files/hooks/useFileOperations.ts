@@ -23,6 +23,8 @@ export interface FileOperations {
   rename(entry: DirEntry, name: string): Promise<boolean>;
   paste(): Promise<void>;
   trash(entries: readonly DirEntry[]): Promise<void>;
+  /** Items moved to the Trash elsewhere (the duplicate finder): the clipboard, preview and selection let go of them. */
+  forgetTrashed(paths: readonly string[]): void;
   busy: boolean;
 }
 
@@ -178,5 +180,7 @@ export function useFileOperations({ text, folder, showMessage, reload, onGone }:
     [gone, putBack, reload, showMessage, text],
   );
 
-  return { clipboard, setClipboard, createFolder, rename, paste, trash, busy };
+  const forgetTrashed = useCallback((paths: readonly string[]) => gone(paths, true), [gone]);
+
+  return { clipboard, setClipboard, createFolder, rename, paste, trash, forgetTrashed, busy };
 }
