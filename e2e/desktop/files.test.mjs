@@ -340,6 +340,23 @@ describe("Files view on the real binary", () => {
     );
     assert.deepEqual(await shownPaths(), [join(work, "Photos", "Backup", "IMG_7001.jpg"), join(work, "Photos", "IMG_7001.jpg")]);
     await page.shot("duplicates-by-contents");
+
+    // One copy goes to the system Trash from the finder, and Undo there puts it back in place.
+    const backup = join(work, "Photos", "Backup", "IMG_7001.jpg");
+    const trashFiles = join(home, ".local/share/Trash/files");
+    await page.click(`.dup-finder [data-path="${backup}"] button`, "Trash");
+    await page.click(".files-modal .pill", "Move to Trash");
+    await app.waitFor(`document.querySelector(".dup-finder .dup-message")?.textContent === "Moved “IMG_7001.jpg” to the Trash."`);
+    assert.equal(existsSync(backup), false);
+    assert.ok(readdirSync(trashFiles).some((name) => name.startsWith("IMG_7001")), "the copy is in the Trash");
+    assert.equal(await page.run(`return document.querySelector("[data-testid=dup-summary]") === null;`), true);
+
+    await page.click('.dup-finder button[aria-label="Put back “IMG_7001.jpg” from the Trash"]');
+    await app.waitFor(`document.querySelector(".dup-finder .dup-message")?.textContent === "Put back “IMG_7001.jpg”."`);
+    assert.deepEqual(readFileSync(backup), beach);
+    assert.equal(readdirSync(trashFiles).some((name) => name.startsWith("IMG_7001")), false);
+    assert.deepEqual(await shownPaths(), [backup, join(work, "Photos", "IMG_7001.jpg")]);
+
     await page.run(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
     await app.waitFor(`!document.querySelector(".dup-finder")`);
     await page.goUp();
