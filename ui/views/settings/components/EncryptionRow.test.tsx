@@ -3,8 +3,13 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { setSetting } from "../../../data/settings";
 import { saveValue } from "../../../data/workData";
 import { reloadPage } from "../model/reloadPage";
+import { setHostBridgeForTests } from "../../../platform/host";
+import { renderInShell } from "../../../shell/testSupport";
+import { useNav } from "../../../shell/useNav";
+import { TokenWalletContext } from "../../../wallet/tokenWallet";
+import { SettingsView } from "../SettingsView";
 import { FakeDesktop, RECOVERY_CODE } from "../test/fakeDesktop";
-import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "../test/renderSettings";
+import { activityLabels, flushSaves, renderSettings, row, settle, useSettingsTestRun, wallet } from "../test/renderSettings";
 
 vi.mock("../model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
@@ -12,6 +17,23 @@ useSettingsTestRun();
 beforeEach(() => vi.mocked(reloadPage).mockClear());
 
 const encryptionRow = () => row("encryption");
+
+/** Settings while it is the active view, as the window shows one view at a time, and a way out and back. */
+function ActiveView() {
+  const { active, navigate } = useNav();
+  return (
+    <>
+      <output data-testid="active-view">{active}</output>
+      <button type="button" onClick={() => navigate("files")}>
+        Go to Files
+      </button>
+      <button type="button" onClick={() => navigate("settings")}>
+        Go to Settings
+      </button>
+      {active === "settings" && <SettingsView />}
+    </>
+  );
+}
 const state = () => within(encryptionRow()).queryByTestId("enc-state")?.textContent ?? null;
 
 async function turnOn() {
@@ -179,6 +201,39 @@ describe("turning encryption on", () => {
     await flushSaves();
     expect(desktop.encMap["setting.theme"]).toBe("light");
     expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "A" }, { name: "B" }]);
+  });
+
+  it("comes back to Settings with the code when the user went elsewhere while the host worked", async () => {
+    const desktop = new FakeDesktop();
+    let finish: () => void = () => undefined;
+    desktop.bridge.handle("enc_enable", () => new Promise((resolve) => (finish = () => resolve(RECOVERY_CODE))));
+    setHostBridgeForTests(desktop.bridge);
+    renderInShell(
+      <TokenWalletContext value={wallet()}>
+        <ActiveView />
+      </TokenWalletContext>,
+      "settings",
+    );
+    await settle();
+    fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
+    await waitFor(() => expect(desktop.bridge.argsOf("enc_enable")).toHaveLength(1));
+    fireEvent.click(screen.getByRole("button", { name: "Go to Files" }));
+    expect(document.querySelector("[data-row=encryption]")).toBeNull();
+
+    act(() => finish());
+    const dialog = await screen.findByRole("dialog", { name: "Your recovery code" });
+    expect(screen.getByTestId("active-view").textContent).toBe("settings");
+    expect(within(dialog).getByTestId("recovery-code-shown").textContent).toBe(RECOVERY_CODE);
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Done" }));
+
+    // Once acknowledged the code is gone for good: coming back to Settings does not show it.
+    fireEvent.click(screen.getByRole("button", { name: "Go to Files" }));
+    fireEvent.click(screen.getByRole("button", { name: "Go to Settings" }));
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.body.textContent).not.toContain(RECOVERY_CODE);
   });
 
   it.each([

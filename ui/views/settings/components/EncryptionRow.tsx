@@ -1,8 +1,9 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { turnOnEncryption } from "../../../data/encryptionSwitch";
 import { DataLayerError } from "../../../data/errors";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../model/activityLog";
+import { forgetRecoveryCode, heldRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
 import { failureText } from "../model/backupFiles";
 import type { EncState } from "../hooks/useEncStatus";
 import { useSettingsText } from "../hooks/useSettingsText";
@@ -12,6 +13,7 @@ import { SettingRow } from "./SettingRow";
 import { StatusNote } from "./StatusNote";
 import { UnlockForm } from "./UnlockForm";
 import { useConfirm } from "../../../kit/useConfirm";
+import { useNav } from "../../../shell/useNav";
 
 interface EncryptionRowProps {
   /** As the data layer uses it; null while the first answer is awaited. */
@@ -29,8 +31,16 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
   const text = useSettingsText();
   const confirm = useConfirm();
   const [working, setWorking] = useState(false);
-  const [code, setCode] = useState<string | null>(null);
+  const { navigate } = useNav();
+  const [code, setCode] = useState<string | null>(heldRecoveryCode);
   const [error, showError, clearError] = useTransientNote();
+  const shown = useRef(true);
+  useEffect(() => {
+    shown.current = true;
+    return () => {
+      shown.current = false;
+    };
+  }, []);
 
   const turnOn = async () => {
     const sure = await confirm({
@@ -58,13 +68,17 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
       return;
     }
     // Nothing below can fail: the code must reach the user once it exists.
+    holdRecoveryCode(recoveryCode);
     await logActivity("Turned on at-rest encryption");
     await reread();
     setWorking(false);
     setCode(recoveryCode);
+    // Left while the host worked: Settings comes back with the code, which cannot be shown later.
+    if (!shown.current) navigate("settings");
   };
 
   const finish = () => {
+    forgetRecoveryCode();
     setCode(null);
     void reread();
   };

@@ -12,6 +12,7 @@ import { renderInShell, useCleanShellTests } from "../../../shell/testSupport";
 import type { TokenWallet } from "../../../wallet/tokenWallet";
 import { TokenWalletContext } from "../../../wallet/tokenWallet";
 import { SettingsView } from "../SettingsView";
+import { forgetRecoveryCode } from "../model/heldRecoveryCode";
 import type { FakeDesktop } from "./fakeDesktop";
 
 export function wallet(fields: Partial<TokenWallet> = {}): TokenWallet {
@@ -38,6 +39,7 @@ export function useSettingsTestRun(): void {
     resetEncryptedStateCache();
     resetPlainStoreForTests();
     resetSaveStatusForTests();
+    forgetRecoveryCode();
   });
   afterEach(() => {
     setHostBridgeForTests(undefined);
