@@ -6,7 +6,7 @@ import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { dataFile, removeHome, seedSettings, shutDown, storedData, windowGone, writeSettingLive } from "../lib/appHome.mjs";
+import { dataFile, removeHome, seedData, seedSettings, shutDown, storedData, windowGone, writeSettingLive } from "../lib/appHome.mjs";
 import { Desktop } from "../lib/desktop.mjs";
 
 /** The shell as the tests see it: what it shows, and the controls a user would click. */
@@ -352,5 +352,35 @@ describe("app shell across runs", () => {
     } finally {
       await shutDown(run.app);
     }
+  });
+});
+
+describe("a view whose stored data it cannot draw", () => {
+  let home;
+  let app;
+  before(() => {
+    home = mkdtempSync(join(tmpdir(), "korvane-shell-damaged-"));
+    // The last run ended in AI Chat, whose stored conversation lacks its messages.
+    seedSettings(home, { "tour.seen": true, "token.autoDaily": false, "ui.activeModule": "chat" });
+    seedData(home, { "chat.threads": [null, { id: "thr_damaged", title: "Damaged" }] });
+  });
+  after(async () => {
+    if (app) await shutDown(app);
+    await removeHome(home);
+  });
+
+  it("says so in the view's place, and the title bar and the rail still lead elsewhere", async () => {
+    ({ app } = await launchShell(home));
+    await app.waitFor(`document.querySelector("[data-active-view=chat] .kit-empty__title")`);
+    const shown = await app.session.execute(`return {
+      title: document.querySelector(".kit-empty__title").textContent,
+      windowName: document.querySelector(".titlebar__name").textContent,
+    };`);
+    assert.deepEqual(shown, { title: "This view can't be shown", windowName: "KVN - Korvane · AI Chat" });
+
+    await app.click('.rail [data-view="settings"]');
+    await app.waitFor(`document.querySelector("[data-active-view=settings] h1")`);
+    // The damaged conversation is still on disk, for a fix or a restore.
+    assert.deepEqual(storedData(home)["chat.threads"], [null, { id: "thr_damaged", title: "Damaged" }]);
   });
 });

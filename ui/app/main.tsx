@@ -21,7 +21,9 @@ function FirstCommitMark() {
 
 const root = document.getElementById("root");
 if (root) {
-  createRoot(root).render(
+  // A view that fails while drawing is shown as such in its place (the shell's ViewBoundary); the
+  // UI layer writes nothing to the console about it.
+  createRoot(root, { onCaughtError: () => undefined }).render(
     <StrictMode>
       <FirstCommitMark />
       <App modules={appModules} />

@@ -11,6 +11,7 @@ import { UnsavedCloseDialog } from "./titlebar/UnsavedCloseDialog";
 import { ToastHost } from "./toast/ToastHost";
 import { useModules } from "./useModules";
 import { useNav } from "./useNav";
+import { ViewBoundary } from "./ViewBoundary";
 
 /** Title bar, rail beside the active view (toasts float over it), locked banner, status bar and the overlays. */
 export function WindowShell() {
@@ -27,7 +28,7 @@ export function WindowShell() {
         <Rail />
         {/* One element per view: a view opens at its top, not at the scroll of the one before. */}
         <main key={active} className="view" data-active-view={active}>
-          {ActiveView && <ActiveView />}
+          <ViewBoundary>{ActiveView && <ActiveView />}</ViewBoundary>
         </main>
         <ToastHost />
       </div>
