@@ -74,6 +74,19 @@ describe("loading", () => {
     );
     expect((await exportAll())["notes.items"]).toEqual(storedNotes);
   });
+
+  it("leaves out what in a damaged stored list is no record, and changes the rest as usual", async () => {
+    startHost({ "notes.items": [null, 7, "note_x", ["note_y"], { text: "no id" }, { id: 5, text: "number id" }, ...storedNotes] });
+    const { result } = await renderCollection();
+    expect(result.current.items).toEqual(storedNotes);
+    act(() => {
+      result.current.update("note_1", { text: "Báo giá in ấn (đã gửi)" });
+      result.current.remove("note_2");
+    });
+    const expected = [{ id: "note_1", text: "Báo giá in ấn (đã gửi)" }];
+    expect(result.current.items).toEqual(expected);
+    await waitFor(async () => expect((await exportAll())["notes.items"]).toEqual(expected));
+  });
 });
 
 describe("changes", () => {

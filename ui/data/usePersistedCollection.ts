@@ -37,6 +37,14 @@ export interface PersistedCollection<T extends CollectionRecord> {
   change(makeNext: (list: readonly T[]) => readonly T[]): void;
 }
 
+/**
+ * Whether a stored list element can be one of the collection's records: an object with a text id.
+ * Anything else in a damaged list (null, a number) is left out, so no change trips over it.
+ */
+function isRecord<T extends CollectionRecord>(value: unknown): value is T {
+  return typeof value === "object" && value !== null && !Array.isArray(value) && typeof (value as { id?: unknown }).id === "string";
+}
+
 export const LOCKED_TOAST_TITLE = "Data is locked";
 export const LOCKED_TOAST_BODY =
   "Unlock with your recovery code in Settings before making changes — nothing was saved.";
@@ -83,7 +91,11 @@ export function usePersistedCollection<T extends CollectionRecord>(
     void loadValue<unknown>(key, seed).then((stored) => {
       if (!shown) return;
       const storedList =
-        fromStored !== undefined ? fromStored(stored) : Array.isArray(stored) ? (stored as readonly T[]) : initialList.current;
+        fromStored !== undefined
+          ? fromStored(stored)
+          : Array.isArray(stored)
+            ? stored.filter((item: unknown) => isRecord<T>(item))
+            : initialList.current;
       const early = changedWhileLoading.current;
       changedWhileLoading.current = [];
       const list = early.reduce((current, change) => change(current), storedList);
