@@ -67,6 +67,38 @@ describe("Dialog", () => {
   });
 
   it.each([
+    ["Tab", false, "Keep"],
+    ["Shift+Tab", true, "Close"],
+  ])("brings %s back into the card after the focused control left the page", (_, shiftKey, focused) => {
+    function Rows() {
+      const [rows, setRows] = useState(["a.txt", "b.txt"]);
+      return (
+        <>
+          <button type="button">Behind</button>
+          <Dialog title="Copies" onDismiss={() => {}}>
+            <button type="button">Keep</button>
+            {rows.map((row) => (
+              <button key={row} type="button" onClick={() => setRows((shown) => shown.filter((other) => other !== row))}>
+                {`Remove ${row}`}
+              </button>
+            ))}
+            <button type="button">Close</button>
+          </Dialog>
+        </>
+      );
+    }
+    render(<Rows />);
+    const remove = screen.getByRole("button", { name: "Remove a.txt" });
+    remove.focus();
+    fireEvent.click(remove);
+    expect(document.activeElement).toBe(document.body);
+
+    fireEvent.keyDown(document.body, { key: "Tab", shiftKey });
+
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: focused }));
+  });
+
+  it.each([
     ["Escape", () => fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" })],
     ["a press on the backdrop", () => fireEvent.mouseDown(document.querySelector(".kit-dialog__backdrop") as Element)],
     ["its own button", () => fireEvent.click(screen.getByRole("button", { name: "Cancel" }))],

@@ -1,8 +1,8 @@
-import type { KeyboardEvent, ReactNode, RefObject } from "react";
+import type { ReactNode, RefObject } from "react";
 import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./Icon";
-import { pushLayer } from "./layers";
+import { isTopLayer, pushLayer } from "./layers";
 import "./kit.css";
 
 export interface DialogProps {
@@ -37,6 +37,26 @@ function focusables(card: HTMLElement): HTMLElement[] {
   return Array.from(card.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((element) => !element.closest("[hidden]"));
 }
 
+/** Tab from the last control (or from outside the card) goes to the first one, Shift+Tab the other way. */
+function keepTabInside(card: HTMLElement, event: Pick<KeyboardEvent, "key" | "shiftKey" | "preventDefault">): void {
+  if (event.key !== "Tab") return;
+  const list = focusables(card);
+  if (list.length === 0) {
+    event.preventDefault();
+    return;
+  }
+  const first = list[0];
+  const last = list[list.length - 1];
+  const at = document.activeElement;
+  if (event.shiftKey && (at === first || !card.contains(at))) {
+    event.preventDefault();
+    last?.focus();
+  } else if (!event.shiftKey && (at === last || !card.contains(at))) {
+    event.preventDefault();
+    first?.focus();
+  }
+}
+
 /**
  * A modal card over a dimmed backdrop, in a portal at the end of the page. It takes the focus when
  * it opens, keeps Tab inside, closes on Escape or a press on the backdrop when `onDismiss` is
@@ -57,8 +77,17 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
     const element = card.current;
     if (initialFocus?.current != null) initialFocus.current.focus({ preventScroll: true });
     else if (element !== null && !element.contains(document.activeElement)) (focusables(element)[0] ?? element).focus({ preventScroll: true });
-    const popLayer = pushLayer({ onEscape: () => dismiss.current?.() });
+    const layer = { onEscape: () => dismiss.current?.() };
+    const popLayer = pushLayer(layer);
+    // When the focused control leaves the page (the row it belonged to went), the focus falls to
+    // the page itself and the next Tab would start behind the dialog: it comes back into the card.
+    const strayTab = (event: KeyboardEvent) => {
+      const at = document.activeElement;
+      if (element !== null && (at === null || at === document.body) && isTopLayer(layer)) keepTabInside(element, event);
+    };
+    document.addEventListener("keydown", strayTab);
     return () => {
+      document.removeEventListener("keydown", strayTab);
       popLayer();
       const now = document.activeElement;
       const lost = now === null || now === document.body || element?.contains(now) === true;
@@ -67,24 +96,6 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
     // The focus is placed once, when the dialog opens.
   }, [opener]);
 
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key !== "Tab" || card.current === null) return;
-    const list = focusables(card.current);
-    if (list.length === 0) {
-      event.preventDefault();
-      return;
-    }
-    const first = list[0];
-    const last = list[list.length - 1];
-    const at = document.activeElement;
-    if (event.shiftKey && (at === first || !card.current.contains(at))) {
-      event.preventDefault();
-      last?.focus();
-    } else if (!event.shiftKey && (at === last || !card.current.contains(at))) {
-      event.preventDefault();
-      first?.focus();
-    }
-  };
 
   return createPortal(
     <div
@@ -104,7 +115,9 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
         tabIndex={-1}
         style={{ width }}
         data-testid={testId}
-        onKeyDown={onKeyDown}
+        onKeyDown={(event) => {
+          if (card.current !== null) keepTabInside(card.current, event);
+        }}
       >
         <div className="kit-dialog__head">
           <h2 id={titleId} className="kit-dialog__title">
