@@ -1,8 +1,8 @@
-import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { reloadPage } from "../model/reloadPage";
 import { FakeDesktop, NEW_RECOVERY_CODE } from "../test/fakeDesktop";
-import { activityLabels, flushSaves, renderSettings, row, useSettingsTestRun } from "../test/renderSettings";
+import { activityLabels, flushSaves, renderSettings, renderSettingsAmongViews, row, useSettingsTestRun } from "../test/renderSettings";
 
 vi.mock("../model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
@@ -312,6 +312,26 @@ describe("restoring", () => {
       expect(activityLabels(desktop.encMap)).toEqual(["Restored backup (1 keys) from b.json"]);
     },
   );
+
+  it("while locked, comes back to Settings with the new code when the user went elsewhere while the host worked", async () => {
+    const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "unreadable" }] }, false);
+    let finish: () => void = () => undefined;
+    desktop.bridge.handle("enc_replace_unreadable", () => new Promise((resolve) => (finish = () => resolve(NEW_RECOVERY_CODE))));
+    await renderSettingsAmongViews(desktop);
+    await restoreFrom(desktop, "/b.json", JSON.stringify({ "crm.contacts": [{ name: "from backup" }] }));
+    fireEvent.click(within(await within(backupRow()).findByTestId("restore-confirm")).getByRole("button", { name: "Overwrite & restore" }));
+    await waitFor(() => expect(desktop.bridge.argsOf("enc_replace_unreadable")).toHaveLength(1));
+    fireEvent.click(screen.getByRole("button", { name: "Go to Files" }));
+    expect(document.querySelector("[data-row=backup]")).toBeNull();
+
+    act(() => finish());
+    const dialog = await screen.findByRole("dialog", { name: "Your recovery code" });
+    expect(screen.getByTestId("active-view").textContent).toBe("settings");
+    expect(within(dialog).getByTestId("recovery-code-shown").textContent).toBe(NEW_RECOVERY_CODE);
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "I have saved this code" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Done" }));
+    await waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
+  });
 
   it("while locked, Cancel keeps the unreadable file", async () => {
     const desktop = FakeDesktop.encryptedWith({ "crm.contacts": [{ name: "kept" }] }, false);

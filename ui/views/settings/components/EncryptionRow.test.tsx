@@ -3,13 +3,8 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { setSetting } from "../../../data/settings";
 import { saveValue } from "../../../data/workData";
 import { reloadPage } from "../model/reloadPage";
-import { setHostBridgeForTests } from "../../../platform/host";
-import { renderInShell } from "../../../shell/testSupport";
-import { useNav } from "../../../shell/useNav";
-import { TokenWalletContext } from "../../../wallet/tokenWallet";
-import { SettingsView } from "../SettingsView";
 import { FakeDesktop, RECOVERY_CODE } from "../test/fakeDesktop";
-import { activityLabels, flushSaves, renderSettings, row, settle, useSettingsTestRun, wallet } from "../test/renderSettings";
+import { activityLabels, flushSaves, renderSettings, renderSettingsAmongViews, row, settle, useSettingsTestRun } from "../test/renderSettings";
 
 vi.mock("../model/reloadPage", () => ({ RELOAD_DELAY_MS: 20, reloadPage: vi.fn() }));
 
@@ -17,23 +12,6 @@ useSettingsTestRun();
 beforeEach(() => vi.mocked(reloadPage).mockClear());
 
 const encryptionRow = () => row("encryption");
-
-/** Settings while it is the active view, as the window shows one view at a time, and a way out and back. */
-function ActiveView() {
-  const { active, navigate } = useNav();
-  return (
-    <>
-      <output data-testid="active-view">{active}</output>
-      <button type="button" onClick={() => navigate("files")}>
-        Go to Files
-      </button>
-      <button type="button" onClick={() => navigate("settings")}>
-        Go to Settings
-      </button>
-      {active === "settings" && <SettingsView />}
-    </>
-  );
-}
 const state = () => within(encryptionRow()).queryByTestId("enc-state")?.textContent ?? null;
 
 async function turnOn() {
@@ -207,14 +185,7 @@ describe("turning encryption on", () => {
     const desktop = new FakeDesktop();
     let finish: () => void = () => undefined;
     desktop.bridge.handle("enc_enable", () => new Promise((resolve) => (finish = () => resolve(RECOVERY_CODE))));
-    setHostBridgeForTests(desktop.bridge);
-    renderInShell(
-      <TokenWalletContext value={wallet()}>
-        <ActiveView />
-      </TokenWalletContext>,
-      "settings",
-    );
-    await settle();
+    await renderSettingsAmongViews(desktop);
     fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
     fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
     await waitFor(() => expect(desktop.bridge.argsOf("enc_enable")).toHaveLength(1));

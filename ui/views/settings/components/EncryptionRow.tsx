@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { turnOnEncryption } from "../../../data/encryptionSwitch";
 import { DataLayerError } from "../../../data/errors";
 import { isDesktop } from "../../../platform/host";
@@ -7,6 +7,7 @@ import { forgetRecoveryCode, heldRecoveryCode, holdRecoveryCode } from "../model
 import { failureText } from "../model/backupFiles";
 import type { EncState } from "../hooks/useEncStatus";
 import { useSettingsText } from "../hooks/useSettingsText";
+import { useStillShown } from "../hooks/useStillShown";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
 import { SettingRow } from "./SettingRow";
@@ -32,15 +33,9 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
   const confirm = useConfirm();
   const [working, setWorking] = useState(false);
   const { navigate } = useNav();
-  const [code, setCode] = useState<string | null>(heldRecoveryCode);
+  const [code, setCode] = useState<string | null>(() => heldRecoveryCode("turn-on"));
   const [error, showError, clearError] = useTransientNote();
-  const shown = useRef(true);
-  useEffect(() => {
-    shown.current = true;
-    return () => {
-      shown.current = false;
-    };
-  }, []);
+  const shown = useStillShown();
 
   const turnOn = async () => {
     const sure = await confirm({
@@ -68,7 +63,7 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
       return;
     }
     // Nothing below can fail: the code must reach the user once it exists.
-    holdRecoveryCode(recoveryCode);
+    holdRecoveryCode("turn-on", recoveryCode);
     await logActivity("Turned on at-rest encryption");
     await reread();
     setWorking(false);

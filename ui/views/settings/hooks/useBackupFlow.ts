@@ -10,6 +10,7 @@ import { backupDecrypt, backupEncrypt } from "../../../platform/enc";
 import { readTextFile } from "../../../platform/files";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../model/activityLog";
+import { forgetRecoveryCode, heldRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
 import {
   BACKUP_FILE_FILTER,
   encryptedBackupName,
@@ -23,6 +24,8 @@ import { RELOAD_DELAY_MS, reloadPage } from "../model/reloadPage";
 import type { Note } from "./useTransientNote";
 import { useTransientNote } from "./useTransientNote";
 import { useSettingsText } from "./useSettingsText";
+import { useStillShown } from "./useStillShown";
+import { useNav } from "../../../shell/useNav";
 
 /** The password dialog: making an encrypted backup, or opening one chosen for restore. */
 export type PasswordPrompt = { kind: "export" } | { kind: "restore"; blob: string; name: string };
@@ -72,7 +75,9 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
   const [promptBusy, setPromptBusy] = useState(false);
   const [promptError, setPromptError] = useState<string | null>(null);
   const [pending, setPending] = useState<PendingRestore | null>(null);
-  const [newCode, setNewCode] = useState<string | null>(null);
+  const [newCode, setNewCode] = useState<string | null>(() => heldRecoveryCode("restore"));
+  const { navigate } = useNav();
+  const shown = useStillShown();
 
   const pickerNote = () => showNote(text(isDesktop ? "settings.picker.cancelled" : "settings.picker.desktopOnly"), true);
 
@@ -213,10 +218,13 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
       return;
     }
     // Nothing below can fail: the new code must reach the user.
+    holdRecoveryCode("restore", code);
     await logActivity(`Restored backup (${restoring.count} keys) from ${restoring.name}`);
     setPending(null);
     setNewCode(code);
     onReplaced?.();
+    // Left while the host worked: Settings comes back with the code, which cannot be shown later.
+    if (!shown.current) navigate("settings");
   };
 
   return {
@@ -249,6 +257,7 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
     confirmRestore: () => void confirmRestore(),
     cancelRestore: () => setPending(null),
     finishNewCode: () => {
+      forgetRecoveryCode();
       setNewCode(null);
       showNote(text("settings.backup.restored"));
       setTimeout(() => void reloadPage(), RELOAD_DELAY_MS);

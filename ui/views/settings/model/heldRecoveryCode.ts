@@ -1,16 +1,19 @@
-// The recovery code between the host's answer and the user's Done. It lives outside the view so
-// that leaving Settings while encryption is being turned on does not take the code along: the
-// view comes back and shows it. A reload forgets it, as the code is never stored.
+// A new recovery code between the host's answer and the user's Done. It lives outside the view so
+// that leaving Settings while the host works does not take the code along: the view comes back
+// and shows it. A reload forgets it, as the code is never stored.
 
-let held: string | null = null;
+/** The flow that made the code: turning encryption on, or a restore over an unreadable file. */
+export type CodeSource = "turn-on" | "restore";
 
-export function holdRecoveryCode(code: string): void {
-  held = code;
+let held: { source: CodeSource; code: string } | null = null;
+
+export function holdRecoveryCode(source: CodeSource, code: string): void {
+  held = { source, code };
 }
 
-/** The code still waiting for its Done, or null. */
-export function heldRecoveryCode(): string | null {
-  return held;
+/** The code of `source` still waiting for its Done, or null. */
+export function heldRecoveryCode(source: CodeSource): string | null {
+  return held?.source === source ? held.code : null;
 }
 
 export function forgetRecoveryCode(): void {

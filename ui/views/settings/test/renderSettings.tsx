@@ -9,6 +9,7 @@ import { resetPlainStoreForTests } from "../../../data/plainStoreBackend";
 import { resetSaveStatusForTests } from "../../../data/saveStatus";
 import { setHostBridgeForTests } from "../../../platform/host";
 import { renderInShell, useCleanShellTests } from "../../../shell/testSupport";
+import { useNav } from "../../../shell/useNav";
 import type { TokenWallet } from "../../../wallet/tokenWallet";
 import { TokenWalletContext } from "../../../wallet/tokenWallet";
 import { SettingsView } from "../SettingsView";
@@ -66,6 +67,35 @@ export async function renderSettings(desktop?: FakeDesktop, tokens: TokenWallet 
   );
   await settle();
   return rendered;
+}
+
+/** Settings while it is the active view, as the window shows one view at a time, and a way out and back. */
+function SettingsAmongViews() {
+  const { active, navigate } = useNav();
+  return (
+    <>
+      <output data-testid="active-view">{active}</output>
+      <button type="button" onClick={() => navigate("files")}>
+        Go to Files
+      </button>
+      <button type="button" onClick={() => navigate("settings")}>
+        Go to Settings
+      </button>
+      {active === "settings" && <SettingsView />}
+    </>
+  );
+}
+
+/** Settings as one view among others: the buttons "Go to Files" and "Go to Settings" switch. */
+export async function renderSettingsAmongViews(desktop: FakeDesktop) {
+  setHostBridgeForTests(desktop.bridge);
+  renderInShell(
+    <TokenWalletContext value={wallet()}>
+      <SettingsAmongViews />
+    </TokenWalletContext>,
+    "settings",
+  );
+  await settle();
 }
 
 /** Writes any encrypted save still waiting, so the fake host's file is current. */
