@@ -24,8 +24,15 @@ describe("avatar tooltip", () => {
     expect(avatarTooltip(profile, "Open Settings")).toBe(tooltip);
   });
 
-  it.each([null, "Mai", [], { name: 5, email: null }])("treats a malformed profile %j as empty", (stored) => {
+  it.each([null, "Mai", [], { name: 5, email: null }, { name: "   ", email: " " }])("treats a malformed or blank profile %j as empty", (stored) => {
     expect(profileOf(stored)).toEqual({ name: "", email: "" });
+  });
+
+  it.each([
+    [{ name: "  anna  ", email: " anna@shop.vn " }, "anna · anna@shop.vn — Open Settings"],
+    [{ name: "\t", email: "anna@shop.vn" }, "Open Settings"],
+  ])("of a stored profile %j, spaces around its texts left out, is %s", (stored, tooltip) => {
+    expect(avatarTooltip(profileOf(stored), "Open Settings")).toBe(tooltip);
   });
 });
 

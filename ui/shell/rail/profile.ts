@@ -6,16 +6,14 @@ export interface Profile {
 /** Shown on the avatar while the profile has no name. */
 export const placeholderInitials = "KV";
 
-export function profileOf(stored: unknown): Profile {
-  const record = typeof stored === "object" && stored !== null ? (stored as Record<string, unknown>) : {};
-  return {
-    name: typeof record.name === "string" ? record.name : "",
-    email: typeof record.email === "string" ? record.email : "",
-  };
-}
-
 function text(value: unknown): string {
   return typeof value === "string" ? value.trim() : "";
+}
+
+/** The stored local profile, its texts trimmed: a name of spaces only is no name. */
+export function profileOf(stored: unknown): Profile {
+  const record = typeof stored === "object" && stored !== null ? (stored as Record<string, unknown>) : {};
+  return { name: text(record.name), email: text(record.email) };
 }
 
 /**
