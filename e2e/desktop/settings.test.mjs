@@ -154,6 +154,15 @@ describe("encryption and backups in Settings", () => {
     assert.match(code, /^[A-Z0-9]{4}(-[A-Z0-9]{4}){5}$/);
     await page.shot("recovery-code-en");
 
+    // The search palette's Ctrl+K stays shut over the dialog: a view chosen there would take the code away.
+    const ctrl = "\uE009";
+    await app.session.command("POST", "/actions", {
+      actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: ctrl }, { type: "keyDown", value: "k" }, { type: "keyUp", value: "k" }, { type: "keyUp", value: ctrl }] }],
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await app.session.execute(`return !!document.querySelector("[data-testid=search-palette]");`), false, "the search palette opened over the code");
+    assert.equal(await page.text("[data-testid=recovery-code-shown]"), code);
+
     assert.equal(existsSync(plainFile(home)), false, "the plain data file is still there");
     assert.ok(existsSync(encFile(home)), "no encrypted data file");
     assert.ok(!readFileSync(encFile(home)).includes("Nguyễn"), "the encrypted file holds plaintext");
