@@ -1,7 +1,11 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { appModules } from "../../app/modules";
+import { resetEncryptedStateCache } from "../../data/encryptedState";
 import { getSetting, setSetting } from "../../data/settings";
+import { setHostBridgeForTests } from "../../platform/host";
+import { FakeBridge } from "../../test/fakeBridge";
+import { withLockedHost } from "../../test/hostFixtures";
 import { NavProbe, renderInShell, useCleanShellTests } from "../testSupport";
 import { Rail } from "./Rail";
 
@@ -76,6 +80,31 @@ describe("navigation rail", () => {
     fireEvent.click(screen.getByRole("button", { name: "Collapse menu" }));
     await waitFor(() => expect(nav.className).not.toContain("rail--expanded"));
     expect(await getSetting("ui.railExpanded", null)).toBe(false);
+  });
+
+  describe("over a locked store", () => {
+    afterEach(() => {
+      setHostBridgeForTests(undefined);
+      resetEncryptedStateCache();
+    });
+
+    it("still expands and collapses for the run, keeping nothing", async () => {
+      const bridge = new FakeBridge();
+      withLockedHost(bridge);
+      setHostBridgeForTests(bridge);
+      resetEncryptedStateCache();
+      renderInShell(<Rail />, "files", appModules);
+      await settle();
+      const nav = screen.getByRole("navigation");
+      fireEvent.click(screen.getByRole("button", { name: "Expand menu" }));
+      await settle();
+      expect(nav.className).toContain("rail--expanded");
+      expect(within(nav).getByText("Collapse")).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: "Collapse menu" }));
+      await settle();
+      expect(nav.className).not.toContain("rail--expanded");
+      expect(bridge.argsOf("enc_save")).toEqual([]);
+    });
   });
 
   it("shows the profile on the avatar, which opens Settings", async () => {

@@ -1,4 +1,3 @@
-import { setSetting } from "../../data/settings";
 import { productName } from "../fixedTexts";
 import { useLang } from "../useLang";
 import { useModules } from "../useModules";
@@ -14,7 +13,9 @@ export function Rail() {
   const { views } = useModules();
   const footViews = views.filter((view) => view.group === "foot");
   const [enabled] = useSetting<unknown>("apps.enabled", null);
-  const [railExpanded] = useSetting<unknown>("ui.railExpanded", false);
+  // Flipped through the setting's own change, so that a locked store, which keeps nothing, still
+  // lets the rail open and close for this run.
+  const [railExpanded, setRailExpanded] = useSetting<unknown>("ui.railExpanded", false);
   const expanded = railExpanded === true;
   const profile = useShownProfile();
   const toggleLabel = expanded ? t("rail.collapseMenu", "Collapse menu") : t("rail.expandMenu", "Expand menu");
@@ -43,7 +44,7 @@ export function Rail() {
         title={toggleLabel}
         aria-label={toggleLabel}
         aria-expanded={expanded}
-        onClick={() => void setSetting("ui.railExpanded", !expanded).catch(() => undefined)}
+        onClick={() => setRailExpanded(!expanded)}
       >
         <Icon name={chevron} size={18} />
         {expanded && <span className="rail__label">{t("rail.collapse", "Collapse")}</span>}
