@@ -314,6 +314,42 @@ describe("the AI assistant", () => {
     expect(await storedSetting("email.reply.draft.seed-1")).toBe("");
   });
 
+  it.each([
+    ["Archive", () => press("Archive", readingPane())],
+    ["Report as spam", () => chooseMore("Report as spam")],
+  ])("%s moves the selection on and closes the reply pane, whose text was for the message that left", async (_action, leave) => {
+    await renderEmail();
+    await press("Reply", readingPane());
+    await asks[0].answer("Thank you, we will check.");
+    await leave();
+    expect(shownSubject()).not.toBe("August payables reconciliation & payment schedule");
+    expect(screen.queryByRole("textbox", { name: "AI-drafted reply" })).toBeNull();
+    // Opened again, the pane keeps its text for the message now shown, and stores it as that message's draft.
+    const [shown] = selectedRows();
+    await press("Reply", readingPane());
+    await typeInto(screen.getByRole("textbox", { name: "AI-drafted reply" }), "Noted, thanks.");
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await storedSetting(`email.reply.draft.${shown}`)).toBe("Noted, thanks.");
+    expect(await storedSetting("email.reply.draft.seed-1")).toBe("Thank you, we will check.");
+  });
+
+  it("a reply typed just before another message is chosen is kept as its draft; a deleted message's is not", async () => {
+    await renderEmail();
+    await press("Reply", readingPane());
+    await asks[0].answer("Thank you, we will check.");
+    await typeInto(screen.getByRole("textbox", { name: "AI-drafted reply" }), "My own words");
+    await click(row("seed-2"));
+    expect(await storedSetting("email.reply.draft.seed-1")).toBe("My own words");
+
+    await click(row("seed-1"));
+    await press("Reply", readingPane());
+    expect((screen.getByRole("textbox", { name: "AI-drafted reply" }) as HTMLTextAreaElement).value).toBe("My own words");
+    await typeInto(screen.getByRole("textbox", { name: "AI-drafted reply" }), "My own words, again");
+    await press("Delete", readingPane());
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await storedSetting("email.reply.draft.seed-1")).toBe("");
+  });
+
   it("the composer assistant writes the body and appends the signature", async () => {
     await setSetting("email.signature", "Minh");
     await renderEmail();

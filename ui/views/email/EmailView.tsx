@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useDraft } from "../../data/useDraft";
 import { usePaneWidth } from "../../data/usePaneWidth";
-import { setSetting } from "../../data/settings";
 import { useAiAction } from "../../cloud/useAiAction";
 import { SearchInput } from "../../kit/SearchInput";
 import { useConfirm } from "../../kit/useConfirm";
@@ -20,7 +19,7 @@ import { ReplyPane } from "./components/ReplyPane";
 import { useAccountEditor } from "./hooks/useAccountEditor";
 import { useEmailText } from "./hooks/useEmailText";
 import { useMailData } from "./hooks/useMailData";
-import { replyDraftKey, useReply } from "./hooks/useReply";
+import { useReply } from "./hooks/useReply";
 import { useSummaries } from "./hooks/useSummaries";
 import { useToast } from "./hooks/useToast";
 import { activeAccount } from "./model/accounts";
@@ -109,6 +108,16 @@ export function EmailView() {
     setSummaryFor(null);
     reply.close();
   };
+
+  // The selection moving on by itself (the message archived, sent to spam, filtered out) is another
+  // message selected: its panes close, so a reply is never sent or stored under the wrong message.
+  const paneMessage = useRef(selectedId);
+  useEffect(() => {
+    if (paneMessage.current === selectedId) return;
+    paneMessage.current = selectedId;
+    setSummaryFor(null);
+    reply.close();
+  }, [selectedId, reply.close]);
 
   const showFolder = (key: FolderKey) => {
     setFolder(key);
@@ -292,7 +301,7 @@ export function EmailView() {
       if (selected === null) return;
       removeMessage(selected.id);
       summaries.drop(selected.id);
-      void setSetting(replyDraftKey(selected.id), "");
+      reply.finish(selected.id);
       closePanes();
       showToast(text("email.toast.deleted"));
     },

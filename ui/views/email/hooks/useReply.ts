@@ -9,7 +9,7 @@ import type { EmailText } from "./useEmailText";
 
 const DRAFT_DELAY_MS = 500;
 
-export const replyDraftKey = (id: string) => `email.reply.draft.${id}`;
+const replyDraftKey = (id: string) => `email.reply.draft.${id}`;
 
 /**
  * The reading pane's reply box: one text for the pane, a stored draft per message written a moment
@@ -24,10 +24,19 @@ export function useReply(text: EmailText, signature: string) {
   const [tone, setTone] = useState<Tone>("formal");
   const target = useRef<string | null>(null);
   const pending = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const unwritten = useRef<{ id: string; value: string } | null>(null);
   const latest = useRef({ value, drafting, signature, tone });
   latest.current = { value, drafting, signature, tone };
 
-  useEffect(() => () => clearTimeout(pending.current), []);
+  /** Writes the draft still waiting for its moment now: closing the pane or leaving the view keeps it. */
+  const flush = useCallback(() => {
+    clearTimeout(pending.current);
+    const draft = unwritten.current;
+    unwritten.current = null;
+    if (draft !== null) void setSetting(replyDraftKey(draft.id), draft.value);
+  }, []);
+
+  useEffect(() => flush, [flush]);
 
   const { run } = ai;
   const draft = useCallback(
@@ -59,6 +68,7 @@ export function useReply(text: EmailText, signature: string) {
   /** Shows or hides the pane for a message; opening brings back its stored draft, or starts an AI draft. */
   const toggle = useCallback(
     (message: MailMessage) => {
+      flush();
       if (open && target.current === message.id) {
         setOpen(false);
         return;
@@ -71,27 +81,32 @@ export function useReply(text: EmailText, signature: string) {
         else if (latest.current.value.trim() === "" && !latest.current.drafting) draft(message);
       });
     },
-    [draft, open],
+    [draft, flush, open],
   );
 
   // While the pane is open, a text that is not blank is kept as the message's draft.
   useEffect(() => {
     const id = target.current;
     if (!open || id === null || value.trim() === "") return;
-    pending.current = setTimeout(() => void setSetting(replyDraftKey(id), value), DRAFT_DELAY_MS);
+    unwritten.current = { id, value };
+    pending.current = setTimeout(flush, DRAFT_DELAY_MS);
     return () => clearTimeout(pending.current);
-  }, [open, value]);
+  }, [open, value, flush]);
 
-  /** After a send: the stored draft is cleared and the pane closes empty. */
+  /** After a send or a delete: the stored draft is cleared and the pane closes empty. */
   const finish = useCallback((id: string) => {
     clearTimeout(pending.current);
+    unwritten.current = null;
     void setSetting(replyDraftKey(id), "");
     setOpen(false);
     setValue("");
     setCost(null);
   }, []);
 
-  const close = useCallback(() => setOpen(false), []);
+  const close = useCallback(() => {
+    flush();
+    setOpen(false);
+  }, [flush]);
   const cycleTone = useCallback(() => setTone((current) => nextTone(current)), []);
   return { open, value, drafting, cost, tone, toggle, change: setValue, draft, finish, close, cycleTone };
 }
