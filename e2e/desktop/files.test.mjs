@@ -479,3 +479,40 @@ describe("Files view in Vietnamese", () => {
     await page.shot("vi-duplicates");
   });
 });
+
+describe("duplicate finder on a workspace outside the home folder", () => {
+  let app;
+  let page;
+  let home;
+  let work;
+
+  before(async () => {
+    home = mkdtempSync(join(tmpdir(), "korvane-files-outside-"));
+    // A folder like a data disk under /mnt or /media: listed and browsed, but outside the folders
+    // whose bytes the host reads for the page.
+    work = mkdtempSync("/var/tmp/korvane-data-disk-");
+    mkdirSync(join(work, "Backup"));
+    writeFileSync(join(work, "menu.txt"), "Phở bò 55,000\n");
+    writeFileSync(join(work, "Backup", "menu.txt"), "Phở bò 55,000\n");
+    seed(home, { "tour.seen": true, "token.autoDaily": false, "files.root": work });
+    app = await Desktop.launch({ home });
+    page = new FilesPage(app);
+  });
+
+  after(async () => {
+    await app?.close();
+    if (home) await removeHome(home);
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it("says that the copies it could not read were left out instead of finding none", async () => {
+    await page.waitForRow("menu.txt");
+    await page.click(".files-toolbar .tool-btn", "Find duplicates");
+    await app.waitFor(`document.querySelector(".dup-finder .dup-uncompared")`);
+    assert.equal(
+      await page.run(`return document.querySelector(".dup-finder .dup-uncompared").textContent;`),
+      "2 files that share a name and size with others could not be read, so they are not listed as copies.",
+    );
+    assert.ok(await page.run(`return document.querySelector(".dup-finder .dup-body").textContent.includes("No duplicates found");`));
+  });
+});

@@ -123,6 +123,28 @@ describe("duplicate finder", () => {
     expect(document.querySelector('[data-path="/w/b/IMG_7001.jpg"]')).toBeNull();
   });
 
+  it.each([
+    ["outside the reach of the content check", ["/w/Report.pdf", "/w/a/report.PDF", "/w/b/REPORT.pdf"], "1 duplicate group · 1.0 MB wasted space", "3 files that share a name and size with others could not be read, so they are not listed as copies."],
+    ["one of them unreadable", ["/w/b/REPORT.pdf"], "2 duplicate groups · 1.0 MB wasted space", "1 file that shares its name and size with another could not be read, so it is not listed as a copy."],
+    ["every candidate unreadable", ["/w/Report.pdf", "/w/a/report.PDF", "/w/b/REPORT.pdf", "/w/clip.mp4", "/w/a/clip.mp4"], null, "5 files that share a name and size with others could not be read, so they are not listed as copies."],
+  ])("says how many candidates it could not compare: %s", async (_, unreadable, totals, note) => {
+    host(copies);
+    bridge.handle("hash_files", async ({ paths }) =>
+      (await tree.hashFiles(paths as string[])).map((answer) => (unreadable.includes(answer.path) ? { path: answer.path, error: "Couldn't read file: Permission denied" } : answer)),
+    );
+    open();
+    expect((await screen.findByRole("note")).textContent).toBe(note);
+    if (totals === null) expect(screen.getByText("No duplicates found")).toBeTruthy();
+    else expect(summary()).toBe(totals);
+  });
+
+  it("adds no note when every candidate was compared", async () => {
+    host(copies);
+    open();
+    await screen.findByTestId("dup-summary");
+    expect(screen.queryByRole("note")).toBeNull();
+  });
+
   it("shows the content check's progress and can be cancelled during it", async () => {
     host(copies);
     let release = () => {};

@@ -44,7 +44,13 @@ export interface ScanHooks {
 
 export type ScanOutcome =
   | { cancelled: true; filesSeen: number }
-  | { cancelled: false; filesSeen: number; groups: DuplicateGroup[] };
+  | {
+      cancelled: false;
+      filesSeen: number;
+      groups: DuplicateGroup[];
+      /** Candidates whose contents could not be read, so they are nobody's copy. */
+      uncompared: number;
+    };
 
 /** Bytes that all but one copy of the group take. */
 export function wastedBytes(group: DuplicateGroup): number {
@@ -187,7 +193,8 @@ export async function scanForDuplicates(folder: string, hooks: ScanHooks): Promi
   const digests = await compareContents(candidates, hooks);
   if (digests === null) return { cancelled: true, filesSeen: files.length };
   const order = new Map(files.map((file, index) => [file.path, index]));
-  return { cancelled: false, filesSeen: files.length, groups: splitByContents(candidates, digests, order) };
+  const uncompared = candidates.reduce((sum, group) => sum + group.items.filter((item) => !digests.has(item.path)).length, 0);
+  return { cancelled: false, filesSeen: files.length, groups: splitByContents(candidates, digests, order), uncompared };
 }
 
 const YIELD_MESSAGE = "korvane-duplicate-scan-yield";

@@ -18,8 +18,25 @@ export function FinderBody({ scan, text, onTrash }: { scan: DuplicateScan; text:
       />
     );
   }
+  // Files that could not be read are never called copies; the user learns that they were left out.
+  const uncompared =
+    scan.uncompared > 0 ? (
+      <p className="dup-uncompared" role="note">
+        {text(scan.uncompared === 1 ? "files.dup.uncomparedOne" : "files.dup.uncomparedMany", { n: scan.uncompared.toLocaleString("en-US") })}
+      </p>
+    ) : null;
   if (scan.groups === null || scan.groups.length === 0) {
-    return <ScanNotice title={text("files.dup.noneTitle")} description={text("files.dup.noneDesc")} text={text} onRescan={scan.rescan} />;
+    return (
+      <>
+        <ScanNotice title={text("files.dup.noneTitle")} description={text("files.dup.noneDesc")} text={text} onRescan={scan.rescan} />
+        {uncompared}
+      </>
+    );
   }
-  return <GroupList groups={scan.groups} text={text} onRescan={scan.rescan} onTrash={onTrash} />;
+  return (
+    <>
+      <GroupList groups={scan.groups} text={text} onRescan={scan.rescan} onTrash={onTrash} />
+      {uncompared}
+    </>
+  );
 }

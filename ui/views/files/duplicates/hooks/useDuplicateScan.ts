@@ -13,6 +13,8 @@ export interface DuplicateScan {
   groups: DuplicateGroup[] | null;
   /** The last scan was stopped before it finished. */
   cancelled: boolean;
+  /** Files of equal name and size whose contents the last scan could not read. */
+  uncompared: number;
   rescan(): void;
   cancel(): void;
   /** Forgets one copy after it went to the Trash. */
@@ -35,6 +37,7 @@ export function useDuplicateScan(folder: string): DuplicateScan {
   const [comparing, setComparing] = useState<DuplicateScan["comparing"]>(null);
   const [groups, setGroups] = useState<DuplicateGroup[] | null>(null);
   const [cancelled, setCancelled] = useState(false);
+  const [uncompared, setUncompared] = useState(0);
   const current = useRef<Run>({ stopped: true });
   const beforeRemoval = useRef<{ path: string; groups: DuplicateGroup[] } | null>(null);
 
@@ -48,6 +51,7 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     setComparing(null);
     setGroups(null);
     setCancelled(false);
+    setUncompared(0);
     const isLatest = () => current.current === run;
     void scanForDuplicates(folder, {
       listDir,
@@ -65,7 +69,10 @@ export function useDuplicateScan(folder: string): DuplicateScan {
       setFilesSeen(outcome.filesSeen);
       setComparing(null);
       if (outcome.cancelled) setCancelled(true);
-      else setGroups(outcome.groups);
+      else {
+        setGroups(outcome.groups);
+        setUncompared(outcome.uncompared);
+      }
       setScanning(false);
     });
   }, [folder]);
@@ -94,5 +101,5 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     if (before?.path === path) setGroups(before.groups);
   }, []);
 
-  return { scanning, filesSeen, comparing, groups, cancelled, rescan: start, cancel, removeCopy, putBack };
+  return { scanning, filesSeen, comparing, groups, cancelled, uncompared, rescan: start, cancel, removeCopy, putBack };
 }
