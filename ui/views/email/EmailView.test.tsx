@@ -350,6 +350,19 @@ describe("the AI assistant", () => {
     expect(await storedSetting("email.reply.draft.seed-1")).toBe("");
   });
 
+  it.each([
+    ["en", "Reply", "Confirm receipt", "Hi there, thanks for your message — I've received it and will review it, getting back to you shortly."],
+    ["vi", "Trả lời", "Xác nhận đã nhận", "Chào bạn, cảm ơn thư của bạn — tôi đã nhận được và sẽ xem lại, phản hồi bạn sớm."],
+  ])("in %s a quick reply to a sender without a name greets in the window's language", async (lang, replyButton, chip, expected) => {
+    await setSetting("lang", lang);
+    await saveValue("email.messages", [{ ...SAMPLE_MESSAGES[0], id: "m_nameless", sample: undefined, from: "" }]);
+    await renderEmail();
+    await click(row("m_nameless"));
+    await press(replyButton, readingPane());
+    await press(chip);
+    expect((screen.getByRole("textbox", { name: lang === "vi" ? "Thư trả lời do AI soạn" : "AI-drafted reply" }) as HTMLTextAreaElement).value).toBe(expected);
+  });
+
   it("the composer assistant writes the body and appends the signature", async () => {
     await setSetting("email.signature", "Minh");
     await renderEmail();

@@ -364,7 +364,7 @@ export function EmailView() {
 
   const quickReply = (kind: "confirm" | "info") => {
     if (selected === null) return;
-    const body = text(kind === "confirm" ? "email.reply.quickConfirmBody" : "email.reply.quickInfoBody", { name: greetingName(selected.from) });
+    const body = text(kind === "confirm" ? "email.reply.quickConfirmBody" : "email.reply.quickInfoBody", { name: greetingName(selected.from, text("email.reply.greetNobody")) });
     reply.change(withSignature(body, data.signature));
   };
 

@@ -36,11 +36,11 @@ export function writeContext(request: string, to: string, subj: string): string 
   return lines.join("\n");
 }
 
-/** The name a quick reply greets: the sender cut at "·", "," or "|", its first word, or "there". */
-export function greetingName(sender: string): string {
+/** The name a quick reply greets: the sender cut at "·", "," or "|", its first word, or `nobody` ("there"). */
+export function greetingName(sender: string, nobody = "there"): string {
   const head = sender.split(/[·,|]/)[0].trim();
   const first = head.split(/\s+/)[0] ?? "";
-  return first === "" ? "there" : first;
+  return first === "" ? nobody : first;
 }
 
 export interface SummaryEntry {
