@@ -181,7 +181,10 @@ describe("turning encryption on", () => {
     expect(desktop.encMap["crm.contacts"]).toEqual([{ name: "A" }, { name: "B" }]);
   });
 
-  it("comes back to Settings with the code when the user went elsewhere while the host worked", async () => {
+  it.each([
+    ["stayed there", ["Go to Files"]],
+    ["came back before the answer", ["Go to Files", "Go to Settings"]],
+  ])("shows the code in Settings when the user went elsewhere while the host worked and %s", async (_case, way) => {
     const desktop = new FakeDesktop();
     let finish: () => void = () => undefined;
     desktop.bridge.handle("enc_enable", () => new Promise((resolve) => (finish = () => resolve(RECOVERY_CODE))));
@@ -189,8 +192,8 @@ describe("turning encryption on", () => {
     fireEvent.click(within(encryptionRow()).getByRole("button", { name: "Turn on encryption" }));
     fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Turn on encryption" }));
     await waitFor(() => expect(desktop.bridge.argsOf("enc_enable")).toHaveLength(1));
-    fireEvent.click(screen.getByRole("button", { name: "Go to Files" }));
-    expect(document.querySelector("[data-row=encryption]")).toBeNull();
+    for (const name of way) fireEvent.click(screen.getByRole("button", { name }));
+    await settle();
 
     act(() => finish());
     const dialog = await screen.findByRole("dialog", { name: "Your recovery code" });

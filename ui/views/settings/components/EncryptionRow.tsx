@@ -3,10 +3,11 @@ import { turnOnEncryption } from "../../../data/encryptionSwitch";
 import { DataLayerError } from "../../../data/errors";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../model/activityLog";
-import { forgetRecoveryCode, heldRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
+import { forgetRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
 import { failureText } from "../model/backupFiles";
 import type { EncState } from "../hooks/useEncStatus";
 import { useSettingsText } from "../hooks/useSettingsText";
+import { useHeldRecoveryCode } from "../hooks/useHeldRecoveryCode";
 import { useStillShown } from "../hooks/useStillShown";
 import { useTransientNote } from "../hooks/useTransientNote";
 import { RecoveryCodeDialog } from "./RecoveryCodeDialog";
@@ -33,7 +34,7 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
   const confirm = useConfirm();
   const [working, setWorking] = useState(false);
   const { navigate } = useNav();
-  const [code, setCode] = useState<string | null>(() => heldRecoveryCode("turn-on"));
+  const code = useHeldRecoveryCode("turn-on");
   const [error, showError, clearError] = useTransientNote();
   const shown = useStillShown();
 
@@ -63,18 +64,16 @@ export function EncryptionRow({ state, reread, notice = null }: EncryptionRowPro
       return;
     }
     // Nothing below can fail: the code must reach the user once it exists.
-    holdRecoveryCode("turn-on", recoveryCode);
     await logActivity("Turned on at-rest encryption");
     await reread();
     setWorking(false);
-    setCode(recoveryCode);
+    holdRecoveryCode("turn-on", recoveryCode);
     // Left while the host worked: Settings comes back with the code, which cannot be shown later.
     if (!shown.current) navigate("settings");
   };
 
   const finish = () => {
     forgetRecoveryCode();
-    setCode(null);
     void reread();
   };
 

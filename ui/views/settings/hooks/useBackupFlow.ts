@@ -10,7 +10,7 @@ import { backupDecrypt, backupEncrypt } from "../../../platform/enc";
 import { readTextFile } from "../../../platform/files";
 import { isDesktop } from "../../../platform/host";
 import { logActivity } from "../model/activityLog";
-import { forgetRecoveryCode, heldRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
+import { forgetRecoveryCode, holdRecoveryCode } from "../model/heldRecoveryCode";
 import {
   BACKUP_FILE_FILTER,
   encryptedBackupName,
@@ -24,6 +24,7 @@ import { RELOAD_DELAY_MS, reloadPage } from "../model/reloadPage";
 import type { Note } from "./useTransientNote";
 import { useTransientNote } from "./useTransientNote";
 import { useSettingsText } from "./useSettingsText";
+import { useHeldRecoveryCode } from "./useHeldRecoveryCode";
 import { useStillShown } from "./useStillShown";
 import { useNav } from "../../../shell/useNav";
 
@@ -75,7 +76,7 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
   const [promptBusy, setPromptBusy] = useState(false);
   const [promptError, setPromptError] = useState<string | null>(null);
   const [pending, setPending] = useState<PendingRestore | null>(null);
-  const [newCode, setNewCode] = useState<string | null>(() => heldRecoveryCode("restore"));
+  const newCode = useHeldRecoveryCode("restore");
   const { navigate } = useNav();
   const shown = useStillShown();
 
@@ -218,10 +219,9 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
       return;
     }
     // Nothing below can fail: the new code must reach the user.
-    holdRecoveryCode("restore", code);
     await logActivity(`Restored backup (${restoring.count} keys) from ${restoring.name}`);
     setPending(null);
-    setNewCode(code);
+    holdRecoveryCode("restore", code);
     onReplaced?.();
     // Left while the host worked: Settings comes back with the code, which cannot be shown later.
     if (!shown.current) navigate("settings");
@@ -258,7 +258,6 @@ export function useBackupFlow(encrypted: boolean, locked: boolean, onReplaced?: 
     cancelRestore: () => setPending(null),
     finishNewCode: () => {
       forgetRecoveryCode();
-      setNewCode(null);
       showNote(text("settings.backup.restored"));
       setTimeout(() => void reloadPage(), RELOAD_DELAY_MS);
     },
