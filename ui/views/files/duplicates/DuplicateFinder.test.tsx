@@ -162,6 +162,25 @@ describe("duplicate finder", () => {
     expect(screen.queryByTestId("dup-summary")).toBeNull();
   });
 
+  it("shows Cancel at once while the host is still reading a large content check", async () => {
+    host(copies);
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    bridge.handle("hash_files", async ({ paths }) => {
+      await gate;
+      return tree.hashFiles(paths as string[]);
+    });
+    open();
+    await waitFor(() => expect(screen.getByTestId("dup-compared").textContent).toBe("0 / 5"));
+    fireEvent.click(within(finder()).getByRole("button", { name: "Cancel" }));
+
+    expect(await screen.findByText("Scan cancelled")).toBeTruthy();
+    expect(screen.getByText("The duplicate scan was stopped after 7 files. Run it again to finish.")).toBeTruthy();
+    await act(async () => release());
+    expect(screen.getByText("Scan cancelled")).toBeTruthy();
+    expect(screen.queryByTestId("dup-summary")).toBeNull();
+  });
+
   it("shows the cancelled state with the count when cancelled after 80 files", async () => {
     const spec = manyFiles("/w", 200);
     host(spec);

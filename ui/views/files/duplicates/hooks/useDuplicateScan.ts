@@ -65,14 +65,12 @@ export function useDuplicateScan(folder: string): DuplicateScan {
       },
       yieldToUi,
     }).then((outcome) => {
-      if (!isLatest()) return;
+      // A stopped run has already been shown as cancelled (or closed, or replaced).
+      if (!isLatest() || run.stopped || outcome.cancelled) return;
       setFilesSeen(outcome.filesSeen);
       setComparing(null);
-      if (outcome.cancelled) setCancelled(true);
-      else {
-        setGroups(outcome.groups);
-        setUncompared(outcome.uncompared);
-      }
+      setGroups(outcome.groups);
+      setUncompared(outcome.uncompared);
       setScanning(false);
     });
   }, [folder]);
@@ -84,8 +82,15 @@ export function useDuplicateScan(folder: string): DuplicateScan {
     };
   }, [start]);
 
+  // Shown at once: a content check the host is still reading (whole videos, say) is not waited
+  // for, and the walk stops at its next step.
   const cancel = useCallback(() => {
-    current.current.stopped = true;
+    const run = current.current;
+    if (run.stopped) return;
+    run.stopped = true;
+    setComparing(null);
+    setCancelled(true);
+    setScanning(false);
   }, []);
   const removeCopy = useCallback((path: string) => {
     setGroups((shown) => {
