@@ -91,6 +91,7 @@ describe("document text on the real binary", () => {
     for (const name of ["letter.docx", "sales-costs.xlsx", "sales-costs.xls", "scanned.pdf", "broken.docx"]) {
       copyFileSync(join(fixtures, name), join(work, name));
     }
+    copyFileSync(join(fixtures, "letter.docx"), join(work, "Hợp đồng #2 (50%) ?.DOCX"));
     seed(home, { "tour.seen": true, "token.autoDaily": false, "files.root": work, "files.view": "list" });
     app = await Desktop.launch({ home });
     page = new DocumentsPage(app);
@@ -123,6 +124,11 @@ describe("document text on the real binary", () => {
     const workers = await page.startedWorkers();
     assert.ok(workers.length >= 1, "no worker was started");
     assert.deepEqual(workers.filter((worker) => worker.failed), [], "a worker failed, so the parser ran in the page");
+  });
+
+  it("reads a DOCX whose name has URL characters and a capital extension", async () => {
+    await page.preview("Hợp đồng #2 (50%) ?.DOCX");
+    await page.expectPreviewText("Hợp đồng dịch vụ\n\nThe supplier delivers 200 cartons to Danang by 15/09/2026.");
   });
 
   it("tells a file it cannot read apart from an empty one", async () => {
