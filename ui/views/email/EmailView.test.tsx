@@ -363,6 +363,31 @@ describe("the AI assistant", () => {
     expect((screen.getByRole("textbox", { name: lang === "vi" ? "Thư trả lời do AI soạn" : "AI-drafted reply" }) as HTMLTextAreaElement).value).toBe(expected);
   });
 
+  it.each([
+    [
+      "typed while it ran",
+      async () => {
+        await typeInto(screen.getByRole("textbox", { name: "AI-drafted reply" }), "I'll write this one myself");
+        return "I'll write this one myself";
+      },
+    ],
+    [
+      "another message's stored draft",
+      async () => {
+        await setSetting("email.reply.draft.seed-2", "My reply to seed-2");
+        await click(row("seed-2"));
+        await press("Reply", readingPane());
+        return "My reply to seed-2";
+      },
+    ],
+  ])("an AI draft that finishes late leaves the reply box's text alone: %s", async (_case, putText) => {
+    await renderEmail();
+    await press("Reply", readingPane());
+    const kept = await putText();
+    await asks[0].answer("Thank you, we will check.");
+    expect((screen.getByRole("textbox", { name: "AI-drafted reply" }) as HTMLTextAreaElement).value).toBe(kept);
+  });
+
   it("the composer assistant writes the body and appends the signature", async () => {
     await setSetting("email.signature", "Minh");
     await renderEmail();

@@ -25,6 +25,8 @@ export function useReply(text: EmailText, signature: string) {
   const target = useRef<string | null>(null);
   const pending = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const unwritten = useRef<{ id: string; value: string } | null>(null);
+  /** The AI draft whose text the box holds; typing, a quick reply or a stored draft takes the box from it. */
+  const owner = useRef<object | null>(null);
   const latest = useRef({ value, drafting, signature, tone });
   latest.current = { value, drafting, signature, tone };
 
@@ -41,6 +43,8 @@ export function useReply(text: EmailText, signature: string) {
   const { run } = ai;
   const draft = useCallback(
     (message: MailMessage) => {
+      const mine = {};
+      owner.current = mine;
       setDrafting(true);
       setValue("");
       setCost(null);
@@ -50,10 +54,12 @@ export function useReply(text: EmailText, signature: string) {
         context: messageContext(message),
         onPiece: (piece) => {
           delivered += piece;
-          setValue(delivered);
+          if (owner.current === mine) setValue(delivered);
         },
       }).then((outcome) => {
         setDrafting(false);
+        // Text the user put in the box meanwhile (typed, or another message's stored draft) is never replaced.
+        if (owner.current !== mine) return;
         if (outcome.status === "done") {
           setValue(withSignature(outcome.answer.answer || delivered, latest.current.signature));
           if (outcome.answer.tokensSpent > 0) setCost(outcome.answer.cost);
@@ -77,7 +83,10 @@ export function useReply(text: EmailText, signature: string) {
       setOpen(true);
       void getSetting<unknown>(replyDraftKey(message.id), "").then((stored) => {
         if (target.current !== message.id) return;
-        if (typeof stored === "string" && stored.trim() !== "") setValue(stored);
+        if (typeof stored === "string" && stored.trim() !== "") {
+          owner.current = null;
+          setValue(stored);
+        }
         else if (latest.current.value.trim() === "" && !latest.current.drafting) draft(message);
       });
     },
@@ -97,6 +106,7 @@ export function useReply(text: EmailText, signature: string) {
   const finish = useCallback((id: string) => {
     clearTimeout(pending.current);
     unwritten.current = null;
+    owner.current = null;
     void setSetting(replyDraftKey(id), "");
     setOpen(false);
     setValue("");
@@ -108,5 +118,9 @@ export function useReply(text: EmailText, signature: string) {
     setOpen(false);
   }, [flush]);
   const cycleTone = useCallback(() => setTone((current) => nextTone(current)), []);
-  return { open, value, drafting, cost, tone, toggle, change: setValue, draft, finish, close, cycleTone };
+  const change = useCallback((typed: string) => {
+    owner.current = null;
+    setValue(typed);
+  }, []);
+  return { open, value, drafting, cost, tone, toggle, change, draft, finish, close, cycleTone };
 }
