@@ -8,7 +8,8 @@ import { TEXT_CAP } from "./capText";
 import { fixtureBytes, runPdfWorkerInThread } from "./fixtures/fixtureFiles.mjs";
 import type { PdfPages } from "./pdfText";
 import { collectPdfText } from "./pdfText";
-import { collectSheetsText } from "./workbookText";
+import { capText } from "./capText";
+import { collectSheetsText, workbookText } from "./workbookText";
 
 beforeAll(runPdfWorkerInThread);
 
@@ -68,6 +69,24 @@ describe("workbook sheet walk", () => {
     expect(sheetsRead).toEqual(["North", "South", "East"]);
     expect(text.length).toBeGreaterThan(TEXT_CAP);
     expect(text).toContain("\n\n# East\nEast-0,");
+  });
+
+  it.each([
+    ["short rows", (i: number) => [i]],
+    ["blank rows", (i: number) => (i % 2 === 0 ? [] : [`Cà phê ${i}`, 25000 + i])],
+  ])("converts a sheet of 40,000 %s only as far as the cap needs, keeping the same text", async (_, row) => {
+    const sheet = XLSX.utils.aoa_to_sheet(Array.from({ length: 40_000 }, (_, i) => row(i)));
+    const whole = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(whole, sheet, "Export");
+    XLSX.utils.book_append_sheet(whole, XLSX.utils.aoa_to_sheet([["never read"]]), "Later");
+    const bytes = XLSX.write(whole, { type: "array", bookType: "xlsx" }) as ArrayBuffer;
+
+    const raw = await workbookText(bytes);
+
+    expect(raw.split("\n").length).toBeLessThanOrEqual(TEXT_CAP + 4);
+    const everyRow = collectSheetsText(["Export", "Later"], (name) => XLSX.utils.sheet_to_csv(XLSX.read(bytes, { type: "array" }).Sheets[name]!));
+    expect(capText(raw)).toEqual(capText(everyRow));
+    expect(capText(raw).truncated).toBe(true);
   });
 
   it.each([

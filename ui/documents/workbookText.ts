@@ -30,7 +30,9 @@ function loadLibrary(): Promise<SheetLibrary> {
 /** The raw (uncapped) text of a workbook's sheets. Fails on a file that is not a workbook. */
 export async function workbookText(bytes: ArrayBuffer): Promise<string> {
   const xlsx = await loadLibrary();
-  const book = xlsx.read(new Uint8Array(bytes), { type: "array", dense: true });
+  // Every row adds at least a line break to the CSV, so rows past the cap's worth can never reach
+  // the kept text; parsing them froze the window for seconds on a large export.
+  const book = xlsx.read(new Uint8Array(bytes), { type: "array", dense: true, sheetRows: TEXT_CAP + 1 });
   return collectSheetsText(book.SheetNames, (name) => {
     const sheet = book.Sheets[name];
     return sheet === undefined ? "" : xlsx.utils.sheet_to_csv(sheet);
