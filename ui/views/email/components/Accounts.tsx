@@ -154,8 +154,11 @@ export function AccountDialog({ editing, form, error, testLine, busy, keyring, t
         />
       }
     >
+      {/* The form checks its fields itself, in the window's language; the engine's own check would
+          stop Enter at an English bubble before the form's message is shown. */}
       <form
         className="email-modal__form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           onSave();
