@@ -86,8 +86,7 @@ export function useReply(text: EmailText, signature: string) {
         if (typeof stored === "string" && stored.trim() !== "") {
           owner.current = null;
           setValue(stored);
-        }
-        else if (latest.current.value.trim() === "" && !latest.current.drafting) draft(message);
+        } else if (latest.current.value.trim() === "" && !latest.current.drafting) draft(message);
       });
     },
     [draft, flush, open],
