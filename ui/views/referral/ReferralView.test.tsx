@@ -130,6 +130,17 @@ describe("Refer & earn", () => {
     );
   });
 
+  it("keeps an e-mail that is no address as typed: the field is optional free text and the engine's own check would stop the form in English", async () => {
+    await renderView();
+    fireEvent.change(screen.getByRole("textbox", { name: "Invitee name" }), { target: { value: "Lan" } });
+    fireEvent.change(screen.getByRole("textbox", { name: "Invitee email" }), { target: { value: "lan at shop" } });
+    fireEvent.click(screen.getByRole("button", { name: "Add invite" }));
+    expect(rows().map((row) => row.querySelector("strong")?.textContent)).toEqual(["Lan"]);
+    await waitFor(async () =>
+      expect((await loadValue<Invite[]>("referral.invites", [])).map((invite) => [invite.name, invite.email])).toEqual([["Lan", "lan at shop"]]),
+    );
+  });
+
   it("cycles a status round to waiting, with the reward only while activated, and removes an invite", async () => {
     await renderView();
     fireEvent.change(screen.getByRole("textbox", { name: "Invitee name" }), { target: { value: "Minh" } });

@@ -32,8 +32,11 @@ export function InviteTracker({ t, invites, onAdd, onCycle, onRemove }: InviteTr
       <h2 id="referral-invites" className="referral-card__title">
         {t("referral.invites.title")}
       </h2>
+      {/* The e-mail is optional free text: the engine's own address check would stop the form
+          with a bubble in English. */}
       <form
         className="referral-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           if (!canAdd) return;

@@ -3,7 +3,7 @@
 
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { setSetting } from "../../../data/settings";
+import { getSetting, setSetting } from "../../../data/settings";
 import { renderInShell, useCleanShellTests } from "../../../shell/testSupport";
 import { hold, release, releaseAll } from "../../../test/heldReads";
 import { ProfileRow } from "./ProfileRow";
@@ -60,5 +60,18 @@ describe("profile fields typed into while the stored values load", () => {
     await release("profile");
     await settle();
     expect([nameField().value, emailField().value]).toEqual(["Stored Name", "stored@shop.vn"]);
+  });
+});
+
+describe("saving the local profile", () => {
+  it("stores an e-mail that is no address as typed, trimmed: the engine's own check would stop the form in English", async () => {
+    renderInShell(<ProfileRow />, "settings");
+    await settle();
+    fireEvent.change(nameField(), { target: { value: " Anna " } });
+    fireEvent.change(emailField(), { target: { value: "anna at shop" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await settle();
+    expect(await getSetting("profile", {})).toEqual({ name: "Anna", email: "anna at shop" });
+    expect(screen.getByText("Local profile saved.")).toBeTruthy();
   });
 });

@@ -87,8 +87,11 @@ export function ProfileRow() {
   );
   return (
     <SettingRow row="profile" title={title} description={text(signedIn ? "settings.profile.descAcct" : "settings.profile.desc")}>
+      {/* The e-mail is free text here: the engine's own address check would stop Save with a
+          bubble in English. */}
       <form
         className="settings-form"
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           void save();
