@@ -115,6 +115,8 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
         tabIndex={-1}
         style={{ width }}
         data-testid={testId}
+        // Only its own buttons close it: the page's shortcuts leave it alone (see SearchProvider).
+        data-answer-required={onDismiss === undefined ? "" : undefined}
         onKeyDown={(event) => {
           if (card.current !== null) keepTabInside(card.current, event);
         }}

@@ -123,13 +123,15 @@ describe("the search palette", () => {
     expect(document.activeElement).toBe(before);
   });
 
-  it("stays shut on Ctrl+K while a modal dialog is open, so nothing leads away from it", async () => {
+  it("stays shut on Ctrl+K over a dialog that only its own buttons close, and opens over one Escape closes", async () => {
     await renderPalette();
-    const dialog = render(<Dialog title="Your recovery code">KVN1-AAAA</Dialog>);
+    const mustAnswer = render(<Dialog title="Your recovery code">KVN1-AAAA</Dialog>);
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     expect(screen.queryByTestId("search-palette")).toBeNull();
     expect(screen.getByRole("dialog", { name: "Your recovery code" })).toBeTruthy();
-    dialog.unmount();
+    mustAnswer.unmount();
+
+    render(<Dialog title="Sign in" onDismiss={() => undefined} />);
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     expect(document.activeElement).toBe(input());
   });

@@ -46,9 +46,9 @@ export function SearchProvider({ children, makePort = workerPort, startDelayMs =
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey || event.key.toLowerCase() !== "k") return;
-      // A modal dialog keeps the keyboard: a view left from the palette would take its dialog
-      // along, the recovery code shown only once among them.
-      if (document.querySelector('[aria-modal="true"]') !== null) return;
+      // A dialog that only its own buttons close must be answered first: a view left from the
+      // palette would take it along, the recovery code shown only once among them.
+      if (document.querySelector("[data-answer-required]") !== null) return;
       event.preventDefault();
       setOpen(true);
     };
