@@ -288,6 +288,20 @@ describe("conversation column", () => {
     expect(activeTitle()).toBe("Beta");
   });
 
+  it("draws conversations damaged on disk with what they still hold, and answers in them", async () => {
+    await saveValue("chat.threads", [{ id: "thr_bare", title: "Bare", updatedAt: 3000 }, null, thread("thr_a", "Alpha", 1000, ["a"])]);
+    await setSetting("chat.activeId", "thr_bare");
+    await renderChat();
+    expect(rowTitles()).toEqual(["Bare", "Alpha"]);
+    expect(activeTitle()).toBe("Bare");
+    await (await ask("a first question")).answer({ answer: "one" });
+    const stored = await storedThreads();
+    expect(stored.map((record) => [record.id, record.messages.length])).toEqual([
+      ["thr_bare", 2],
+      ["thr_a", 1],
+    ]);
+  });
+
   it("\"New chat\" twice makes one empty conversation", async () => {
     await renderChat();
     fireEvent.click(screen.getByRole("button", { name: "Start a new conversation" }));

@@ -1,6 +1,7 @@
 import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { lastKnownLocked } from "../../../data/encryptedState";
 import { usePersistedCollection } from "../../../data/usePersistedCollection";
+import { storedThreads } from "../model/storedThreads";
 import type { ChatThread } from "../model/types";
 import { THREADS_KEY } from "../model/types";
 
@@ -27,7 +28,7 @@ export interface RemovedThread {
 
 /** The stored conversations; written only while `isSaving` answers true. */
 export function useChatThreads(isSaving: () => boolean): ChatThreads {
-  const collection = usePersistedCollection<ChatThread>(THREADS_KEY, NO_THREADS, { shouldPersist: isSaving });
+  const collection = usePersistedCollection<ChatThread>(THREADS_KEY, NO_THREADS, { shouldPersist: isSaving, fromStored: storedThreads });
   const latest = useRef(collection.items);
   useLayoutEffect(() => {
     latest.current = collection.items;
