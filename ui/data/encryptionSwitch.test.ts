@@ -55,6 +55,24 @@ describe("turning encryption on", () => {
     expect(machine.encryptedMap()).toMatchObject({ "setting.lang": "vi", "setting.theme": "light" });
   });
 
+  it("joins a second call made while the first is still with the host, keeping the writes of that time", async () => {
+    const machine = plainMachine({ "setting.theme": "dark" });
+    const run = await startRun(machine.bridge);
+    const first = run.encryptionSwitch.turnOnEncryption();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await run.settings.setSetting("theme", "light");
+    const second = run.encryptionSwitch.turnOnEncryption();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await run.workData.saveValue("notes.items", [{ id: "n_1" }]);
+    machine.finish();
+
+    expect(await first).toBe("K7QD-M2XP-9VTR-H4LC-W8NB-3FJY");
+    expect(await second).toBe("K7QD-M2XP-9VTR-H4LC-W8NB-3FJY");
+    expect(machine.bridge.argsOf("enc_enable")).toHaveLength(1);
+    await run.encryptedWriter.flushEncryptedSave();
+    expect(machine.encryptedMap()).toEqual({ "setting.theme": "light", "notes.items": [{ id: "n_1" }] });
+  });
+
   it("copies a write begun just before the switch", async () => {
     const machine = plainMachine({});
     const run = await startRun(machine.bridge);

@@ -10,12 +10,24 @@ import { heldWrites, startHoldingWrites, stopHoldingWrites } from "./heldWrites"
 import { settleWrites } from "./pendingWrites";
 import { exportAll } from "./wholeMap";
 
+/** The switch under way, which a second call joins. */
+let switching: Promise<string> | null = null;
+
 /**
  * Encrypts the whole data map and switches this run to the encrypted back end; answers the
  * recovery code. Fails without changing anything when the map cannot be read whole (a plain
- * file that could not be read, a locked store) or when the host refuses.
+ * file that could not be read, a locked store) or when the host refuses. A call made while a
+ * switch is under way (a Settings view opened again meanwhile) joins it: a second switch would
+ * drop the writes the first is holding.
  */
-export async function turnOnEncryption(): Promise<string> {
+export function turnOnEncryption(): Promise<string> {
+  switching ??= switchOn().finally(() => {
+    switching = null;
+  });
+  return switching;
+}
+
+async function switchOn(): Promise<string> {
   startHoldingWrites();
   try {
     // Writes begun before the switch reach the plain file before it is copied.
