@@ -145,14 +145,20 @@ describe("duplicate finder", () => {
     expect(screen.queryByRole("note")).toBeNull();
   });
 
-  it("shows the content check's progress and can be cancelled during it", async () => {
-    host(copies);
+  /** Holds the host's content check until the answer is released. */
+  function holdContentCheck(): () => void {
     let release = () => {};
     const gate = new Promise<void>((resolve) => (release = resolve));
     bridge.handle("hash_files", async ({ paths }) => {
       await gate;
       return tree.hashFiles(paths as string[]);
     });
+    return () => release();
+  }
+
+  it("shows the content check's progress and can be cancelled during it", async () => {
+    host(copies);
+    const release = holdContentCheck();
     open();
     await waitFor(() => expect(screen.getByTestId("dup-compared").textContent).toBe("0 / 5"));
     expect(finder().textContent).toContain("Comparing contents…");
@@ -164,12 +170,7 @@ describe("duplicate finder", () => {
 
   it("shows Cancel at once while the host is still reading a large content check", async () => {
     host(copies);
-    let release = () => {};
-    const gate = new Promise<void>((resolve) => (release = resolve));
-    bridge.handle("hash_files", async ({ paths }) => {
-      await gate;
-      return tree.hashFiles(paths as string[]);
-    });
+    const release = holdContentCheck();
     open();
     await waitFor(() => expect(screen.getByTestId("dup-compared").textContent).toBe("0 / 5"));
     fireEvent.click(within(finder()).getByRole("button", { name: "Cancel" }));
