@@ -6,10 +6,11 @@ const answer = { id: "m2", role: "a", time: "09:31", modelName: "Family 7B", tex
 const whole = { id: "t1", title: "Prices", messages: [user, answer], updatedAt: 5, pinnedBy: "kept" };
 
 describe("stored conversations read back", () => {
-  it("takes whole records as they are, the very objects", () => {
-    const stored = [whole];
-    const [thread] = storedThreads(stored);
-    expect(thread).toBe(whole);
+  it("takes records the view can draw as they are, the very objects, also with fields of their own missing", () => {
+    const sparse = { id: "t3", title: "Sparse", updatedAt: 2, messages: [{ id: "m5", role: "a", time: "09:00", text: "no model name", refs: [] }] };
+    const [first, second] = storedThreads([whole, sparse]);
+    expect(first).toBe(whole);
+    expect(second).toBe(sparse);
   });
 
   it.each([
@@ -17,27 +18,14 @@ describe("stored conversations read back", () => {
     ["messages not a list", { id: "t2", title: "T", messages: "x", updatedAt: 3 }, { id: "t2", title: "T", messages: [], updatedAt: 3 }],
     ["no title, a time that is no number", { id: "t2", messages: [], updatedAt: "yesterday" }, { id: "t2", title: "New conversation", messages: [], updatedAt: 0 }],
     [
-      "messages that are no record or have no id are left out, the others kept in order",
-      { id: "t2", title: "T", messages: [null, user, 7, { role: "u", text: "no id" }, answer], updatedAt: 1 },
+      "messages that are no record are left out, the others kept in order",
+      { id: "t2", title: "T", messages: [null, user, 7, [answer], answer], updatedAt: 1 },
       { id: "t2", title: "T", messages: [user, answer], updatedAt: 1 },
     ],
     [
-      "a message of another role is left out",
-      { id: "t2", title: "T", messages: [{ id: "m9", role: "system", text: "x" }, user], updatedAt: 1 },
-      { id: "t2", title: "T", messages: [user], updatedAt: 1 },
-    ],
-    [
-      "a message missing fields gets them empty, its other fields kept",
-      { id: "t2", title: "T", messages: [{ id: "m3", role: "u", text: 4, extra: 1 }, { id: "m4", role: "a", text: "ok", cost: 12 }], updatedAt: 1 },
-      {
-        id: "t2",
-        title: "T",
-        messages: [
-          { id: "m3", role: "u", time: "", text: "", refs: [], extra: 1 },
-          { id: "m4", role: "a", time: "", modelName: "", text: "ok", cost: null, generating: false, stopped: false, error: false },
-        ],
-        updatedAt: 1,
-      },
+      "a message whose text is no text gets an empty one, its other fields as they were",
+      { id: "t2", title: "T", messages: [{ id: "m3", role: "u", text: 4, extra: 1 }, user], updatedAt: 1 },
+      { id: "t2", title: "T", messages: [{ id: "m3", role: "u", text: "", extra: 1 }, user], updatedAt: 1 },
     ],
   ])("%s", (_, stored, expected) => {
     expect(storedThreads([stored, whole])).toEqual([expected, whole]);
