@@ -1,5 +1,5 @@
 import type { ReactNode, RefObject } from "react";
-import { useEffect, useId, useRef, useState } from "react";
+import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./Icon";
 import { isTopLayer, pushLayer } from "./layers";
@@ -73,7 +73,9 @@ export function Dialog({ title, description, children, actions, onDismiss, initi
     dismiss.current = onDismiss;
   });
 
-  useEffect(() => {
+  // Placed during the commit that shows the card, so an Escape pressed as soon as the dialog is
+  // on screen (a fast hand, a busy machine) already reaches it.
+  useLayoutEffect(() => {
     const element = card.current;
     if (initialFocus?.current != null) initialFocus.current.focus({ preventScroll: true });
     else if (element !== null && !element.contains(document.activeElement)) (focusables(element)[0] ?? element).focus({ preventScroll: true });
